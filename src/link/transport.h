@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace kve {
+
+// The 16-bit outcome word of one transaction; 0 is success.
+using ExchangeStatus = uint16_t;
+
+inline constexpr ExchangeStatus kLineError = 0x0001;
+inline constexpr ExchangeStatus kWrongLength = 0x0002;
+inline constexpr ExchangeStatus kWrongAddress = 0x0004;
+inline constexpr ExchangeStatus kWrongFunction = 0x0008;
+inline constexpr ExchangeStatus kDeviceException = 0x0010;
+inline constexpr ExchangeStatus kCrcMismatch = 0x0020;
+inline constexpr ExchangeStatus kNothingReceived = 0x0040;
+inline constexpr ExchangeStatus kRetried = 0x8000;
+
+// Read callers ignore the retried bit; write sequences do not.
+inline bool readSucceeded(ExchangeStatus status, uint16_t exception)
+{
+    return (status & 0x7FFF) == 0 && exception == 0;
+}
+inline bool writeSucceeded(ExchangeStatus status, uint16_t exception)
+{
+    return status == 0 && exception == 0;
+}
+
+// The two bus transactions, as the register operations above see them. The
+// Modbus master implements it on the serial port; tests record and script it.
+class RegisterTransport
+{
+public:
+    virtual ~RegisterTransport() = default;
+    // Function 3: count holding registers from start into values[0..count-1].
+    virtual ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values,
+                                         uint16_t& exception) = 0;
+    // Function 16; the label only goes to the exchange log ("Запись SHIFT").
+    virtual ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
+                                          uint16_t& exception, QStringView label) = 0;
+};
+
+// The two independent wait channels of PumpWait.
+enum class WaitChannel
+{
+    Read,  // before register reads
+    Write, // around writes and between attempts
+};
+
+// Waits keep the window alive: the window's waiter processes events while the
+// time passes; tests use an instant or recording one.
+class Waiter
+{
+public:
+    virtual ~Waiter() = default;
+    virtual void PumpWait(WaitChannel channel, uint16_t milliseconds) = 0;
+    // Lets pending window events run (repaint) without waiting; a no-op in tests.
+    virtual void ProcessEvents() {}
+};
+
+} // namespace kve
