@@ -1,0 +1,197 @@
+#include "form1.h"
+
+#include "busy_panel.h"
+#include "qt_dialogs.h"
+#include "qt_waiter.h"
+#include "splash.h"
+#include "ui_form1.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+namespace kve {
+namespace {
+
+// The button that takes the focus after a page change, by page index.
+constexpr std::array<const char*, kPageCount> kPageButtons = {
+    "Button3", "Button9", "Button16", "Button22", "Button32", "Button35",
+    "Button38", "Button41", "Button43", "Button45", "Button47",
+};
+
+// Pages whose tabs are never shown; they are reached only through the page
+// index kept in the settings profile.
+constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, kPageAdcDebug,
+                                             kPageProcessingDebug, kPageIntegrity, kPageMetran};
+
+const QColor kBusyBlue(216, 240, 255);
+
+} // namespace
+
+TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>())
+{
+    m_ui->setupUi(this);
+    if (dialogs) {
+        m_dialogs = dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    for (int page : kHiddenPages)
+        m_ui->PageControl1->setTabVisible(page, false);
+
+    makeTimers();
+    makeBusyPanels();
+
+    m_panel52 = new QWidget(this);
+    m_panel52->setObjectName(QStringLiteral("Panel52"));
+    m_image2 = new QLabel(m_panel52);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setScaledContents(true);
+    m_panel52->hide();
+
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+    connect(m_ui->N2, &QAction::triggered, this, [] {});
+    connect(m_ui->N3, &QAction::triggered, this, [] {});
+
+    StartUp();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::makeTimers()
+{
+    auto make = [this](QTimer*& timer, const char* name) {
+        timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setSingleShot(true);
+    };
+    make(Timer3, "Timer3");
+    make(Timer5, "Timer5");
+    make(Timer6, "Timer6");
+    make(Timer7, "Timer7");
+    make(Timer8, "Timer8");
+    make(Timer9, "Timer9");
+    make(Timer10, "Timer10");
+    Timer7->setInterval(200);
+    Timer10->setInterval(3000);
+    connect(Timer7, &QTimer::timeout, this, &TForm1::Timer7Timer);
+    connect(Timer10, &QTimer::timeout, this, &TForm1::Timer10Timer);
+    m_waiter = std::make_unique<QtWaiter>(*Timer8, *Timer9);
+}
+
+void TForm1::makeBusyPanels()
+{
+    new BusyPanel(QStringLiteral("Panel51"), m_ui->TabSheet2);
+    new BusyPanel(QStringLiteral("Panel45"), m_ui->TabSheet4);
+    auto* panel46 = new BusyPanel(QStringLiteral("Panel46"), m_ui->TabSheet5);
+    panel46->setText(QStringLiteral("Идет обмен с прибором"));
+    new BusyPanel(QStringLiteral("Panel47"), m_ui->TabSheet10);
+    new BusyPanel(QStringLiteral("Panel48"), m_ui->TabSheet8);
+}
+
+BusyPanel* TForm1::busyPanel(const char* objectName) const
+{
+    return findChild<BusyPanel*>(QString::fromLatin1(objectName));
+}
+
+void TForm1::StartUp()
+{
+    ShowSplash();
+    // Link settings, files, lists and pages join this sequence in their order.
+    setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
+    HighlightActivePage();
+    Timer10->start();
+    for (const char* name : {"Panel44", "Panel46", "Panel48", "Panel51"})
+        if (BusyPanel* panel = busyPanel(name))
+            panel->setColour(kBusyBlue);
+    for (const char* name : {"Panel45", "Panel47"})
+        if (BusyPanel* panel = busyPanel(name))
+            panel->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));
+}
+
+void TForm1::ShowSplash()
+{
+    placeSplash();
+    m_panel52->raise();
+    m_panel52->show();
+    m_image2->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void TForm1::placeSplash()
+{
+    if (!m_panel52)
+        return;
+    const QRect area = centralWidget()->geometry();
+    m_panel52->setGeometry(area);
+    m_image2->setGeometry(m_panel52->rect());
+    m_image2->setPixmap(drawSplash(area.size(), QString::fromLatin1(kVersionText)));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_panel52 && m_panel52->isVisible())
+        placeSplash();
+}
+
+void TForm1::Timer10Timer()
+{
+    Timer10->stop();
+    m_panel52->hide();
+    m_image2->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void TForm1::HighlightActivePage()
+{
+    QTabBar* bar = m_ui->PageControl1->tabBar();
+    const int active = m_ui->PageControl1->currentIndex();
+    for (int i = 0; i < bar->count(); ++i)
+        bar->setTabTextColor(i, i == active ? QColor(0, 0, 160) : palette().color(QPalette::WindowText));
+    Timer7->start(200);
+}
+
+void TForm1::PageControl1Change(int index)
+{
+    HighlightActivePage();
+    if (index == kPageSensor)
+        return;
+    QCoreApplication::processEvents();
+    repaint();
+}
+
+void TForm1::Timer7Timer()
+{
+    Timer7->stop();
+    repaint();
+    QCoreApplication::processEvents();
+    const int page = m_ui->PageControl1->currentIndex();
+    if (page < 0 || page >= kPageCount)
+        return;
+    auto* button = findChild<QPushButton*>(QString::fromLatin1(kPageButtons[size_t(page)]));
+    if (button && button->isEnabled() && button->isVisible())
+        button->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ShutDown()
+{
+    if (m_shutDownDone)
+        return;
+    m_shutDownDone = true;
+    // Each file is saved on its own: one that cannot be written is reported,
+    // and the others are still saved.
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    ShutDown();
+    event->accept();
+}
+
+} // namespace kve

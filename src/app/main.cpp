@@ -1,0 +1,25 @@
+#include "form1.h"
+#include "quit_signals.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kveconf"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kve::kVersionText));
+
+    // Standard buttons and file dialogs in Russian, like the rest of the window.
+    QTranslator qtRussian;
+    if (qtRussian.load(QStringLiteral("qtbase_ru"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtRussian);
+
+    kve::TForm1 form;
+    kve::QuitSignals quit;
+    QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close);
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,36 @@
+#include "qt_waiter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace kve {
+
+QtWaiter::QtWaiter(QTimer& writeTimer, QTimer& readTimer)
+    : m_writeTimer(writeTimer), m_readTimer(readTimer)
+{
+    for (QTimer* timer : {&m_writeTimer, &m_readTimer})
+        timer->setSingleShot(true);
+}
+
+void QtWaiter::PumpWait(WaitChannel channel, uint16_t milliseconds)
+{
+    QTimer& timer = channel == WaitChannel::Write ? m_writeTimer : m_readTimer;
+    timer.start(milliseconds);
+    // WaitForMoreEvents sleeps until something happens (the timer's own expiry
+    // included), so a wait costs no processor time.
+    while (timer.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtWaiter::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void pumpWithoutUserInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace kve

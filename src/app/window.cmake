@@ -1,0 +1,19 @@
+# The main window: included from the top-level list where Qt Widgets exists.
+set(kve_app_dir ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(kve_window STATIC
+  ${kve_app_dir}/busy_panel.cpp
+  ${kve_app_dir}/form1.cpp
+  ${kve_app_dir}/form1.ui
+  ${kve_app_dir}/qt_dialogs.cpp
+  ${kve_app_dir}/qt_waiter.cpp
+  ${kve_app_dir}/quit_signals.cpp
+  ${kve_app_dir}/splash.cpp
+)
+set_target_properties(kve_window PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_include_directories(kve_window PUBLIC ${kve_app_dir} ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(kve_window PUBLIC Qt6::Widgets PRIVATE kve_warnings)
+
+add_executable(kveconf ${kve_app_dir}/main.cpp)
+target_link_libraries(kveconf PRIVATE kve_window kve_warnings)
+install(TARGETS kveconf RUNTIME DESTINATION bin)
