@@ -1,0 +1,46 @@
+#pragma once
+
+#include "transport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace kve {
+
+// Local time with milliseconds, as the log stamps it.
+struct LogTime
+{
+    unsigned day = 1, month = 1, year = 2000;
+    unsigned hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// The byte-by-byte exchange log. Every block is appended to
+// <current working directory>/<file name> with the file opened and closed for
+// that block alone; a block whose file cannot be opened is skipped. Text is
+// Windows-1251 with CR LF line ends.
+class ExchangeLog
+{
+public:
+    using Clock = std::function<LogTime()>;
+    explicit ExchangeLog(Clock clock = {}); // empty: the local clock
+
+    void readSend(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count);
+    void readAnswer(const QString& fileName, const uint8_t* bytes, size_t count);
+    void writeSend(const QString& fileName, QStringView label, const uint8_t* bytes, size_t count);
+    void writeAnswer(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count);
+    void writeError(const QString& fileName, ExchangeStatus status, uint16_t exception);
+
+    static LogTime localNow();
+
+private:
+    QString stamp(char timeSeparator) const;
+    void append(const QString& fileName, const QString& text);
+
+    Clock m_clock;
+};
+
+} // namespace kve

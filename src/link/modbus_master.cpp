@@ -1,0 +1,215 @@
+#include "modbus_master.h"
+
+#include "crc16.h"
+
+#include <utility>
+
+namespace kve {
+
+namespace {
+
+// Installs a pump on the port for one transaction and restores the old one.
+class PumpScope
+{
+public:
+    PumpScope(SerialPort& port, std::function<void()> pump) : m_port(port), m_saved(port.pump())
+    {
+        m_port.setPump(std::move(pump));
+    }
+    ~PumpScope() { m_port.setPump(std::move(m_saved)); }
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+
+private:
+    SerialPort& m_port;
+    std::function<void()> m_saved;
+};
+
+void putCrc(uint8_t* frame, size_t lastIndex)
+{
+    const uint16_t crc = ModbusCrc16(frame, lastIndex);
+    frame[lastIndex + 1] = uint8_t(crc & 0xFF);
+    frame[lastIndex + 2] = uint8_t(crc >> 8);
+}
+
+} // namespace
+
+ModbusMaster::ModbusMaster(SerialPort& port, const LinkSettings& settings, Waiter& waiter, ExchangeLog& log)
+    : m_port(port), m_settings(settings), m_waiter(waiter), m_log(log)
+{
+}
+
+ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
+{
+    const size_t slot = timeoutSlotOfIndex(s.baudIndex);
+    ReadTimeouts t;
+    t.interval = uint32_t(s.timeouts.interval[slot]) + s.timeGapPrg;
+    t.multiplier = uint32_t(s.timeouts.perByte[slot]) + s.timeGapPrg;
+    t.constant = uint32_t(s.timeOut) + s.timeGapPrg;
+    return t;
+}
+
+// Only length, address, function and CRC decide the outcome: the byte count
+// of a read answer and the echo of a write answer are not compared.
+ExchangeStatus ModbusMaster::validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
+                                      bool lineError, uint16_t& exception) const
+{
+    ExchangeStatus status = 0;
+    if (lineError && parityOn())
+        status |= kLineError;
+    if (received != expectedLength)
+        status |= kWrongLength;
+    if (m_settings.netAddress != 0 && m_answer[0] != uint8_t(m_settings.netAddress))
+        status |= kWrongAddress;
+    if (m_answer[1] != function)
+        status |= kWrongFunction;
+    if (m_answer[1] == (function | 0x80)) {
+        status |= kDeviceException;
+        exception = m_answer[2];
+    }
+    const uint16_t carried = uint16_t(m_answer[crcAt] | (m_answer[crcAt + 1] << 8));
+    if (carried != ModbusCrc16(m_answer.data(), crcAt - 1))
+        status |= kCrcMismatch;
+    if (received == 0)
+        status |= kNothingReceived;
+    return status;
+}
+
+ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+{
+    PumpScope pump(m_port, [this] { m_waiter.ProcessEvents(); });
+    const size_t answerLength = 2u * count + 5;
+    unsigned attempt = 0; // failed attempts so far; also the log's attempt number
+    unsigned made = 0;
+    ExchangeStatus status = 0;
+    for (;;) {
+        ++made;
+        exception = 0;
+        status = 0;
+        m_request.fill(0);
+        m_answer.fill(0);
+
+        m_request[0] = uint8_t(m_settings.netAddress);
+        m_request[1] = 3;
+        m_request[2] = uint8_t(start >> 8);
+        m_request[3] = uint8_t(start & 0xFF);
+        m_request[4] = 0;
+        m_request[5] = count;
+        putCrc(m_request.data(), 5);
+
+        m_port.purge();
+        m_waiter.ProcessEvents();
+        m_port.setTimeouts(timeoutsFor(m_settings));
+        m_waiter.ProcessEvents();
+        m_port.takeLineError();
+        m_waiter.ProcessEvents();
+        m_port.send(m_request.data(), 8);
+        m_waiter.ProcessEvents();
+        m_port.takeLineError();
+        m_waiter.ProcessEvents();
+        if (m_settings.loggingOn())
+            m_log.readSend(m_settings.logFileName, attempt, m_request.data(), 8);
+
+        // Two more than a normal answer: the read then ends by a time-out after
+        // the last byte, and surplus bytes show up as a length error.
+        m_waiter.ProcessEvents();
+        const size_t received = m_port.receive(m_answer.data(), answerLength + 2);
+        m_waiter.ProcessEvents();
+        if (m_settings.loggingOn())
+            m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
+        m_waiter.ProcessEvents();
+        const bool lineError = m_port.takeLineError();
+        m_waiter.ProcessEvents();
+
+        // The broadcast-to-all address gets no checks and no values.
+        if (m_settings.netAddress == 255) {
+            exception = 0;
+            return 0;
+        }
+
+        status = validate(received, answerLength, 3, answerLength - 2, lineError, exception);
+        if ((status & m_settings.retryMask) != 0) {
+            ++attempt;
+            if (attempt < m_settings.attempts) {
+                m_waiter.ProcessEvents();
+                m_waiter.PumpWait(WaitChannel::Write, 1000);
+                continue;
+            }
+        }
+        break;
+    }
+    for (size_t i = 0; i < count; ++i)
+        values[i] = uint16_t((m_answer[3 + 2 * i] << 8) | m_answer[4 + 2 * i]);
+    // Set when more than one attempt went out; a single failed attempt
+    // (Reask_val 1) has nothing to flag.
+    if (made > 1)
+        status |= kRetried;
+    return status;
+}
+
+ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
+                                            uint16_t& exception, QStringView label)
+{
+    // No window events run during a write attempt, only in the pause between attempts.
+    PumpScope pump(m_port, {});
+    const size_t requestLength = 2u * count + 9;
+    unsigned attempt = 0; // failed attempts so far; also the log's attempt number
+    unsigned made = 0;
+    ExchangeStatus status = 0;
+    for (;;) {
+        ++made;
+        exception = 0;
+        status = 0;
+        m_request.fill(0);
+        m_answer.fill(0);
+
+        m_request[0] = uint8_t(m_settings.netAddress);
+        m_request[1] = 16;
+        m_request[2] = uint8_t(start >> 8);
+        m_request[3] = uint8_t(start & 0xFF);
+        m_request[4] = 0;
+        m_request[5] = count;
+        m_request[6] = uint8_t(2 * count);
+        for (size_t i = 0; i < count; ++i) {
+            m_request[7 + 2 * i] = uint8_t(values[i] >> 8);
+            m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
+        }
+        putCrc(m_request.data(), requestLength - 3);
+
+        m_port.purge();
+        m_port.setTimeouts(timeoutsFor(m_settings));
+        m_port.takeLineError();
+        m_port.send(m_request.data(), requestLength);
+        m_port.takeLineError();
+        if (m_settings.loggingOn())
+            m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
+        const size_t received = m_port.receive(m_answer.data(), 8);
+        if (m_settings.loggingOn())
+            m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
+        const bool lineError = m_port.takeLineError();
+
+        if (m_settings.netAddress == 255) {
+            exception = 0;
+            return 0;
+        }
+
+        status = validate(received, 8, 16, 6, lineError, exception);
+        if ((status & m_settings.retryMask) != 0) {
+            ++attempt;
+            if (attempt < m_settings.attempts) {
+                m_waiter.PumpWait(WaitChannel::Write, 1000);
+                continue;
+            }
+        }
+        break;
+    }
+    // Set when more than one attempt went out; a single failed attempt
+    // (Reask_val 1) has nothing to flag.
+    if (made > 1)
+        status |= kRetried;
+    if (m_settings.loggingOn() && status != 0)
+        m_log.writeError(m_settings.logFileName, status, exception);
+    return status;
+}
+
+} // namespace kve

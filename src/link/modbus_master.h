@@ -1,0 +1,48 @@
+#pragma once
+
+#include "exchange_log.h"
+#include "link_settings.h"
+#include "serial_port.h"
+#include "transport.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kve {
+
+// The Modbus RTU master: function 3 and function 16 on the open port, with
+// the time-outs, validation, retries and exchange log that the link settings
+// ask for. The settings are read at every call, so link changes take effect
+// with the next transaction.
+class ModbusMaster final : public RegisterTransport
+{
+public:
+    ModbusMaster(SerialPort& port, const LinkSettings& settings, Waiter& waiter, ExchangeLog& log);
+
+    ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override;
+    ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
+                                  QStringView label) override;
+
+    // The read time-outs of one attempt for the current settings.
+    static ReadTimeouts timeoutsFor(const LinkSettings& settings);
+
+private:
+    // Requests and answers are at most 256 bytes for any count the device
+    // accepts; the buffers are larger so that a count up to 255 cannot run
+    // past them (such frames are sent as asked and simply fail).
+    static constexpr size_t kBufferSize = 2 * 255 + 9;
+    using Buffer = std::array<uint8_t, kBufferSize>;
+
+    ExchangeStatus validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
+                            bool lineError, uint16_t& exception) const;
+    bool parityOn() const { return m_settings.parity == 1 || m_settings.parity == 2; }
+
+    SerialPort& m_port;
+    const LinkSettings& m_settings;
+    Waiter& m_waiter;
+    ExchangeLog& m_log;
+    Buffer m_request{};
+    Buffer m_answer{};
+};
+
+} // namespace kve

@@ -1,0 +1,123 @@
+#include "port_map.h"
+
+#include "posix_serial_port.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kve {
+
+namespace {
+
+const QString kPortsSection = QStringLiteral("PORTS");
+constexpr uint16_t kMaxPort = 255;
+
+QString portKey(uint16_t n)
+{
+    return QStringLiteral("COM") + QString::number(n);
+}
+
+// The legacy 8250 driver registers ttyS0..ttyS31 whether or not a UART is
+// fitted; only a port whose type is known is real.
+bool isRealUart(const QString& devicePath)
+{
+    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    serial_struct info{};
+    const bool real = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+    ::close(fd);
+    return real;
+}
+
+bool isSerialName(const QString& name)
+{
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"))
+        || name.startsWith(QLatin1String("ttyAMA")) || name.startsWith(QLatin1String("rfcomm"));
+}
+
+// Same device whether written as the node itself or as a link to it.
+QString canonical(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+} // namespace
+
+PortMap::PortMap(QString mapFile, QString sysClassTty, QString devRoot)
+    : m_mapFile(std::move(mapFile))
+    , m_sysClassTty(std::move(sysClassTty))
+    , m_devRoot(std::move(devRoot))
+    , m_prober(&PosixSerialPort::canOpenExclusively)
+{
+}
+
+std::string PortMap::devicePath(uint16_t portNumber) const
+{
+    if (portNumber == 0 || portNumber > kMaxPort)
+        return {};
+    const SettingsFile file(m_mapFile);
+    return QFile::encodeName(file.readString(kPortsSection, portKey(portNumber), u"")).toStdString();
+}
+
+std::vector<QString> PortMap::serialDeviceNames() const
+{
+    std::vector<QString> names;
+    const QDir sys(m_sysClassTty);
+    for (const QString& name : sys.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!QFileInfo::exists(sys.filePath(name) + QStringLiteral("/device")))
+            continue;
+        if (isSerialName(name))
+            names.push_back(name);
+        else if (name.startsWith(QLatin1String("ttyS")) && isRealUart(QDir(m_devRoot).filePath(name)))
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<uint16_t> PortMap::EnumeratePorts()
+{
+    SettingsFile file(m_mapFile);
+    SettingsBatch batch(file);
+    m_lastWrite = FileResult{};
+
+    std::vector<QString> mapped(kMaxPort + 1);
+    for (uint16_t n = 1; n <= kMaxPort; ++n)
+        mapped[n] = file.readString(kPortsSection, portKey(n), u"");
+
+    for (const QString& name : serialDeviceNames()) {
+        const QString path = QDir(m_devRoot).filePath(name);
+        const QString device = canonical(path);
+        const bool known = std::any_of(mapped.begin() + 1, mapped.end(), [&](const QString& p) {
+            return !p.isEmpty() && (p == path || canonical(p) == device);
+        });
+        if (known)
+            continue;
+        const auto freeSlot = std::find_if(mapped.begin() + 1, mapped.end(), [](const QString& p) { return p.isEmpty(); });
+        if (freeSlot == mapped.end())
+            break;
+        *freeSlot = path;
+        const FileResult r = file.writeString(kPortsSection, portKey(uint16_t(freeSlot - mapped.begin())), path);
+        if (m_lastWrite.ok && !r.ok)
+            m_lastWrite = r;
+    }
+    const FileResult committed = batch.commit();
+    if (m_lastWrite.ok && !committed.ok)
+        m_lastWrite = committed;
+
+    std::vector<uint16_t> ports;
+    for (uint16_t n = 1; n <= kMaxPort; ++n)
+        if (!mapped[n].isEmpty() && m_prober(QFile::encodeName(mapped[n]).toStdString()))
+            ports.push_back(n);
+    return ports;
+}
+
+} // namespace kve

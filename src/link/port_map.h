@@ -1,0 +1,54 @@
+#pragma once
+
+#include "files/settings_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kve {
+
+inline constexpr const char* kPortMapFileName = "ports.dat";
+
+// Port numbers as the user knows them ("COM" + n, 1..255) mapped to device
+// paths in "ports.dat" (section "PORTS", keys "COM1" … "COM255"). A number
+// keeps its device between runs; a hand-written entry (a pty, a
+// /dev/serial/by-id link) is honoured like any other.
+class PortMap
+{
+public:
+    // Whether a device path can be opened exclusively right now.
+    using Prober = std::function<bool(const std::string& devicePath)>;
+
+    explicit PortMap(QString mapFile = QString::fromLatin1(kPortMapFileName),
+                     QString sysClassTty = QStringLiteral("/sys/class/tty"),
+                     QString devRoot = QStringLiteral("/dev"));
+
+    // The device of a port number, read from the file at the moment of the
+    // call; empty when the number is not mapped.
+    std::string devicePath(uint16_t portNumber) const;
+
+    // Gives every serial device found under the tty class that has no number
+    // yet the lowest free one and records it, then returns, ascending, the
+    // numbers whose device can be opened exclusively. A failed write of the
+    // map is kept in lastWriteResult(); the list is still returned.
+    std::vector<uint16_t> EnumeratePorts();
+    const FileResult& lastWriteResult() const { return m_lastWrite; }
+
+    // Device names (e.g. "ttyUSB0") the tty class lists as serial ports.
+    std::vector<QString> serialDeviceNames() const;
+
+    void setProber(Prober prober) { m_prober = std::move(prober); }
+
+private:
+    QString m_mapFile;
+    QString m_sysClassTty;
+    QString m_devRoot;
+    Prober m_prober;
+    FileResult m_lastWrite;
+};
+
+} // namespace kve

@@ -1,0 +1,316 @@
+#include "posix_serial_port.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kve {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Each wait is cut into slices no longer than this, so the pump runs often
+// enough for a window to repaint while a silent device is awaited.
+constexpr auto kPumpSlice = std::chrono::milliseconds(10);
+
+speed_t speedOf(uint32_t baudRate)
+{
+    switch (baudRate) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B19200;
+    }
+}
+
+tcflag_t sizeOf(uint8_t dataBits)
+{
+    switch (dataBits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+    }
+}
+
+// Opens a terminal device the way the port is always opened: never as the
+// controlling terminal, never waiting for carrier, exclusively.
+int openExclusive(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!::isatty(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    // TIOCEXCL keeps other processes out, but not root; the advisory lock also
+    // catches another copy of the tool running as root.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    return fd;
+}
+
+void closeExclusive(int fd)
+{
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
+} // namespace
+
+PosixSerialPort::~PosixSerialPort()
+{
+    close();
+}
+
+bool PosixSerialPort::open(const std::string& devicePath)
+{
+    close();
+    const int fd = openExclusive(devicePath);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_path = devicePath;
+    ++m_generation;
+    m_lineErrors = lineErrorCount();
+    return true;
+}
+
+void PosixSerialPort::close()
+{
+    if (m_fd < 0)
+        return;
+    closeExclusive(m_fd);
+    m_fd = -1;
+    ++m_generation;
+}
+
+void PosixSerialPort::dropVanished()
+{
+    close();
+}
+
+bool PosixSerialPort::canOpenExclusively(const std::string& devicePath)
+{
+    const int fd = openExclusive(devicePath);
+    if (fd < 0)
+        return false;
+    closeExclusive(fd);
+    return true;
+}
+
+bool PosixSerialPort::configure(const LineSettings& line)
+{
+    if (m_fd < 0)
+        return false;
+    termios tio{};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return false;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | sizeOf(line.dataBits);
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | ISTRIP);
+    if (line.parity != Parity::None) {
+        tio.c_cflag |= PARENB;
+        if (line.parity == Parity::Odd)
+            tio.c_cflag |= PARODD;
+        // A byte with a parity error arrives as 0; the error itself is seen
+        // through the driver's counters (takeLineError).
+        tio.c_iflag |= INPCK;
+    }
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    const speed_t speed = speedOf(line.baudRate);
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    const bool applied = ::tcsetattr(m_fd, TCSANOW, &tio) == 0;
+    setModemLine(TIOCM_DTR, false);
+    setModemLine(TIOCM_RTS, false);
+    return applied;
+}
+
+void PosixSerialPort::purge()
+{
+    if (m_fd >= 0)
+        ::tcflush(m_fd, TCIOFLUSH);
+}
+
+void PosixSerialPort::setQueueSizes(size_t, size_t)
+{
+    // The kernel's buffers are fixed and larger than any frame.
+}
+
+void PosixSerialPort::setModemLine(int line, bool on)
+{
+    if (m_fd < 0)
+        return;
+    // Pseudo-terminals have no modem lines (ENOTTY/EINVAL); nothing to do there.
+    ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &line);
+}
+
+void PosixSerialPort::setDtr(bool on)
+{
+    setModemLine(TIOCM_DTR, on);
+}
+
+void PosixSerialPort::setRts(bool on)
+{
+    setModemLine(TIOCM_RTS, on);
+}
+
+void PosixSerialPort::callPump()
+{
+    if (m_pump)
+        m_pump();
+}
+
+size_t PosixSerialPort::send(const uint8_t* bytes, size_t count)
+{
+    size_t sent = 0;
+    const uint64_t generation = m_generation;
+    while (sent < count && m_fd >= 0) {
+        const ssize_t n = ::write(m_fd, bytes + sent, count - sent);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd pfd{m_fd, POLLOUT, 0};
+            const timespec slice{0, std::chrono::nanoseconds(kPumpSlice).count()};
+            const int r = ::ppoll(&pfd, 1, &slice, nullptr);
+            if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                dropVanished();
+                break;
+            }
+            callPump();
+            if (generation != m_generation)
+                break;
+            continue;
+        }
+        dropVanished(); // EIO and the like: the device is gone
+        break;
+    }
+    return sent;
+}
+
+size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
+{
+    if (m_fd < 0 || maxBytes == 0)
+        return 0;
+    const uint64_t generation = m_generation;
+    const Clock::time_point start = Clock::now();
+    const ReadTimeouts t = m_timeouts;
+    // An interval of all ones with no total limit: take what is there, do not wait.
+    const bool noWait = t.interval == UINT32_MAX && t.multiplier == 0 && t.constant == 0;
+    const bool totalLimited = t.multiplier != 0 || t.constant != 0;
+    const Clock::time_point totalDeadline =
+        start + std::chrono::milliseconds(uint64_t(t.multiplier) * maxBytes + t.constant);
+    const bool intervalLimited = t.interval != 0 && !noWait;
+    const auto interval = std::chrono::milliseconds(t.interval);
+
+    size_t got = 0;
+    Clock::time_point lastByte{};
+    Clock::time_point lastPump = start;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer + got, maxBytes - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            lastByte = Clock::now();
+            if (got == maxBytes)
+                return got;
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            dropVanished(); // end of file or EIO: hung up or unplugged
+            return got;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (noWait)
+            return got;
+
+        const Clock::time_point now = Clock::now();
+        Clock::time_point deadline = Clock::time_point::max();
+        if (totalLimited)
+            deadline = totalDeadline;
+        if (intervalLimited && got > 0)
+            deadline = std::min(deadline, lastByte + interval);
+        if (now >= deadline)
+            return got;
+
+        if (now - lastPump >= std::chrono::milliseconds(5)) {
+            lastPump = now;
+            callPump();
+            if (generation != m_generation || m_fd < 0)
+                return got; // closed or reopened from inside the pump
+            continue;       // the pump took time: look at the clock again
+        }
+
+        const auto wait = std::min<Clock::duration>(deadline - now, kPumpSlice);
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
+        if (r < 0 && errno != EINTR) {
+            dropVanished();
+            return got;
+        }
+        if (r > 0 && (pfd.revents & POLLNVAL)) {
+            dropVanished();
+            return got;
+        }
+        // POLLHUP/POLLERR: the next read() collects what is left and then
+        // meets end of file or EIO.
+        if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR))) {
+            const ssize_t last = ::read(m_fd, buffer + got, maxBytes - got);
+            if (last > 0)
+                got += static_cast<size_t>(last);
+            dropVanished();
+            return got;
+        }
+    }
+}
+
+uint64_t PosixSerialPort::lineErrorCount() const
+{
+    serial_icounter_struct counters{};
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCGICOUNT, &counters) != 0)
+        return 0; // no counters (pseudo-terminal): no line errors to report
+    return uint64_t(uint32_t(counters.parity)) + uint32_t(counters.frame) + uint32_t(counters.overrun)
+        + uint32_t(counters.brk) + uint32_t(counters.buf_overrun);
+}
+
+bool PosixSerialPort::takeLineError()
+{
+    if (m_fd < 0)
+        return false;
+    const uint64_t now = lineErrorCount();
+    const bool changed = now != m_lineErrors;
+    m_lineErrors = now;
+    return changed;
+}
+
+} // namespace kve

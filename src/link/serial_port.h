@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kve {
+
+enum class Parity
+{
+    None,
+    Odd,  // with parity checking
+    Even, // with parity checking
+};
+
+// Line settings of an open port. Stop bits are always one and there is no
+// flow control of any kind.
+struct LineSettings
+{
+    uint32_t baudRate = 19200;
+    uint8_t dataBits = 8; // 5..8
+    Parity parity = Parity::None;
+};
+
+// Read time-outs in milliseconds, with the meaning the transactions rely on: a
+// read ends when all requested bytes are in, when `interval` has passed after
+// a received byte with no further byte, or when multiplier x requested bytes +
+// constant has passed since the read began. A zero interval, or a zero
+// multiplier and constant together, disables that limit. There is never a
+// write time-out.
+struct ReadTimeouts
+{
+    uint32_t interval = 0;
+    uint32_t multiplier = 0;
+    uint32_t constant = 0;
+};
+
+// The serial service the link needs. A port that cannot be reached answers
+// every call harmlessly: sends write nothing and reads receive nothing.
+class SerialPort
+{
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens a device exclusively for reading and writing; closes any open one first.
+    virtual bool open(const std::string& devicePath) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Also lowers DTR and RTS.
+    virtual bool configure(const LineSettings& line) = 0;
+    virtual void setTimeouts(const ReadTimeouts& timeouts) = 0;
+    virtual ReadTimeouts timeouts() const = 0;
+    // Discards unread input and unsent output.
+    virtual void purge() = 0;
+    virtual void setQueueSizes(size_t receive, size_t transmit) = 0;
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+
+    // Returns the number of bytes handed to the line.
+    virtual size_t send(const uint8_t* bytes, size_t count) = 0;
+    // Receives up to maxBytes under the read time-outs; returns how many arrived.
+    virtual size_t receive(uint8_t* buffer, size_t maxBytes) = 0;
+    // Whether a parity, framing, overrun or break error occurred since the last
+    // call; clears the state.
+    virtual bool takeLineError() = 0;
+
+    // Called often (at least every 15 ms) while receive() waits, so a window
+    // stays alive. An empty function disables it.
+    void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
+    const std::function<void()>& pump() const { return m_pump; }
+
+protected:
+    std::function<void()> m_pump;
+};
+
+} // namespace kve
