@@ -11,7 +11,9 @@ add_library(kve_window STATIC
   ${kve_app_dir}/splash.cpp
 )
 set_target_properties(kve_window PROPERTIES AUTOMOC ON AUTOUIC ON)
-target_include_directories(kve_window PUBLIC ${kve_app_dir} ${CMAKE_SOURCE_DIR}/src)
+# The generated ui_form1.h is part of the window's interface: tests reach controls through it.
+target_include_directories(kve_window PUBLIC ${kve_app_dir} ${CMAKE_SOURCE_DIR}/src
+  ${CMAKE_CURRENT_BINARY_DIR}/kve_window_autogen/include)
 target_link_libraries(kve_window PUBLIC Qt6::Widgets PRIVATE kve_warnings)
 
 add_executable(kveconf ${kve_app_dir}/main.cpp)
