@@ -44,6 +44,9 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
 
     makeTimers();
     makeBusyPanels();
+    m_port.setPump(pumpWithoutUserInput);
+    m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
+    connectLinkBar();
 
     m_panel52 = new QWidget(this);
     m_panel52->setObjectName(QStringLiteral("Panel52"));
@@ -100,8 +103,26 @@ BusyPanel* TForm1::busyPanel(const char* objectName) const
 void TForm1::StartUp()
 {
     ShowSplash();
-    // Link settings, files, lists and pages join this sequence in their order.
-    setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
+    // A file that cannot be written is reported, and start-up goes on with the
+    // values loaded.
+    reportFileResult(LoadLinkSettings(m_link));
+    reportFileResult(LoadTimeoutTable(m_link));
+    m_linkEventsSuppressed = false;
+    FillHintsAndLists();
+    ShowLinkRow();
+    QCoreApplication::processEvents();
+
+    // The port opens silently: a missing port shows up as a silent device at
+    // the first exchange.
+    m_portList = m_portMap.EnumeratePorts();
+    FillPortList();
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
+             m_link.timeOut, nullptr);
+    m_port.setRts(false);
+    m_port.setDtr(true);
+    QCoreApplication::processEvents();
+    repaint();
+
     HighlightActivePage();
     Timer10->start();
     for (const char* name : {"Panel44", "Panel46", "Panel48", "Panel51"})
@@ -186,6 +207,8 @@ void TForm1::ShutDown()
     m_shutDownDone = true;
     // Each file is saved on its own: one that cannot be written is reported,
     // and the others are still saved.
+    SettingsFromLinkBar();
+    reportFileResult(SaveLinkSettings(m_link));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

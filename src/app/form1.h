@@ -1,5 +1,13 @@
 #pragma once
 
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/open_port.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
+#include "link/report_exchange.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -37,7 +45,7 @@ enum PageIndex : int
 
 // The main window. Handlers keep their component-plus-event names; the logic
 // they call lives in the layers below, which know nothing of widgets.
-class TForm1 final : public QMainWindow
+class TForm1 final : public QMainWindow, private PortFailureReporter, private MessageSink
 {
     Q_OBJECT
 public:
@@ -54,7 +62,21 @@ public:
     // Runs the shut-down sequence once, whichever way the window is closed.
     void ShutDown();
 
+    LinkSettings& linkSettings() { return m_link; }
+    const std::vector<uint16_t>& portList() const { return m_portList; }
+    SerialPort& port() { return m_port; }
+    RegisterTransport& transport() { return *m_master; }
+    // Shows the box of a failed transaction, if its status calls for one.
+    void reportExchange(ExchangeStatus status, uint16_t exception);
+
 public Q_SLOTS:
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void PopupMenu1Popup();
     void PageControl1Change(int index);
     void Timer7Timer();
     void Timer10Timer();
@@ -71,11 +93,34 @@ private:
     void makeBusyPanels();
     void placeSplash();
 
+    // Link bar
+    void FillHintsAndLists();
+    void ShowLinkRow();
+    void SettingsFromLinkBar();
+    void ShowLinkSummary();
+    void FillPortList();
+    void linkBarChanged();
+    void connectLinkBar();
+    void reportFileResult(const FileResult& result);
+
+    void showPortFailure(const QString& title, const QString& text) override;
+    void showWarning(const QString& title, const QString& text) override;
+
     std::unique_ptr<Ui::Form1> m_ui;
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs* m_dialogs;
     std::unique_ptr<QtWaiter> m_waiter;
     bool m_shutDownDone = false;
+
+    LinkSettings m_link;
+    PosixSerialPort m_port;
+    PortMap m_portMap;
+    std::vector<uint16_t> m_portList;
+    ExchangeLog m_exchangeLog;
+    std::unique_ptr<ModbusMaster> m_master;
+    // Set while the program itself fills the link bar, so that doing so does
+    // not reopen the port at every control.
+    bool m_linkEventsSuppressed = true;
 
     QWidget* m_panel52 = nullptr; // splash panel
     QLabel* m_image2 = nullptr;   // splash picture

@@ -4,10 +4,21 @@
 #include "ui_form1.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace kve;
 
@@ -43,7 +54,95 @@ private Q_SLOTS:
             QCOMPARE(pages->isTabVisible(i), visible[i]);
         }
         QCOMPARE(form.windowTitle(), QStringLiteral("VELT КВЕ 20 MB/ VR100   0.0.19"));
-        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    void startsInEmptyFolder()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            QVERIFY(QFile::exists(QStringLiteral("dev.dat")));
+            QVERIFY(QFile::exists(QStringLiteral("to.dat")));
+            QCOMPARE(form.ui().Label7->text(), QStringLiteral("COM1, 19200 , без паритета "));
+            QCOMPARE(form.ui().ComboBox2->currentText(), QStringLiteral("19200"));
+            QCOMPARE(form.ui().ComboBox3->currentText(), QStringLiteral("  1"));
+            QCOMPARE(form.ui().ComboBox3->count(), 248);
+            QVERIFY(!form.ui().CheckBox1->isChecked());
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+
+            // With no port at all, a change of the link still tries to open
+            // the configured one and says it cannot.
+            if (form.portList().empty()) {
+                QCOMPARE(form.ui().ComboBox1->placeholderText(), QStringLiteral("портов нет"));
+                form.ui().ComboBox2->setCurrentIndex(5);
+                QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Невозможно открыть последовательный порт")});
+                QCOMPARE(dialogs.shown.first().title, QStringLiteral("Ошибка"));
+                QCOMPARE(dialogs.shown.first().icon, DialogIcon::Error);
+            } else {
+                form.ui().ComboBox2->setCurrentIndex(5);
+            }
+            form.close();
+        }
+        QFile dev(QStringLiteral("dev.dat"));
+        QVERIFY(dev.open(QIODevice::ReadOnly));
+        QVERIFY(dev.readAll().contains("Settings=38400,N,8,2\r\n"));
+    }
+
+    void linkBarReopensMappedPty()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QCOMPARE(grantpt(master), 0);
+        QCOMPARE(unlockpt(master), 0);
+        const QByteArray slave = ptsname(master);
+        {
+            QFile map(QStringLiteral("ports.dat"));
+            QVERIFY(map.open(QIODevice::WriteOnly));
+            map.write("[PORTS]\r\nCOM1=" + slave + "\r\n");
+        }
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            QVERIFY(form.port().isOpen());
+            QCOMPARE(form.ui().ComboBox1->currentText(), QStringLiteral("COM1"));
+            QCOMPARE(form.ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(),
+                     QString::fromLatin1(slave));
+            form.ui().ComboBox2->setCurrentIndex(5); // 38400
+            form.ui().CheckBox1->setChecked(true);
+            form.ui().CheckBox2->setChecked(true);
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+            QCOMPARE(form.ui().Label7->text(), QStringLiteral("COM1, 38400 , четный паритет "));
+
+            // The other end of a pty sees the line settings its port was given.
+            termios t{};
+            QCOMPARE(tcgetattr(master, &t), 0);
+            QCOMPARE(cfgetospeed(&t), speed_t(B38400));
+            QVERIFY(t.c_iflag & INPCK);
+            QVERIFY(!(t.c_cflag & PARODD));
+            form.close();
+        }
+        ::close(master);
+    }
+
+    void terminationSignalSavesSettings()
+    {
+        QProcess app;
+        app.setWorkingDirectory(QDir::currentPath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(KVECONF_PATH), {});
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("to.dat")), 20000);
+        // Give the window time to reach its event loop, then take dev.dat away:
+        // only an orderly shut-down writes it again.
+        QTest::qWait(500);
+        QVERIFY(QFile::remove(QStringLiteral("dev.dat")));
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY(QFile::exists(QStringLiteral("dev.dat")));
     }
 
     void splashHidesByItself()

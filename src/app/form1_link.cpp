@@ -1,0 +1,158 @@
+// The link bar: shows the link settings, takes the user's changes into them
+// and reopens the port after each change.
+#include "form1.h"
+
+#include "dialogs.h"
+#include "link/link_bar.h"
+#include "ui_form1.h"
+
+#include <QMenu>
+
+namespace kve {
+
+void TForm1::connectLinkBar()
+{
+    Ui::Form1& ui = *m_ui;
+    for (QComboBox* box : {ui.ComboBox2, ui.ComboBox3})
+        box->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+    connect(ui.ComboBox2, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox2Change);
+    connect(ui.ComboBox3, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox3Change);
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui.CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+    connect(ui.CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+
+    // A right click on the port box refreshes the list before its menu shows.
+    ui.ComboBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    popup->addAction(QStringLiteral("Обновить список портов"));
+    connect(popup, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
+    connect(ui.ComboBox1, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->exec(m_ui->ComboBox1->mapToGlobal(at)); });
+}
+
+void TForm1::FillHintsAndLists()
+{
+    setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
+    // Qt selects the first entry added to an empty list and reports it as a
+    // change; filling a list is no change of the link.
+    const bool suppressed = m_linkEventsSuppressed;
+    m_linkEventsSuppressed = true;
+    Ui::Form1& ui = *m_ui;
+    ui.ComboBox2->clear();
+    for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
+        ui.ComboBox2->addItem(QString::fromLatin1(rate));
+    ui.ComboBox3->clear();
+    for (int n = 0; n < kAddressEntries; ++n)
+        ui.ComboBox3->addItem(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char(' ')));
+    m_linkEventsSuppressed = suppressed;
+}
+
+void TForm1::ShowLinkRow()
+{
+    const bool suppressed = m_linkEventsSuppressed;
+    m_linkEventsSuppressed = true;
+    const LinkBarState bar = kve::ShowLinkRow(m_link, m_portList);
+    Ui::Form1& ui = *m_ui;
+    if (ui.ComboBox1->count() > 0)
+        ui.ComboBox1->setCurrentIndex(bar.portIndex);
+    ui.ComboBox2->setCurrentIndex(bar.baudIndex);
+    ui.CheckBox1->setChecked(bar.parityOn);
+    ui.CheckBox2->setChecked(bar.parityEven);
+    ui.Label7->setText(bar.summary);
+    ui.ComboBox3->setCurrentIndex(bar.addressIndex);
+    ui.CheckBox3->setChecked(bar.logging);
+    m_linkEventsSuppressed = suppressed;
+}
+
+void TForm1::SettingsFromLinkBar()
+{
+    const bool suppressed = m_linkEventsSuppressed;
+    m_linkEventsSuppressed = true;
+    Ui::Form1& ui = *m_ui;
+    LinkBarState bar;
+    bar.portIndex = ui.ComboBox1->currentIndex();
+    bar.baudIndex = ui.ComboBox2->currentIndex();
+    bar.parityOn = ui.CheckBox1->isChecked();
+    bar.parityEven = ui.CheckBox2->isChecked();
+    bar.addressIndex = ui.ComboBox3->currentIndex();
+    kve::SettingsFromLinkBar(bar, m_portList, m_link);
+    m_linkEventsSuppressed = suppressed;
+}
+
+void TForm1::ShowLinkSummary()
+{
+    m_ui->Label7->setText(kve::ShowLinkSummary(m_link));
+}
+
+void TForm1::FillPortList()
+{
+    const bool suppressed = m_linkEventsSuppressed;
+    m_linkEventsSuppressed = true;
+    const PortListView view = kve::FillPortList(m_portList, m_link.portNumber);
+    QComboBox* box = m_ui->ComboBox1;
+    box->clear();
+    box->addItems(view.items);
+    // Which adapter is which: the device behind each number.
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemData(i, QString::fromStdString(m_portMap.devicePath(m_portList[size_t(i)])),
+                         Qt::ToolTipRole);
+    box->setCurrentIndex(view.selected);
+    box->setPlaceholderText(view.items.isEmpty() ? view.text : QString());
+    m_linkEventsSuppressed = suppressed;
+}
+
+void TForm1::linkBarChanged()
+{
+    if (m_linkEventsSuppressed)
+        return;
+    SettingsFromLinkBar();
+    QCoreApplication::processEvents();
+    ShowLinkSummary();
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
+             m_link.timeOut, this);
+}
+
+void TForm1::ComboBox1Change() { linkBarChanged(); }
+void TForm1::ComboBox2Change() { linkBarChanged(); }
+void TForm1::ComboBox3Change() { linkBarChanged(); }
+void TForm1::CheckBox1Click() { linkBarChanged(); }
+void TForm1::CheckBox2Click() { linkBarChanged(); }
+
+void TForm1::CheckBox3Click()
+{
+    m_link.useLogFile = m_ui->CheckBox3->isChecked() ? 1 : 0;
+}
+
+void TForm1::PopupMenu1Popup()
+{
+    m_port.close();
+    m_portList = m_portMap.EnumeratePorts();
+    FillPortList();
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
+             m_link.timeOut, this);
+}
+
+void TForm1::showPortFailure(const QString& title, const QString& text)
+{
+    m_dialogs->tell(title, text, DialogIcon::Error);
+}
+
+void TForm1::showWarning(const QString& title, const QString& text)
+{
+    m_dialogs->tell(title, text, DialogIcon::Warning);
+}
+
+void TForm1::reportExchange(ExchangeStatus status, uint16_t exception)
+{
+    ReportExchange(*this, status, exception);
+}
+
+void TForm1::reportFileResult(const FileResult& result)
+{
+    if (!result)
+        m_dialogs->error(result.message);
+}
+
+} // namespace kve
