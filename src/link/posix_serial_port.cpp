@@ -139,7 +139,9 @@ bool PosixSerialPort::configure(const LineSettings& line)
         // through the driver's counters (takeLineError).
         tio.c_iflag |= INPCK;
     }
-    tio.c_cc[VMIN] = 0;
+    // Timing is done here, not by the driver. VMIN 1 only makes an empty
+    // non-blocking read answer EAGAIN, so that 0 can only mean a hang-up.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     const speed_t speed = speedOf(line.baudRate);
     ::cfsetispeed(&tio, speed);

@@ -1,0 +1,222 @@
+#include "link_bar.h"
+#include "link_settings.h"
+#include "link_test_support.h"
+#include "open_port.h"
+#include "port_map.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kve;
+using namespace kve::test;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    return readAll(QStringLiteral(KVE_LINK_FIXTURES "/") + QLatin1String(name));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(LinkSettingsFiles, CreatedInAnEmptyDirectory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LinkSettings s;
+    s.useLogFile = 7;
+    EXPECT_TRUE(LoadLinkSettings(s, dir.filePath("dev.dat")));
+    EXPECT_TRUE(LoadTimeoutTable(s, dir.filePath("to.dat")));
+    EXPECT_EQ(readAll(dir.filePath("dev.dat")), fixture("dev_created.dat"));
+    EXPECT_EQ(readAll(dir.filePath("to.dat")), fixture("to_created.dat"));
+    EXPECT_EQ(s.useLogFile, 0); // a new file starts with logging off
+    EXPECT_EQ(s.baudIndex, 7);
+    EXPECT_EQ(s.attempts, 2);
+    EXPECT_EQ(s.retryMask, 127);
+    EXPECT_EQ(s.timeouts.perByte[0], 192);
+    EXPECT_EQ(s.timeouts.interval[8], 192);
+}
+
+TEST(LinkSettingsFiles, NormalisedAndWrittenBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dev.dat");
+    writeFile(path, "[com_settings]\r\nnumber=0x0C\r\nSettings=9600,E,8,1\r\n"
+                    "[DEVICE]\r\nNetAdrr=0\r\n"
+                    "[SETTINGS]\r\nTimeOut=-1\r\nTimeGapDev=300\r\nTimeGapPrg=256\r\nReask_val=0\r\n");
+    LinkSettings s;
+    ASSERT_TRUE(LoadLinkSettings(s, path));
+    EXPECT_EQ(s.portNumber, 12);
+    EXPECT_EQ(s.baudIndex, 6);
+    EXPECT_EQ(s.parity, 2);
+    EXPECT_EQ(s.netAddress, 1);
+    EXPECT_EQ(s.timeOut, 65535); // 16-bit wrap
+    EXPECT_EQ(s.timeGapDev, 255);
+    EXPECT_EQ(s.timeGapPrg, 255);
+    EXPECT_EQ(s.attempts, 1);
+    EXPECT_EQ(s.useLogFile, 1); // an existing file without the key turns logging on
+    EXPECT_EQ(s.logFileName, QStringLiteral("COM.txt"));
+    EXPECT_EQ(readAll(path), QByteArray("[com_settings]\r\nnumber=12\r\nSettings=9600,E,8,1\r\nDELY=0\r\n"
+                                        "[DEVICE]\r\nNetAdrr=1\r\n"
+                                        "[SETTINGS]\r\nTimeOut=65535\r\nTimeGapDev=255\r\nTimeGapPrg=255\r\n"
+                                        "Reask_val=1\r\nread_hold_reg_err_msk=127\r\n"
+                                        "[LOG]\r\nUseLogFile=1\r\nLogFileName=COM.txt\r\n"));
+
+    writeFile(path, "[DEVICE]\r\nNetAdrr=255\r\n");
+    ASSERT_TRUE(LoadLinkSettings(s, path));
+    EXPECT_EQ(s.netAddress, 255);
+}
+
+TEST(LinkSettingsFiles, SaveComposesSettingsAndKeepsTheMask)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dev.dat");
+    LinkSettings s;
+    ASSERT_TRUE(LoadLinkSettings(s, path));
+    s.baudIndex = 6;
+    s.parity = 1;
+    s.attempts = 3;
+    s.retryMask = 5; // never written on save
+    s.timeGapPrg = 300;
+    s.netAddress = 247;
+    s.useLogFile = 1;
+    s.logFileName = QStringLiteral("x.txt");
+    ASSERT_TRUE(SaveLinkSettings(s, path));
+    EXPECT_EQ(readAll(path), QByteArray("[COM_SETTINGS]\r\nNumber=1\r\nSettings=9600,O,8,2\r\nDELY=0\r\n"
+                                        "[DEVICE]\r\nNetAdrr=247\r\n"
+                                        "[SETTINGS]\r\nTimeOut=2000\r\nTimeGapDev=0\r\nTimeGapPrg=255\r\n"
+                                        "Reask_val=3\r\nread_hold_reg_err_msk=127\r\n"
+                                        "[LOG]\r\nUseLogFile=1\r\nLogFileName=x.txt\r\n"));
+}
+
+TEST(LinkSettingsFiles, FailedWriteIsReturnedNotThrown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/dev.dat"); // the folder does not exist
+    LinkSettings s;
+    const FileResult r = LoadLinkSettings(s, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_EQ(s.attempts, 2); // the values are still loaded
+    EXPECT_FALSE(SaveLinkSettings(s, path).ok);
+}
+
+TEST(LinkSettingsText, ParseAndCompose)
+{
+    struct Row
+    {
+        const char* text;
+        uint16_t baud;
+        uint16_t parity;
+    };
+    const Row parsed[] = {
+        {"9600,E,8,1", 6, 2},
+        {"115200,O,8,1", 10, 1},
+        {"19200,N,8,1", 7, 0},
+        {"abc", 7, 0},
+        {"1200,2400,o", 4, 0},   // the last rate found wins; letters are case-sensitive
+        {"4800,N,E,O", 5, 1},    // so does the last parity letter
+        {"57600,e", 9, 0},
+    };
+    for (const Row& row : parsed) {
+        SCOPED_TRACE(row.text);
+        uint16_t baud = 0;
+        uint16_t parity = 9;
+        parseLineSettings(QString::fromLatin1(row.text), baud, parity);
+        EXPECT_EQ(baud, row.baud);
+        EXPECT_EQ(parity, row.parity);
+    }
+    EXPECT_EQ(composeLineSettings(6, 1), QStringLiteral("9600,O,8,2"));
+    EXPECT_EQ(composeLineSettings(10, 2), QStringLiteral("115200,E,8,2"));
+    EXPECT_EQ(composeLineSettings(0, 3), QStringLiteral("19200,N,8,2"));
+}
+
+TEST(LinkBar, ControlsAndSettings)
+{
+    const std::vector<uint16_t> ports{1, 3, 12};
+    LinkSettings s;
+    LinkBarState bar;
+    bar.portIndex = 2;
+    bar.baudIndex = 4;
+    bar.parityOn = true;
+    bar.parityEven = false;
+    bar.addressIndex = 17;
+    SettingsFromLinkBar(bar, ports, s);
+    EXPECT_EQ(s.portNumber, 12);
+    EXPECT_EQ(s.baudIndex, 7); // entry 4 is 19200
+    EXPECT_EQ(s.parity, 1);
+    EXPECT_EQ(s.netAddress, 17);
+
+    bar = {};
+    bar.baudIndex = 3;
+    SettingsFromLinkBar(bar, ports, s);
+    EXPECT_EQ(s.portNumber, 12); // nothing selected: unchanged
+    EXPECT_EQ(s.baudIndex, 6);
+    EXPECT_EQ(s.parity, 0);
+    EXPECT_EQ(s.netAddress, 17);
+
+    s.portNumber = 5; // not listed: the last entry
+    s.baudIndex = 0;
+    s.parity = 2;
+    s.netAddress = 255;
+    s.useLogFile = 1;
+    const LinkBarState shown = ShowLinkRow(s, ports);
+    EXPECT_EQ(shown.portIndex, 2);
+    EXPECT_EQ(shown.baudIndex, 3);
+    EXPECT_TRUE(shown.parityOn);
+    EXPECT_TRUE(shown.parityEven);
+    EXPECT_EQ(shown.addressIndex, -1);
+    EXPECT_TRUE(shown.logging);
+    EXPECT_EQ(shown.summary, QStringLiteral("COM5, ? четный паритет "));
+
+    s.portNumber = 3;
+    s.baudIndex = 10;
+    s.parity = 7;
+    EXPECT_EQ(ShowLinkSummary(s), QStringLiteral("COM3, 115200 , без паритета "));
+    s.parity = 1;
+    s.baudIndex = 6;
+    EXPECT_EQ(ShowLinkSummary(s), QStringLiteral("COM3, 9600 , нечетный паритет "));
+}
+
+TEST(LinkBar, PortList)
+{
+    const PortListView none = FillPortList({}, 1);
+    EXPECT_TRUE(none.items.isEmpty());
+    EXPECT_EQ(none.text, QStringLiteral("портов нет"));
+    const PortListView some = FillPortList({2, 4, 9}, 4);
+    EXPECT_EQ(some.items, (QStringList{"COM2", "COM4", "COM9"}));
+    EXPECT_EQ(some.selected, 1);
+    EXPECT_EQ(FillPortList({2, 4, 9}, 1).selected, 2);
+}
+
+TEST(OpenPortTest, ReportsFailureOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    struct Reporter : PortFailureReporter
+    {
+        std::vector<QString> shown;
+        void showPortFailure(const QString& title, const QString& text) override { shown.push_back(title + u'|' + text); }
+    } reporter;
+    PortMap map(dir.filePath("ports.dat"));
+    ScriptedPort port;
+    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, nullptr)); // not mapped
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, &reporter));
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.shown[0], QStringLiteral("Ошибка|Невозможно открыть последовательный порт"));
+
+    writeFile(dir.filePath("ports.dat"), "[PORTS]\r\nCOM3=/dev/fake\r\n");
+    EXPECT_TRUE(OpenPort(port, map, 3, 5, 8, 0, 1, 1500, &reporter));
+    EXPECT_EQ(port.timeouts().interval, 48u);
+    EXPECT_EQ(port.timeouts().multiplier, 48u);
+    EXPECT_EQ(port.timeouts().constant, 1500u);
+}

@@ -1,0 +1,292 @@
+#include "crc16.h"
+#include "link_test_support.h"
+#include "modbus_master.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace kve;
+using namespace kve::test;
+
+namespace {
+
+struct Rig
+{
+    ScriptedPort port;
+    LinkSettings settings;
+    RecordingWaiter waiter{port.calls};
+    ExchangeLog log{[] { return LogTime{5, 3, 2024, 14, 7, 9, 42}; }};
+    ModbusMaster master{port, settings, waiter, log};
+};
+
+} // namespace
+
+TEST(ModbusCrc16, CoversBytesUpToTheLastIndex)
+{
+    const Bytes frame = hex("01 03 05 12 00 02 FF FF");
+    EXPECT_EQ(ModbusCrc16(frame.data(), 5), 0xC264);
+    static_assert(ModbusCrc16(std::array<uint8_t, 1>{0x00}.data(), 0) == 0x40BF);
+}
+
+TEST(ModbusMaster, RequestFrames)
+{
+    struct Row
+    {
+        const char* what;
+        bool write;
+        uint16_t start;
+        std::vector<uint16_t> values; // count for a read
+        Bytes frame;
+    };
+    const Row rows[] = {
+        {"read 2 registers from 1298", false, 1298, {0, 0}, hex("01 03 05 12 00 02 64 C2")},
+        {"read 1 register from 0", false, 0, {0}, hex("01 03 00 00 00 01 84 0A")},
+        {"write 1 to register 1046", true, 1046, {1}, hex("01 10 04 16 00 01 02 00 01 20 A6")},
+        {"write 2 registers, high byte first", true, 100, {0x0005, 0xBEEF},
+         hex("01 10 00 64 00 02 04 00 05 BE EF D4 59")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        std::vector<uint16_t> values = row.values;
+        uint16_t exception = 0;
+        if (row.write)
+            rig.master.WriteRegisters(row.start, uint8_t(values.size()), values.data(), exception, u"Запись");
+        else
+            rig.master.ReadRegisters(row.start, uint8_t(values.size()), values.data(), exception);
+        ASSERT_EQ(rig.port.sent.size(), 1u);
+        EXPECT_EQ(rig.port.sent[0], row.frame);
+    }
+}
+
+TEST(ModbusMaster, OutcomeOfAnswers)
+{
+    struct Row
+    {
+        const char* what;
+        bool write;
+        uint16_t address;
+        uint16_t attempts;
+        uint16_t mask;
+        uint16_t parity;
+        std::vector<Answer> answers;
+        ExchangeStatus status;
+        uint16_t exception;
+        size_t sends;
+        std::optional<std::vector<uint16_t>> values; // read of 2 registers from 1298
+    };
+    const Answer good{hex("01 03 04 00 0A 00 0B 9B F6")};
+    const Answer silence{};
+    const std::vector<uint16_t> untouched{0xDEAD, 0xBEEF};
+    const Row rows[] = {
+        {"correct answer", false, 1, 2, 127, 0, {good}, 0x0000, 0, 1, std::vector<uint16_t>{0x000A, 0x000B}},
+        {"correct on second attempt", false, 1, 2, 127, 0, {silence, good}, 0x8000, 0, 2,
+         std::vector<uint16_t>{0x000A, 0x000B}},
+        {"silence, tried twice", false, 1, 2, 127, 0, {}, 0x806E, 0, 2, std::vector<uint16_t>{0, 0}},
+        {"one surplus byte", false, 1, 1, 127, 0, {{hex("01 03 04 00 0A 00 0B 9B F6 00")}}, 0x0002, 0, 1,
+         std::vector<uint16_t>{0x000A, 0x000B}},
+        {"answer from address 7 to address 5", false, 5, 1, 127, 0, {{hex("07 03 04 00 0A 00 0B FD F6")}}, 0x0004, 0,
+         1, std::nullopt},
+        {"address 0 accepts any address", false, 0, 1, 127, 0, {{hex("05 03 04 00 0A 00 0B DE 36")}}, 0x0000, 0, 1,
+         std::vector<uint16_t>{0x000A, 0x000B}},
+        {"address 255: success, no retry, values untouched", false, 255, 2, 127, 0, {}, 0x0000, 0, 1, untouched},
+        {"Reask_val 1: no retry, no retried bit", false, 1, 1, 127, 0, {}, 0x006E, 0, 1, std::nullopt},
+        {"mask 0x40: CRC error not retried", false, 1, 2, 0x40, 0, {{hex("01 03 04 00 0A 00 0B 9B F7")}}, 0x0020, 0,
+         1, std::nullopt},
+        {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x003A, 2, 1, std::nullopt},
+        {"mask 0x40: silence retried", false, 1, 2, 0x40, 0, {}, 0x806E, 0, 2, std::nullopt},
+        // A whole exception frame followed by the zeroed rest of the buffer has a
+        // CRC residue of 0, which equals the zeros at the CRC's normal place:
+        // the CRC bit stays clear.
+        {"exception 2 to a read", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F1")}}, 0x001A, 2, 1, std::nullopt},
+        {"line error with parity on", false, 1, 1, 127, 2, {{good.bytes, true}}, 0x0001, 0, 1, std::nullopt},
+        {"line error ignored with parity off", false, 1, 1, 127, 0, {{good.bytes, true}}, 0x0000, 0, 1,
+         std::nullopt},
+        {"write answered", true, 1, 2, 127, 0, {{hex("01 10 04 16 00 01 E1 3D")}}, 0x0000, 0, 1, std::nullopt},
+        {"exception 3 to a write", true, 1, 1, 127, 0, {{hex("01 90 03 0C 01")}}, 0x001A, 3, 1, std::nullopt},
+        {"exception 3 to a write, tried twice", true, 1, 2, 127, 0, {{hex("01 90 03 0C 01")}, {hex("01 90 03 0C 01")}},
+         0x801A, 3, 2, std::nullopt},
+        {"write answered on second attempt", true, 1, 2, 127, 0, {silence, {hex("01 10 04 16 00 01 E1 3D")}}, 0x8000,
+         0, 2, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.netAddress = row.address;
+        rig.settings.attempts = row.attempts;
+        rig.settings.retryMask = row.mask;
+        rig.settings.parity = row.parity;
+        rig.port.answers.assign(row.answers.begin(), row.answers.end());
+        uint16_t exception = 0xFFFF;
+        ExchangeStatus status = 0;
+        std::vector<uint16_t> values = untouched;
+        if (row.write) {
+            const uint16_t one = 1;
+            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+        } else {
+            status = rig.master.ReadRegisters(1298, 2, values.data(), exception);
+        }
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(exception, row.exception);
+        EXPECT_EQ(rig.port.sent.size(), row.sends);
+        // Between attempts: a 1000 ms pause on the write channel, nothing else.
+        ASSERT_EQ(rig.waiter.waits.size(), row.sends - 1);
+        for (const auto& w : rig.waiter.waits) {
+            EXPECT_EQ(w.channel, WaitChannel::Write);
+            EXPECT_EQ(w.ms, 1000);
+        }
+        if (row.values) {
+            EXPECT_EQ(values, *row.values);
+        }
+    }
+}
+
+TEST(ModbusMaster, TimeoutsAndReadSizes)
+{
+    Rig rig;
+    rig.settings.attempts = 1;
+    rig.settings.timeGapPrg = 5;
+    rig.settings.timeOut = 2000;
+    uint16_t values[11];
+    uint16_t exception = 0;
+    rig.master.ReadRegisters(256, 11, values, exception); // 19200, default to.dat
+    rig.settings.baudIndex = 0;                           // outside 3..10: the DF pair
+    rig.settings.timeouts.perByte[8] = 300;
+    rig.settings.timeouts.interval[8] = 200;
+    const uint16_t one = 1;
+    rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+
+    ASSERT_EQ(rig.port.timeoutsSet.size(), 2u);
+    EXPECT_EQ(rig.port.timeoutsSet[0].interval, 29u);
+    EXPECT_EQ(rig.port.timeoutsSet[0].multiplier, 29u);
+    EXPECT_EQ(rig.port.timeoutsSet[0].constant, 2005u);
+    EXPECT_EQ(rig.port.timeoutsSet[1].interval, 205u);
+    EXPECT_EQ(rig.port.timeoutsSet[1].multiplier, 305u);
+    // Two more than a normal answer for reads; exactly 8 for writes.
+    EXPECT_EQ(rig.port.receiveSizes, (std::vector<size_t>{29, 8}));
+}
+
+TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
+{
+    Rig rig;
+    rig.settings.attempts = 1;
+    uint16_t values[2];
+    uint16_t exception = 0;
+    rig.master.ReadRegisters(1298, 2, values, exception);
+    const std::vector<std::string> read = rig.port.calls;
+    EXPECT_EQ(read, (std::vector<std::string>{"purge", "events", "timeouts", "events", "lineError", "events", "send",
+                                              "events", "lineError", "events", "events", "receive", "events",
+                                              "events", "events", "lineError", "events"}));
+    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
+
+    rig.port.calls.clear();
+    const uint16_t one = 1;
+    rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+    EXPECT_EQ(rig.port.calls,
+              (std::vector<std::string>{"purge", "timeouts", "lineError", "send", "lineError", "receive", "lineError"}));
+    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
+}
+
+TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.settings.logFileName = QStringLiteral("COM.txt");
+    rig.port.answers = {{}, {hex("01 03 04 00")}};
+    uint16_t values[2];
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception) & 0x8000, 0x8000);
+
+    const QByteArray expected = QByteArray("\r\n____________________________\r\n"
+                                           "05 03 2024 14-07-09.042 \r\n"
+                                           "Attempt:0\r\n"
+                                           "Send: 01 03 05 12 00 02 64 c2"
+                                           "\r\n05 03 2024 14-07-09.042 \r\n"
+                                           "Answ:"
+                                           "\r\n____________________________\r\n"
+                                           "05 03 2024 14-07-09.042 \r\n"
+                                           "Attempt:1                                        *************\r\n"
+                                           "Send: 01 03 05 12 00 02 64 c2"
+                                           "\r\n05 03 2024 14-07-09.042 \r\n"
+                                           "Answ: 01 03 04 00");
+    EXPECT_EQ(readAll(dir.filePath("COM.txt")), expected);
+}
+
+TEST(ExchangeLogFile, WriteWithExceptionEndsWithErrorBlock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.settings.attempts = 1;
+    rig.settings.logFileName = QStringLiteral("log.txt");
+    rig.port.answers = {{hex("01 90 03 0C 01")}};
+    const uint16_t one = 1;
+    uint16_t exception = 0;
+    rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись SHIFT");
+
+    const QByteArray expected = QByteArray("\r\n____________________________\r\n"
+                                           "05 03 2024 14-07-09.042 \r\n")
+        + cp1251(QStringLiteral("Запись SHIFT"))
+        + QByteArray("\r\n\r\n"
+                     "Send: 01 10 04 16 00 01 02 00 01 20 a6"
+                     "\r\n\r\n05 03 2024 14:07:09.042 \r\n"
+                     "Attempt:0\r\n"
+                     "Answ: 01 90 03 0c 01"
+                     "\r\nout=1a")
+        + cp1251(QStringLiteral("\r\nпринято не сколько ожидалось"
+                                "\r\nв ответе не номер команды"
+                                "\r\nприбор отвечает с ошибкой modbus_err"))
+        + QByteArray("\r\nmodbus_err=3");
+    EXPECT_EQ(readAll(dir.filePath("log.txt")), expected);
+}
+
+TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.settings.attempts = 1;
+    uint16_t values[1];
+    uint16_t exception = 0;
+    {
+        CwdGuard cwd(first.path());
+        rig.master.ReadRegisters(0, 1, values, exception);
+    }
+    {
+        CwdGuard cwd(second.path());
+        rig.master.ReadRegisters(0, 1, values, exception);
+        // A log "file" that is a directory cannot be opened: the exchange goes on.
+        rig.settings.logFileName = QStringLiteral("sub");
+        QDir(second.path()).mkdir(QStringLiteral("sub"));
+        rig.port.answers = {{hex("01 03 02 12 34 B5 33")}};
+        EXPECT_EQ(rig.master.ReadRegisters(0, 1, values, exception), 0);
+        EXPECT_EQ(values[0], 0x1234);
+    }
+    const QByteArray one = readAll(first.filePath("COM.txt"));
+    EXPECT_TRUE(one.startsWith("\r\n____"));
+    EXPECT_EQ(one.count("Send:"), 1);
+    EXPECT_EQ(readAll(second.filePath("COM.txt")).count("Send:"), 1);
+}
+
+TEST(ExchangeLogFile, LoggingOffWritesNothing)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 0;
+    uint16_t values[1];
+    uint16_t exception = 0;
+    rig.master.ReadRegisters(0, 1, values, exception);
+    EXPECT_FALSE(QFile::exists(dir.filePath("COM.txt")));
+}

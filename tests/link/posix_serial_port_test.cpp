@@ -1,0 +1,248 @@
+#include "link_test_support.h"
+#include "port_map.h"
+#include "posix_serial_port.h"
+#include "pty_pair.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <poll.h>
+#include <termios.h>
+
+using namespace kve;
+using namespace kve::test;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
+
+// Reads what the port sent, waiting up to a deadline for count bytes.
+Bytes readMaster(int fd, size_t count)
+{
+    Bytes bytes;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (bytes.size() < count && Clock::now() < deadline) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 50) > 0) {
+            uint8_t buf[256];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0)
+                bytes.insert(bytes.end(), buf, buf + n);
+        }
+    }
+    return bytes;
+}
+
+struct OpenPty
+{
+    PtyPair pty;
+    PosixSerialPort port;
+    OpenPty(Parity parity = Parity::None)
+    {
+        if (!pty.valid() || !port.open(pty.slavePath()))
+            return;
+        LineSettings line;
+        line.baudRate = 9600;
+        line.parity = parity;
+        port.configure(line);
+    }
+    bool ok() const { return port.isOpen(); }
+};
+
+} // namespace
+
+TEST(PosixSerialPort, AppliesLineSettingsAndOpensExclusively)
+{
+    struct Row
+    {
+        Parity parity;
+        bool parodd, inpck;
+    };
+    for (const Row& row : {Row{Parity::None, false, false}, Row{Parity::Odd, true, true},
+                           Row{Parity::Even, false, true}}) {
+        OpenPty p(row.parity);
+        ASSERT_TRUE(p.ok());
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(p.pty.master(), &tio), 0); // the master sees the slave's settings
+        // The pty driver itself clears PARENB (a pty has no parity); the
+        // odd/even choice and the input check show that it was asked for.
+        EXPECT_EQ((tio.c_cflag & PARODD) != 0, row.parodd);
+        EXPECT_EQ((tio.c_iflag & INPCK) != 0, row.inpck);
+        EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+        EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+        EXPECT_EQ(tio.c_cflag & (CSTOPB | CRTSCTS), 0u);
+        EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ISTRIP | ICRNL), 0u);
+        EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+        EXPECT_EQ(::cfgetospeed(&tio), speed_t(B9600));
+        // No modem lines and no error counters on a pty: nothing to report.
+        EXPECT_FALSE(p.port.takeLineError());
+
+        EXPECT_FALSE(PosixSerialPort::canOpenExclusively(p.pty.slavePath()));
+        PosixSerialPort second;
+        EXPECT_FALSE(second.open(p.pty.slavePath()));
+        p.port.close();
+        EXPECT_TRUE(PosixSerialPort::canOpenExclusively(p.pty.slavePath()));
+    }
+}
+
+TEST(PosixSerialPort, SendsAndPurges)
+{
+    OpenPty p;
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(p.pty.writeMaster(hex("AA BB")));
+    // Let the stale bytes arrive, then purge them away.
+    p.port.setTimeouts({0, 0, 2000});
+    uint8_t probe[1];
+    ASSERT_EQ(p.port.receive(probe, 1), 1u);
+    p.port.purge();
+    p.port.setTimeouts({UINT32_MAX, 0, 0}); // take what is there, do not wait
+    uint8_t buf[4];
+    EXPECT_EQ(p.port.receive(buf, 4), 0u);
+
+    const Bytes frame = hex("01 03 05 12 00 02 64 C2");
+    EXPECT_EQ(p.port.send(frame.data(), frame.size()), frame.size());
+    EXPECT_EQ(readMaster(p.pty.master(), 8), frame);
+}
+
+TEST(PosixSerialPort, ReadEndsByTheRightTimeout)
+{
+    // Inter-character gap: three bytes, then nothing until the read is over.
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({50, 0, 3000});
+        ASSERT_TRUE(p.pty.writeMaster(hex("01 02 03")));
+        uint8_t buf[16] = {};
+        const auto start = Clock::now();
+        EXPECT_EQ(p.port.receive(buf, 10), 3u);
+        const auto elapsed = msSince(start);
+        EXPECT_GE(elapsed, 50);
+        EXPECT_LT(elapsed, 2500); // long before the total time-out
+        EXPECT_EQ(Bytes(buf, buf + 3), hex("01 02 03"));
+    }
+    // Total: multiplier x requested + constant, from the start of the read.
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({0, 20, 100});
+        uint8_t buf[5];
+        const auto start = Clock::now();
+        EXPECT_EQ(p.port.receive(buf, 5), 0u);
+        const auto elapsed = msSince(start);
+        EXPECT_GE(elapsed, 200);
+        EXPECT_LT(elapsed, 2000);
+    }
+    // The total limit also cuts a device that keeps trickling bytes.
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({1000, 0, 150});
+        std::atomic<bool> stop{false};
+        std::thread trickle([&] {
+            while (!stop) {
+                p.pty.writeMaster(hex("55"));
+                std::this_thread::sleep_for(milliseconds(20));
+            }
+        });
+        uint8_t buf[200];
+        const auto start = Clock::now();
+        const size_t got = p.port.receive(buf, 200);
+        const auto elapsed = msSince(start);
+        stop = true;
+        trickle.join();
+        EXPECT_GT(got, 0u);
+        EXPECT_LT(got, 200u);
+        EXPECT_GE(elapsed, 150);
+        EXPECT_LT(elapsed, 1000); // the 1000 ms gap never passed
+    }
+    // All requested bytes in: the read ends at once.
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({5000, 0, 5000});
+        ASSERT_TRUE(p.pty.writeMaster(hex("01 02 03 04")));
+        uint8_t buf[4];
+        const auto start = Clock::now();
+        EXPECT_EQ(p.port.receive(buf, 4), 4u);
+        EXPECT_LT(msSince(start), 4000);
+    }
+}
+
+TEST(PosixSerialPort, PumpRunsWhileWaitingAndMayCloseThePort)
+{
+    OpenPty p;
+    ASSERT_TRUE(p.ok());
+    p.port.setTimeouts({0, 0, 300});
+    int pumps = 0;
+    p.port.setPump([&] { ++pumps; });
+    uint8_t buf[4];
+    const auto start = Clock::now();
+    EXPECT_EQ(p.port.receive(buf, 4), 0u);
+    EXPECT_GE(pumps, 300 / 15 / 2); // loose: a loaded machine may stretch the slices
+    EXPECT_LE(pumps, msSince(start) / 5 + 1);
+
+    // A link change inside the pump closes the port: the read ends quietly.
+    p.port.setTimeouts({0, 0, 5000});
+    p.port.setPump([&] { p.port.close(); });
+    const auto again = Clock::now();
+    EXPECT_EQ(p.port.receive(buf, 4), 0u);
+    EXPECT_LT(msSince(again), 4000);
+    EXPECT_FALSE(p.port.isOpen());
+}
+
+TEST(PosixSerialPort, VanishedDeviceEndsTheReadAndClosesThePort)
+{
+    OpenPty p;
+    ASSERT_TRUE(p.ok());
+    const std::string path = p.pty.slavePath();
+    p.port.setTimeouts({0, 0, 5000});
+    std::promise<void> reading;
+    std::thread device([&] {
+        reading.get_future().wait();
+        p.pty.writeMaster(hex("01 03"));
+        std::this_thread::sleep_for(milliseconds(30));
+        p.pty.closeMaster(); // unplugged
+    });
+    uint8_t buf[16];
+    const auto start = Clock::now();
+    reading.set_value();
+    const size_t got = p.port.receive(buf, 16);
+    device.join();
+    EXPECT_LT(msSince(start), 4000);
+    EXPECT_LE(got, 2u);
+    EXPECT_FALSE(p.port.isOpen());
+    // Nothing spins and nothing crashes afterwards.
+    const auto after = Clock::now();
+    EXPECT_EQ(p.port.receive(buf, 16), 0u);
+    EXPECT_EQ(p.port.send(buf, 2), 0u);
+    EXPECT_LT(msSince(after), 100);
+    EXPECT_FALSE(p.port.open(path)); // the device is gone
+}
+
+TEST(PortMapOnPty, HandMappedPtyIsListedWhileFree)
+{
+    QTemporaryDir dir;
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    QFile f(dir.filePath("ports.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PORTS]\r\nCOM7=" + QByteArray::fromStdString(pty.slavePath()) + "\r\nCOM9=/nonexistent/tty\r\n");
+    f.close();
+    PortMap map(dir.filePath("ports.dat"), dir.filePath("no-sys"), dir.filePath("no-dev"));
+    EXPECT_EQ(map.devicePath(7), pty.slavePath());
+    EXPECT_EQ(map.EnumeratePorts(), (std::vector<uint16_t>{7}));
+    PosixSerialPort port;
+    ASSERT_TRUE(port.open(pty.slavePath()));
+    EXPECT_TRUE(map.EnumeratePorts().empty()); // in use: not offered
+}
