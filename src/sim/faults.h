@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kve::sim {
+
+// Line faults a device can be told to produce, for a number of answers or
+// until cleared.
+enum class FaultKind
+{
+    NoAnswer,      // the request is lost: not executed, nothing sent
+    BadCrc,        // last CRC byte inverted
+    Surplus,       // one byte more after the CRC
+    Truncated,     // the last three bytes are missing
+    WrongAddress,  // answer from the next address (CRC valid)
+    WrongFunction, // function code plus one (CRC valid)
+    Exception,     // the request is not executed; exception `param` instead
+    Gap,           // a pause of `param` ms in the middle of the answer
+    Noise,         // `param` noise bytes before the answer
+};
+
+struct Fault
+{
+    FaultKind kind = FaultKind::NoAnswer;
+    int param = 0;
+    int remaining = -1; // answers left; -1 = until cleared
+};
+
+// "badcrc", "exception=4", "gap=250", "noise=5", optionally followed by
+// ":COUNT". Returns nothing for an unknown kind or a bad number.
+std::optional<Fault> parseFault(std::string_view text);
+std::string faultName(const Fault& fault);
+std::string faultKinds(); // for help texts
+
+// One piece of an answer on the wire, sent `delayMs` after the piece before.
+struct WirePiece
+{
+    std::vector<uint8_t> bytes;
+    int delayMs = 0;
+};
+
+// Applies the active faults to a complete answer frame (address .. CRC) and
+// counts them down; expired faults are removed.
+std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault>& faults);
+
+// Takes one count of the first fault of the kind, if any is active.
+std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind);
+
+} // namespace kve::sim
