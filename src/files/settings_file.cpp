@@ -18,7 +18,11 @@ namespace {
 // Values are read up to this many characters, as the tool always did.
 constexpr qsizetype kMaxValueLength = 2047;
 
-constexpr QByteArrayView kCrLf = "\r\n";
+QByteArray crLf()
+{
+    return QByteArrayLiteral("\r\n");
+}
+
 constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 
 bool isBlank(char16_t c)
@@ -180,7 +184,7 @@ void SettingsFile::Impl::parse(const QByteArray& bytes)
         } else {
             const bool cr = lf > pos && bytes[lf - 1] == '\r';
             text = bytes.sliced(pos, lf - pos - (cr ? 1 : 0));
-            end = cr ? QByteArray(kCrLf.data(), 2) : QByteArray("\n");
+            end = cr ? crLf() : QByteArray("\n");
             pos = lf + 1;
         }
         lines.push_back(makeLine(std::move(text), std::move(end), lines.empty()));
@@ -222,7 +226,7 @@ std::optional<size_t> SettingsFile::Impl::findKey(std::optional<size_t> section,
 void SettingsFile::Impl::terminateLine(size_t index)
 {
     if (index < lines.size() && lines[index].end.isEmpty())
-        lines[index].end = QByteArray(kCrLf.data(), 2);
+        lines[index].end = crLf();
 }
 
 QByteArray SettingsFile::Impl::join() const
@@ -293,10 +297,11 @@ QString SettingsFile::readString(QStringView section, QStringView key, QStringVi
 {
     const auto index = m_impl->findKey(m_impl->findSection(foldName(section)), foldName(key));
     if (!index)
-        return trimmedRight(defaultValue).left(kMaxValueLength).toString();
+        return trimmedRight(trimmedRight(defaultValue).left(kMaxValueLength)).toString();
     const Impl::Line& line = m_impl->lines[*index];
+    // Cut, then trimmed once more: a value never ends in a blank.
     const QByteArrayView value = trimmed(QByteArrayView(line.text).sliced(line.equals + 1));
-    return fromCp1251(value.first(std::min(value.size(), kMaxValueLength)));
+    return fromCp1251(trimmed(value.first(std::min(value.size(), kMaxValueLength))));
 }
 
 int32_t SettingsFile::readInteger(QStringView section, QStringView key, int32_t defaultValue) const
@@ -344,13 +349,13 @@ FileResult SettingsFile::writeString(QStringView section, QStringView key, QStri
             }
             d.terminateLine(at - 1);
             d.lines.insert(d.lines.begin() + std::ptrdiff_t(at),
-                           Impl::makeLine(keyLine, QByteArray(kCrLf.data(), 2), false));
+                           Impl::makeLine(keyLine, crLf(), false));
         } else {
             if (!d.lines.empty())
                 d.terminateLine(d.lines.size() - 1);
             const bool first = d.lines.empty();
-            d.lines.push_back(Impl::makeLine('[' + toCp1251(section) + ']', QByteArray(kCrLf.data(), 2), first));
-            d.lines.push_back(Impl::makeLine(keyLine, QByteArray(kCrLf.data(), 2), false));
+            d.lines.push_back(Impl::makeLine('[' + toCp1251(section) + ']', crLf(), first));
+            d.lines.push_back(Impl::makeLine(keyLine, crLf(), false));
         }
     }
     if (!changed)

@@ -30,6 +30,31 @@ struct FileResult
 // committed together by endBatch(), and the bytes on disk afterwards are the
 // same as key-by-key writes would have left. A crash in between leaves the old
 // file whole.
+//
+// Details every caller may rely on:
+// - Layout: a new key goes right after the last key line of its section, so
+//   blank lines and comments that close the section stay below it; a new
+//   section goes at the end of the file, with no blank line before it. New
+//   lines end in CR LF; every untouched line keeps its bytes and its own line
+//   end (an LF-only line stays LF-only), and a last line without a line end
+//   gets one only when a line is added after it.
+// - Reading is liberal: LF-only files, a UTF-8 byte-order mark (skipped, kept
+//   on disk), blanks around "=", lines without "=", NUL bytes. Of duplicate
+//   sections the first is used, of duplicate keys in it the first.
+// - A value that holds a line break is written with blanks in its place, so a
+//   text can never forge other lines. Section and key names are the program's
+//   own: they must not hold "=", "]" or line breaks.
+// - Integers: the whole trimmed value must be the number, "12abc" gives the
+//   default; hexadecimal takes up to 32 bits as they are (0xFFFFFFFF is -1)
+//   and no sign; a decimal outside int32 gives the default.
+// - A failed write (unwritable folder or file, full disk, a path that exists
+//   but is no readable file) returns "Unable to write to <path as given>" and
+//   is rolled back in memory too: bytes() always matches the disk. A failed
+//   batch rolls back the whole batch.
+// - A write, batched or not, that leaves the bytes as they are on disk does not
+//   touch the disk, so loading a complete file does not need it writable.
+// - exists() is true when the file existed at construction or has been
+//   written since.
 class SettingsFile
 {
 public:

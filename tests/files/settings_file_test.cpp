@@ -203,6 +203,10 @@ TEST_F(SettingsFileTest, ValuesAreReadUpTo2047Characters)
     const SettingsFile file(path("long.dat"));
     EXPECT_EQ(file.readString(u"S", u"k", u""), QString(2047, 'v'));
     EXPECT_EQ(file.readString(u"S", u"missing", QString(3000, 'd')), QString(2047, 'd'));
+
+    // The cut never leaves a blank at the end.
+    put("cut.dat", "[S]\r\nk=" + QByteArray(2046, 'v') + " tail\r\n");
+    EXPECT_EQ(SettingsFile(path("cut.dat")).readString(u"S", u"k", u""), QString(2046, 'v'));
 }
 
 TEST_F(SettingsFileTest, Integers)
