@@ -1,0 +1,137 @@
+#include "cli.h"
+
+#include "command.h"
+#include "exchange_log.h"
+#include "link_settings.h"
+#include "modbus_master.h"
+#include "open_port.h"
+#include "options.h"
+#include "port_map.h"
+#include "posix_serial_port.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kve::cli {
+
+namespace {
+
+// No window here: a wait simply sleeps.
+class SleepWaiter final : public Waiter
+{
+public:
+    void PumpWait(WaitChannel, uint16_t milliseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+void printHelp(std::ostream& out)
+{
+    out << "Usage: kvectl [OPTIONS] COMMAND ARGS...\n"
+           "\n"
+           "Talks Modbus RTU to one transmitter with the link settings of the working\n"
+           "directory: dev.dat, to.dat and ports.dat (created with their first values\n"
+           "when missing, as the configurator does). Options override them for this run\n"
+           "only; nothing is saved.\n"
+           "\n"
+           "Commands:\n";
+    for (const Command& c : commands())
+        out << "  " << c.usage << "\n      " << c.summary << "\n";
+    out << "\n"
+           "Numbers are decimal or hexadecimal with 0x.\n"
+           "\n"
+           "Options:\n"
+           "  --port PATH|COMn   serial device path, or a port number of ports.dat\n"
+           "                     (default: COM_SETTINGS/Number of dev.dat)\n"
+           "  --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200\n"
+           "  --parity P         none, odd or even\n"
+           "  --address N        network address 0..255 (0 broadcast: no answer expected,\n"
+           "                     255: no answer checked)\n"
+           "  --log FILE         append the exchange log to FILE (relative names are\n"
+           "                     taken in the working directory)\n"
+           "  --help             this text\n"
+           "\n"
+           "Attempts, retry mask, time-outs and reply delay come from dev.dat and to.dat.\n"
+           "\n"
+           "read prints one line per register: number, decimal value, hexadecimal value.\n"
+           "\n"
+           "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
+           "2 bad arguments.\n";
+}
+
+} // namespace
+
+int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    ParsedArgs parsed;
+    if (const auto error = parseArgs(args, parsed)) {
+        err << "kvectl: " << *error << "\nTry 'kvectl --help'.\n";
+        return kExitBadUsage;
+    }
+    if (parsed.help) {
+        printHelp(out);
+        return kExitOk;
+    }
+    if (parsed.positional.empty()) {
+        err << "kvectl: no command given\nTry 'kvectl --help'.\n";
+        return kExitBadUsage;
+    }
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (parsed.positional[0] == c.name)
+            command = &c;
+    if (!command) {
+        err << "kvectl: unknown command '" << parsed.positional[0] << "'\nTry 'kvectl --help'.\n";
+        return kExitBadUsage;
+    }
+    const std::vector<std::string> commandArgs(parsed.positional.begin() + 1, parsed.positional.end());
+    if (const std::string error = command->check(commandArgs); !error.empty()) {
+        err << "kvectl: " << error << "\nUsage: kvectl [OPTIONS] " << command->usage << '\n';
+        return kExitBadUsage;
+    }
+
+    LinkSettings settings;
+    if (const FileResult r = LoadLinkSettings(settings); !r)
+        err << "kvectl: " << r.message.toStdString() << '\n';
+    if (const FileResult r = LoadTimeoutTable(settings); !r)
+        err << "kvectl: " << r.message.toStdString() << '\n';
+    const LinkOptions& o = parsed.link;
+    if (o.baudIndex)
+        settings.baudIndex = *o.baudIndex;
+    if (o.parity)
+        settings.parity = *o.parity;
+    if (o.address)
+        settings.netAddress = *o.address;
+    if (o.logFile) {
+        settings.useLogFile = 1;
+        settings.logFileName = QString::fromStdString(*o.logFile);
+    }
+
+    std::string path;
+    if (o.portPath) {
+        path = *o.portPath;
+    } else {
+        const uint16_t number = o.portNumber.value_or(settings.portNumber);
+        PortMap ports;
+        ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
+        path = ports.devicePath(number);
+        if (path.empty()) {
+            err << "kvectl: COM" << number << " is not in ports.dat\n";
+            return kExitFailed;
+        }
+    }
+
+    PosixSerialPort port;
+    if (!openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr)) {
+        err << kPortFailureText.toStdString() << " (" << path << ")\n";
+        return kExitFailed;
+    }
+    SleepWaiter waiter;
+    ExchangeLog log;
+    ModbusMaster master(port, settings, waiter, log);
+    CommandContext context{master, out, err};
+    return command->run(context, commandArgs);
+}
+
+} // namespace kve::cli

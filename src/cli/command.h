@@ -1,0 +1,39 @@
+#pragma once
+
+#include "transport.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kve::cli {
+
+// What a command gets: the open link and the two output streams.
+struct CommandContext
+{
+    RegisterTransport& transport;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
+struct Command
+{
+    const char* name;
+    const char* usage;   // "read START COUNT"
+    const char* summary; // one line for --help
+    // Checks the arguments before the port is opened; returns an error text or "".
+    std::string (*check)(const std::vector<std::string>& args);
+    // Runs with checked arguments; returns the exit code.
+    int (*run)(CommandContext& context, const std::vector<std::string>& args);
+};
+
+const std::vector<Command>& commands();
+
+Command readCommand();
+Command writeCommand();
+
+// The message of a failed exchange on err; returns the exit code.
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);
+
+} // namespace kve::cli

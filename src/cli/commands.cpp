@@ -1,0 +1,23 @@
+#include "command.h"
+
+#include "cli.h"
+#include "report_exchange.h"
+
+namespace kve::cli {
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> all{readCommand(), writeCommand()};
+    return all;
+}
+
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception)
+{
+    if (const auto message = exchangeMessage(status, exception))
+        err << message->title.toStdString() << ' ' << message->text.toStdString() << '\n';
+    else
+        err << "exchange failed, status 0x" << std::hex << status << std::dec << '\n';
+    return kExitFailed;
+}
+
+} // namespace kve::cli

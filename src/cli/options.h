@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kve::cli {
+
+// Link options given on the command line; unset ones come from dev.dat.
+struct LinkOptions
+{
+    std::optional<std::string> portPath;   // --port /dev/ttyUSB0
+    std::optional<uint16_t> portNumber;    // --port COM3
+    std::optional<uint16_t> baudIndex;     // --baud 19200 -> 7
+    std::optional<uint16_t> parity;        // --parity: 0 none, 1 odd, 2 even
+    std::optional<uint16_t> address;       // --address 0..255
+    std::optional<std::string> logFile;    // --log FILE: turns the exchange log on
+};
+
+struct ParsedArgs
+{
+    bool help = false;
+    LinkOptions link;
+    std::vector<std::string> positional; // command first, then its arguments
+};
+
+// Fills parsed or returns an error text.
+std::optional<std::string> parseArgs(const std::vector<std::string>& args, ParsedArgs& parsed);
+
+// Decimal or 0x-hex, within [min, max].
+std::optional<uint32_t> parseNumber(const std::string& text, uint32_t min, uint32_t max);
+
+} // namespace kve::cli

@@ -1,0 +1,182 @@
+#include "cli.h"
+
+#include "../link/link_test_support.h"
+#include "../link/pty_pair.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+
+using namespace kve;
+using namespace kve::test;
+
+namespace {
+
+// Plays one device on the master side: waits for a request of the expected
+// length, records it and sends the scripted answer.
+class Responder
+{
+public:
+    Responder(PtyPair& pty, size_t requestLength, Bytes answer)
+        : m_thread([this, &pty, requestLength, answer] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (request.size() < requestLength && std::chrono::steady_clock::now() < deadline) {
+                pollfd pfd{pty.master(), POLLIN, 0};
+                if (::poll(&pfd, 1, 20) > 0) {
+                    uint8_t buf[256];
+                    const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+                    if (n > 0)
+                        request.insert(request.end(), buf, buf + n);
+                }
+            }
+            if (!answer.empty())
+                pty.writeMaster(answer);
+        })
+    {
+    }
+    ~Responder() { join(); }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Bytes request;
+
+private:
+    std::thread m_thread;
+};
+
+struct CliRun
+{
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun kvectl(std::vector<std::string> args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = cli::runKvectl(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(Kvectl, ReadRoundTripOnAPty)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    Responder device(pty, 8, hex("01 03 04 00 0A 00 0B 9B F6"));
+    const CliRun r = kvectl({"read", "0x512", "2", "--port", pty.slavePath(), "--log", "ex.txt"});
+    device.join();
+    EXPECT_EQ(device.request, hex("01 03 05 12 00 02 64 C2"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1298 10 0x000A\n1299 11 0x000B\n");
+    // The files of the working directory are made as the window makes them.
+    EXPECT_TRUE(QFile::exists(dir.filePath("dev.dat")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("to.dat")));
+    EXPECT_TRUE(readAll(dir.filePath("ex.txt")).contains("Answ: 01 03 04 00 0a 00 0b 9b f6"));
+}
+
+TEST(Kvectl, WriteRoundTripWithSettingsFromDevDat)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    {
+        QFile f(dir.filePath("dev.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DEVICE]\r\nNetAdrr=5\r\n");
+    }
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    // Address 5 from dev.dat; the device echoes start and quantity.
+    Responder device(pty, 11, hex("05 10 04 16 00 01 E0 B9"));
+    const CliRun r = kvectl({"--port=" + pty.slavePath(), "write", "1046", "1"});
+    device.join();
+    EXPECT_EQ(device.request, hex("05 10 04 16 00 01 02 00 01 12 66"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "written 1 register(s) from 1046\n");
+}
+
+TEST(Kvectl, ExchangeFailureExitsOne)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    {
+        QFile f(dir.filePath("dev.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SETTINGS]\r\nTimeOut=50\r\nReask_val=1\r\n");
+    }
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    Responder device(pty, 8, hex("01 83 02 C0 F1"));
+    const CliRun r = kvectl({"read", "0", "1", "--port", pty.slavePath()});
+    device.join();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Адрес данных выходит за допустимые границы."), std::string::npos) << r.err;
+
+    const CliRun missing = kvectl({"read", "0", "1", "--port", dir.filePath("no-such-tty").toStdString()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("Невозможно открыть последовательный порт"), std::string::npos);
+}
+
+TEST(Kvectl, BadArgumentsExitTwo)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    const std::vector<std::vector<std::string>> rows{
+        {},
+        {"dump"},
+        {"read", "1"},
+        {"read", "12x", "1"},
+        {"read", "0", "0"},
+        {"read", "0", "126"},
+        {"read", "70000", "1"},
+        {"write", "1"},
+        {"write", "1", "0x10000"},
+        {"read", "0", "1", "--parity", "mark"},
+        {"read", "0", "1", "--baud", "1234"},
+        {"read", "0", "1", "--address", "256"},
+        {"read", "0", "1", "--port", "COM0"},
+        {"read", "0", "1", "--port"},
+        {"read", "0", "1", "--speed", "9600"},
+    };
+    for (const auto& args : rows) {
+        std::string line;
+        for (const auto& a : args)
+            line += a + ' ';
+        SCOPED_TRACE(line);
+        const CliRun r = kvectl(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("kvectl: "), std::string::npos);
+    }
+    // Nothing was opened or created for a bad command line.
+    EXPECT_FALSE(QFile::exists(dir.filePath("dev.dat")));
+
+    const CliRun help = kvectl({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* word : {"read START COUNT", "write START VALUE...", "--port", "--baud", "--parity", "--address",
+                             "--log", "0x"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(Kvectl, ExecutableExitCodes)
+{
+    const auto status = [](const std::string& args) {
+        const int raw = std::system((std::string(KVECTL_PATH) + " " + args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(status("--help"), 0);
+    EXPECT_EQ(status("read 0"), 2);
+    EXPECT_EQ(status("frobnicate"), 2);
+}
