@@ -183,8 +183,10 @@ void PosixSerialPort::setRts(bool on)
 
 void PosixSerialPort::callPump()
 {
-    if (m_pump)
-        m_pump();
+    // A copy: the pump may start a nested transaction that installs its own
+    // pump while this one is still running.
+    if (const std::function<void()> pump = m_pump)
+        pump();
 }
 
 size_t PosixSerialPort::send(const uint8_t* bytes, size_t count)
