@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "busy_panel.h"
+#include "pages.h"
 #include "qt_dialogs.h"
 #include "qt_waiter.h"
 #include "splash.h"
@@ -33,6 +34,11 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>())
 {
     m_ui->setupUi(this);
+    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
+                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
+                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
+    installMeasurementAndSensorPages(sheets);
+    installExchangeAndServicePages(sheets);
     if (dialogs) {
         m_dialogs = dialogs;
     } else {

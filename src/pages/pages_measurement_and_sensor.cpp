@@ -1,0 +1,10 @@
+#include "pages.h"
+
+namespace kve {
+
+void installMeasurementAndSensorPages(const TabSheets& sheets)
+{
+    (void)sheets;
+}
+
+} // namespace kve
