@@ -65,9 +65,9 @@ QString sectionOfInput(const QByteArray& input)
     qsizetype end = open + 1;
     while (end < input.size() && input[end] != ']' && input[end] != '\n' && input[end] != '\r')
         ++end;
-    QString name = fromCp1251(input.sliced(open + 1, end - open - 1));
-    // Another letter case of the same name must find the same section.
-    return name.toUpper();
+    // Trimmed, as the file matches it, so that the folded name identifies the
+    // section here too. Another letter case must find the same section.
+    return fromCp1251(input.sliced(open + 1, end - open - 1)).trimmed().toUpper();
 }
 
 struct Value
