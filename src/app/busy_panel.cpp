@@ -18,7 +18,7 @@ BusyPanel::BusyPanel(const QString& objectName, QWidget* page) : QLabel(page)
     f.setBold(true);
     setFont(f);
     setAutoFillBackground(true);
-    hide();
+    QLabel::hide();
     page->installEventFilter(this);
     place();
 }
@@ -28,14 +28,14 @@ void BusyPanel::showText(const QString& text)
     setText(text);
     place();
     raise();
-    show();
+    QLabel::show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
 }
 
 void BusyPanel::hideNow()
 {
-    hide();
+    QLabel::hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/busy_display.h"
+
 #include <QLabel>
 
 namespace kve {
@@ -7,11 +9,16 @@ namespace kve {
 // A panel laid over a page while a sequence of exchanges runs. It keeps itself
 // centred over its page whatever the page's size, and shows its text before
 // the first transaction starts (show() repaints at once).
-class BusyPanel final : public QLabel
+class BusyPanel final : public QLabel, public BusyDisplay
 {
     Q_OBJECT
 public:
     BusyPanel(const QString& objectName, QWidget* page);
+
+    // As the device operations drive it.
+    void show(const QString& text) override { showText(text); }
+    void hide() override { hideNow(); }
+    using QLabel::show;
 
     void showText(const QString& text);
     void hideNow();

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "busy_panel.h"
+#include "device/guard_words.h"
 #include "pages.h"
 #include "qt_dialogs.h"
 #include "qt_waiter.h"
@@ -52,6 +53,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     makeBusyPanels();
     m_port.setPump(pumpWithoutUserInput);
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
+    m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
     connectLinkBar();
 
     m_panel52 = new QWidget(this);
@@ -113,6 +115,8 @@ void TForm1::StartUp()
     // values loaded.
     reportFileResult(LoadLinkSettings(m_link));
     reportFileResult(LoadTimeoutTable(m_link));
+    // The write-protection words in use live beside the link settings.
+    reportFileResult(LoadGuardWords(m_device->guard));
     m_linkEventsSuppressed = false;
     FillHintsAndLists();
     ShowLinkRow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/device_context.h"
+#include "device/device_params.h"
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
@@ -66,6 +68,9 @@ public:
     const std::vector<uint16_t>& portList() const { return m_portList; }
     SerialPort& port() { return m_port; }
     RegisterTransport& transport() { return *m_master; }
+    DeviceParams& deviceParams() { return m_params; }
+    // The bus, waits and register mirror every device operation works with.
+    DeviceContext& device() { return *m_device; }
     // Shows the box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception);
 
@@ -118,6 +123,8 @@ private:
     std::vector<uint16_t> m_portList;
     ExchangeLog m_exchangeLog;
     std::unique_ptr<ModbusMaster> m_master;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
     // Set while the program itself fills the link bar, so that doing so does
     // not reopen the port at every control.
     bool m_linkEventsSuppressed = true;
