@@ -63,8 +63,8 @@ std::string Simulator::command(std::string_view line, Session& session)
             || t.size() > 3)
             return "error usage: get ADDR [COUNT]";
         std::string reply = "ok";
-        for (uint32_t a = address; a < address + count; ++a)
-            reply += " " + std::to_string(device.peek(static_cast<uint16_t>(a), now));
+        for (uint16_t value : device.peek(static_cast<uint16_t>(address), count, now))
+            reply += " " + std::to_string(value);
         return reply;
     }
 

@@ -380,13 +380,17 @@ void SimDevice::applyPendingLink()
         }
 }
 
-uint16_t SimDevice::peek(uint16_t address, Clock::time_point now)
+std::vector<uint16_t> SimDevice::peek(uint16_t address, uint32_t count, Clock::time_point now)
 {
     busy(now);
-    if (address == reg::kLive || reg::overlaps(address, 1, reg::kLive, reg::kBlockSize)
-        || reg::overlaps(address, 1, reg::kProcessing, 18) || reg::overlaps(address, 1, reg::kAdc, 12))
+    // One refresh for the whole range, so the words of a value belong together.
+    if (reg::overlaps(address, count, reg::kLive, reg::kBlockSize) || reg::overlaps(address, count, reg::kProcessing, 18)
+        || reg::overlaps(address, count, reg::kAdc, 12))
         refreshMeasurement(now);
-    return readWord(address);
+    std::vector<uint16_t> words;
+    for (uint32_t a = address; a < address + count && a < m_regs.size(); ++a)
+        words.push_back(readWord(static_cast<uint16_t>(a)));
+    return words;
 }
 
 void SimDevice::poke(uint16_t address, uint16_t value, Clock::time_point now)

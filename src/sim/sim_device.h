@@ -67,7 +67,7 @@ public:
 
     // Control-channel access: reads as a master would see them; writes go
     // around the write protection and take effect at once.
-    uint16_t peek(uint16_t address, Clock::time_point now);
+    std::vector<uint16_t> peek(uint16_t address, uint32_t count, Clock::time_point now);
     void poke(uint16_t address, uint16_t value, Clock::time_point now);
 
     // The stored word, without side effects (no measurement refresh).

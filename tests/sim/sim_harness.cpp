@@ -106,7 +106,7 @@ RawMaster::RawMaster(const std::string& pty, uint32_t baud, Parity parity)
         t.c_cflag |= PARENB | (parity == Parity::Odd ? PARODD : 0);
         t.c_iflag |= INPCK;
     }
-    const speed_t speed = baud == 9600 ? B9600 : baud == 38400 ? B38400 : baud == 115200 ? B115200 : B19200;
+    const speed_t speed = baud == 1200 ? B1200 : baud == 9600 ? B9600 : baud == 38400 ? B38400 : baud == 115200 ? B115200 : B19200;
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
     ::tcsetattr(m_fd, TCSANOW, &t);

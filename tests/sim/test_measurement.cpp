@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -124,6 +125,43 @@ TEST(SimMeasurement, DampingApproachesTheNewPressure)
         std::this_thread::sleep_for(20ms);
     EXPECT_GE(value, 199.9f);
     EXPECT_LE(value, 200.0f);
+}
+
+TEST(SimMeasurement, RampAndSineMove)
+{
+    RunningSim sim({"--noise", "0"});
+    ASSERT_EQ(sim.control("pressure ramp 0 100 0.3"), "ok");
+    EXPECT_LT(measuredValue(getWords(sim, 256, 11)), 100.0f);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    float value = 0;
+    while ((value = measuredValue(getWords(sim, 256, 11))) < 100.0f && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_FLOAT_EQ(value, 100.0f) << "the ramp holds its end";
+
+    ASSERT_EQ(sim.control("pressure sine 100 50 0.4"), "ok");
+    float low = 1000, high = -1000;
+    while ((low > 80 || high < 120) && std::chrono::steady_clock::now() < deadline + 20s) {
+        value = measuredValue(getWords(sim, 256, 11));
+        low = std::min(low, value);
+        high = std::max(high, value);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(low, 80.0f);
+    EXPECT_GE(high, 120.0f);
+    EXPECT_GE(low, 50.0f - 1e-3f);
+    EXPECT_LE(high, 150.0f + 1e-3f);
+}
+
+// Every word of a block read comes from the same sample: the relative value
+// agrees with PIZMF even when the noise is large.
+TEST(SimMeasurement, BlockWordsBelongTogether)
+{
+    RunningSim sim({"--noise", "20"});
+    for (int i = 0; i < 10; ++i) {
+        const auto block = getWords(sim, 256, 11);
+        const double share = std::clamp(measuredValue(block) / 250.0, 0.0, 65535.0 / 65536);
+        EXPECT_NEAR(block[2], share * 65536, 1.0) << "read " << i;
+    }
 }
 
 // A zero trim by hand: SHIFT_USR = target - reading moves the next reading

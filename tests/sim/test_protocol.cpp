@@ -158,5 +158,27 @@ TEST(SimProtocol, ReplyDelayAndHeadRead)
     EXPECT_EQ(sim.control("get 1341 2"), "ok 0 0");
 }
 
+TEST(SimProtocol, RealtimePacesTheAnswerAtTheBaudRate)
+{
+    // 7 bytes at 1200 baud, 10 bits each: about 58 ms from the first to the
+    // last; bounded from below only.
+    RunningSim sim({"--realtime", "--device", "address=1,baud=1200,parity=none"});
+    RawMaster master(sim.pty(), 1200);
+    EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
+    ASSERT_EQ(master.arrivals().size(), 7u);
+    EXPECT_GE(master.arrivals().back() - master.arrivals().front(), 45ms);
+}
+
+TEST(SimProtocol, GuardWordsFromTheCommandLine)
+{
+    RunningSim sim({"--guard", "0x1111,0x2222,0x3333,0x44"});
+    EXPECT_EQ(sim.control("get 1152 3"), "ok 4369 8738 68");
+    // The default guard no longer opens the device.
+    RawMaster master(sim.pty());
+    master.exchange(hex(kUnlockDesignator), 8);
+    master.exchange(hex(kUnlockWord), 8);
+    EXPECT_EQ(toHex(master.exchange(hex("01 10 05 00 00 01 02 00 03 B3 51"), 5)), "01 90 03 0C 01");
+}
+
 } // namespace
 } // namespace kve::sim::test
