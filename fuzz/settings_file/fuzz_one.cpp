@@ -186,6 +186,10 @@ void fuzzOne(const uint8_t* data, size_t size)
         check(next < now.size(), "an untouched line was lost or moved");
         ++next;
     }
+
+    // libFuzzer ends without running destructors; leave no data in /dev/shm.
+    QFile::remove(pathA);
+    QFile::remove(pathB);
 }
 
 } // namespace kve
