@@ -1,0 +1,14 @@
+#include "integrity_page.h"
+
+#include "ui_integrity_page.h"
+
+namespace kve {
+
+IntegrityPage::IntegrityPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::IntegrityPage>())
+{
+    m_ui->setupUi(this);
+}
+
+IntegrityPage::~IntegrityPage() = default;
+
+} // namespace kve

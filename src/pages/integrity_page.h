@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class IntegrityPage;
+}
+
+namespace kve {
+
+// The page "Целостность кода": the program-memory checksum the device computes and the reference it compares it with.
+class IntegrityPage final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit IntegrityPage(QWidget* parent = nullptr);
+    ~IntegrityPage() override;
+
+    Ui::IntegrityPage& ui() { return *m_ui; }
+
+private:
+    std::unique_ptr<Ui::IntegrityPage> m_ui;
+};
+
+} // namespace kve
