@@ -1,0 +1,14 @@
+#include "processing_debug_page.h"
+
+#include "ui_processing_debug_page.h"
+
+namespace kve {
+
+ProcessingDebugPage::ProcessingDebugPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::ProcessingDebugPage>())
+{
+    m_ui->setupUi(this);
+}
+
+ProcessingDebugPage::~ProcessingDebugPage() = default;
+
+} // namespace kve
