@@ -56,6 +56,14 @@ void printHelp(std::ostream& out)
            "\n"
            "read prints one line per register: number, decimal value, hexadecimal value.\n"
            "\n"
+           "dump reads every group a transmitter lets us read (identity, link, sensor,\n"
+           "trimming, ADC, polynomial, Metran and user registers, one measurement and the\n"
+           "diagnostics) and prints it as a settings file: a [SECTION] per group, keys\n"
+           "named after the device's registers, UTF-8 on stdout. -o FILE writes the same\n"
+           "text to FILE in Windows-1251 with CR LF, replacing it as a whole. A group that\n"
+           "cannot be read gets a line error=MESSAGE and the dump goes on; the exit status\n"
+           "is then 1.\n"
+           "\n"
            "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
            "2 bad arguments.\n";
 }

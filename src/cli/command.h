@@ -32,6 +32,13 @@ const std::vector<Command>& commands();
 
 Command readCommand();
 Command writeCommand();
+Command dumpCommand();
+
+// Reads every readable register group through the device operations and
+// appends it to text as a settings file (UTF-8, LF): one section per group,
+// "error=<message>" in the section of a group that could not be read. Returns
+// the sections that failed.
+std::vector<std::string> dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text);
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);

@@ -7,7 +7,7 @@ namespace kve::cli {
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> all{readCommand(), writeCommand()};
+    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand()};
     return all;
 }
 

@@ -1,0 +1,298 @@
+// kvectl dump against kvesim on a pty: every group, decoded, and a failing
+// group reported in place while the rest is still read.
+#include "cli.h"
+#include "command.h"
+
+#include "../e2e/kvesim_process.h"
+#include "../link/link_test_support.h"
+
+#include "exchange_log.h"
+#include "link_settings.h"
+#include "modbus_master.h"
+#include "open_port.h"
+#include "posix_serial_port.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace kve;
+using namespace kve::test;
+
+namespace {
+
+const std::vector<std::string> kSections{
+    "IDENTITY", "MODEL",     "SERIAL_AND_DATE", "VERSIONS",    "EXCHANGE", "WATCHDOG",       "TIME_GAP",
+    "INIT_MODE", "SENSOR",   "SHIFT",           "RANGE",       "FLOAT_TYPE", "HEAD_CHECK",   "ADC",
+    "POLYNOMIAL", "LOAD_ERRORS", "CHECKSUM",    "METRAN",      "USER_REGISTERS", "MEASUREMENT", "PROCESSING",
+    "ADC_CODES"};
+
+// The dump read back by hand: section names in order, and key=value per section.
+struct ParsedDump
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::map<std::string, std::string>> values;
+    std::vector<std::string> badLines;
+
+    const std::string& at(const std::string& section, const std::string& key) const
+    {
+        static const std::string missing = "<missing>";
+        const auto s = values.find(section);
+        if (s == values.end())
+            return missing;
+        const auto k = s->second.find(key);
+        return k == s->second.end() ? missing : k->second;
+    }
+};
+
+ParsedDump parse(const std::string& text)
+{
+    ParsedDump dump;
+    std::istringstream in(text);
+    std::string line;
+    std::string section;
+    while (std::getline(in, line)) {
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            dump.order.push_back(section);
+        } else if (const size_t eq = line.find('='); eq != std::string::npos && eq > 0 && !section.empty()
+                   && line[eq - 1] != ' ' && (eq + 1 == line.size() || line[eq + 1] != ' ')) {
+            dump.values[section][line.substr(0, eq)] = line.substr(eq + 1);
+        } else {
+            dump.badLines.push_back(line);
+        }
+    }
+    return dump;
+}
+
+struct CliRun
+{
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun kvectl(std::vector<std::string> args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = cli::runKvectl(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Whatever the process locale says, numbers keep their point.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, name); }
+    ~LocaleScope() { std::setlocale(LC_ALL, m_old.c_str()); }
+
+private:
+    std::string m_old;
+};
+
+TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    ASSERT_EQ(sim.control("set 65528 1 2 3 4 5 6 0x8000 65535"), "ok");
+    ASSERT_EQ(sim.control("temperature 21.25"), "ok");
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    LocaleScope locale("ru_RU.UTF-8");
+
+    const CliRun r = kvectl({"--port", sim.pty(), "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const ParsedDump d = parse(r.out);
+    EXPECT_EQ(d.order, kSections);
+    EXPECT_TRUE(d.badLines.empty()) << d.badLines.front();
+    for (const auto& [section, keys] : d.values)
+        EXPECT_EQ(keys.count("error"), 0u) << section;
+
+    struct Row { const char* section; const char* key; const char* value; };
+    const Row rows[] = {
+        {"IDENTITY", "word1152", "0x4B56"},
+        {"IDENTITY", "word1153", "0x4532"},
+        {"IDENTITY", "word1154", "0x0014"},
+        {"MODEL", "model_new", "20"},
+        {"SERIAL_AND_DATE", "fack_num_new", "70000"},
+        {"SERIAL_AND_DATE", "date", "15.06.2024"},
+        {"VERSIONS", "soft_new", "5"},
+        {"EXCHANGE", "Net_num_new", "1"},
+        {"EXCHANGE", "baud", "19200"},
+        {"EXCHANGE", "parity", "none"},
+        {"INIT_MODE", "INIT", "0"},
+        {"SENSOR", "unit", "2"},
+        {"SENSOR", "unit_text", "кПа"},
+        {"SENSOR", "diap_max", "250"},
+        {"SENSOR", "XBND", "0x0003"},
+        {"SENSOR", "LINCUTOFF", "655"},
+        {"SENSOR", "usr_txt", "kvesim"},
+        {"SENSOR", "konstr_txt", "КВЕ 20 MB 0-250 кПа"},
+        {"SENSOR", "sensor_number", "123456"},
+        {"SENSOR", "accuracy_class", "0.1"},
+        {"SENSOR", "point", "2"},
+        {"RANGE", "DIAP_USR", "1"},
+        {"FLOAT_TYPE", "order", "0 1 2 3"},
+        {"ADC", "ADCMAX", "16777215"},
+        {"POLYNOMIAL", "A1", "1"},
+        {"POLYNOMIAL", "M1", "1"},
+        {"POLYNOMIAL", "F9", "0"},
+        {"POLYNOMIAL", "word1504", "0x0000"},
+        {"METRAN", "mprecis", "25"},
+        {"METRAN", "mdat", "kvesim"},
+        {"USER_REGISTERS", "USR_REG_HOLD0", "1"},
+        {"USER_REGISTERS", "USR_REG_HOLD6", "32768"},
+        {"USER_REGISTERS", "USR_REG_HOLD7", "65535"},
+        {"MEASUREMENT", "PIZMF", "100"},
+        {"MEASUREMENT", "TIZMF", "21.25"},
+        {"PROCESSING", "IZMPsenskpa", "100"},
+        {"PROCESSING", "IZMTF", "21.25"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(d.at(row.section, row.key), row.value) << row.section << '/' << row.key;
+    // The checksum group reads what the device reports, whatever it is.
+    EXPECT_EQ(d.at("CHECKSUM", "checksum"), d.at("CHECKSUM", "pgmcsacnt1"));
+    EXPECT_EQ(d.at("CHECKSUM", "checksum").rfind("0x", 0), 0u);
+
+    // -o: the same text as a settings file of the tool: Windows-1251, CR LF,
+    // nothing on stdout.
+    const CliRun toFile = kvectl({"dump", "-o", "device.ini", "--port", sim.pty()});
+    ASSERT_EQ(toFile.code, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    QByteArray expected = cp1251(QString::fromStdString(r.out));
+    expected.replace("\n", "\r\n");
+    const QByteArray written = readAll(dir.filePath("device.ini"));
+    EXPECT_TRUE(written.contains("unit_text=\xEA\xCF\xE0\r\n"));
+    EXPECT_EQ(written, expected);
+}
+
+TEST(KvectlDump, AFailingGroupIsReportedInPlaceAndTheRestIsRead)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    {
+        // One attempt per transaction, so one faulty answer fails its group.
+        QFile f(dir.filePath("dev.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SETTINGS]\r\nReask_val=1\r\n");
+    }
+    // The next answer is exception 2: the first group's only transaction.
+    ASSERT_EQ(sim.control("fault exception=2 1"), "ok");
+
+    const CliRun r = kvectl({"--port", sim.pty(), "dump"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("[IDENTITY]"), std::string::npos) << r.err;
+    const ParsedDump d = parse(r.out);
+    EXPECT_EQ(d.order, kSections);
+    ASSERT_EQ(d.values.at("IDENTITY").size(), 1u);
+    EXPECT_EQ(d.at("IDENTITY", "error"), "Адрес данных выходит за допустимые границы.");
+    for (const auto& [section, keys] : d.values) {
+        if (section != "IDENTITY") {
+            EXPECT_EQ(keys.count("error"), 0u) << section;
+        }
+    }
+    EXPECT_EQ(d.at("MODEL", "model_new"), "20");
+    EXPECT_EQ(d.at("ADC_CODES", "AERR"), "0x0000");
+}
+
+// Fails the transaction that reads from a given start register by arming a
+// one-answer exception in kvesim just before it is sent: any group, at any
+// step of its sequence, without counting transactions.
+class FaultAtRegister final : public RegisterTransport
+{
+public:
+    FaultAtRegister(RegisterTransport& inner, KvesimProcess& sim, std::set<uint16_t> starts)
+        : m_inner(inner), m_sim(sim), m_starts(std::move(starts))
+    {
+    }
+    ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override
+    {
+        if (m_starts.count(start))
+            m_sim.control("fault exception=4 1");
+        return m_inner.ReadRegisters(start, count, values, exception);
+    }
+    ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
+                                  QStringView label) override
+    {
+        ADD_FAILURE() << "a dump never writes (register " << start << ")";
+        return m_inner.WriteRegisters(start, count, values, exception, label);
+    }
+
+private:
+    RegisterTransport& m_inner;
+    KvesimProcess& m_sim;
+    std::set<uint16_t> m_starts;
+};
+
+class InstantWaiter final : public Waiter
+{
+public:
+    void PumpWait(WaitChannel, uint16_t) override {}
+};
+
+TEST(KvectlDump, GroupFailingHalfwayShowsNoPartOfItsValues)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    LinkSettings settings;
+    settings.attempts = 1;
+    PosixSerialPort port;
+    ASSERT_TRUE(openPortPath(port, sim.pty(), settings.baudIndex, settings.dataBits, settings.parity,
+                             settings.timeOut, nullptr));
+    InstantWaiter waiter;
+    ExchangeLog log;
+    ModbusMaster master(port, settings, waiter, log);
+    // 1038: the user text, second read of the sensor settings; 512: the ADC
+    // codes, the last group.
+    FaultAtRegister transport(master, sim, {1038, 512});
+
+    std::string text;
+    const std::vector<std::string> failed = cli::dumpDevice(transport, waiter, text);
+    EXPECT_EQ(failed, (std::vector<std::string>{"SENSOR", "ADC_CODES"}));
+    const ParsedDump d = parse(text);
+    EXPECT_EQ(d.order, kSections);
+    EXPECT_EQ(d.values.at("SENSOR"),
+              (std::map<std::string, std::string>{{"error", "Ошибка в работе адресуемого устройства."}}));
+    EXPECT_EQ(d.values.at("ADC_CODES"),
+              (std::map<std::string, std::string>{{"error", "Ошибка в работе адресуемого устройства."}}));
+    EXPECT_EQ(d.at("SHIFT", "SHIFT"), "0");
+    EXPECT_EQ(d.at("PROCESSING", "IZMPsenskpa"), "100");
+}
+
+TEST(KvectlDump, ArgumentsAndHelp)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"dump", "extra"}, {"dump", "-o"}, {"dump", "-o", "a", "b"}, {"dump", "-x", "file"}}) {
+        const CliRun r = kvectl(args);
+        EXPECT_EQ(r.code, 2) << args.back();
+        EXPECT_NE(r.err.find("dump"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("dev.dat")));
+    EXPECT_NE(kvectl({"--help"}).out.find("dump [-o FILE]"), std::string::npos);
+}
+
+TEST(KvectlDump, UnwritableOutputFileFailsAndLeavesNoFile)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    const CliRun r = kvectl({"--port", sim.pty(), "dump", "-o", "no-such-dir/device.ini"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Unable to write to no-such-dir/device.ini"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("no-such-dir/device.ini")));
+}
+
+} // namespace
