@@ -395,17 +395,27 @@ std::string check(const std::vector<std::string>& args)
 
 // The file is a settings file like every other the tool writes: Windows-1251
 // with CR LF, replaced as a whole or not at all.
-bool writeSettingsText(const std::string& path, const std::string& utf8)
+QByteArray settingsFileBytes(const std::string& utf8)
 {
     QByteArray bytes = toCp1251(QString::fromStdString(utf8));
     bytes.replace("\n", "\r\n");
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return bytes;
 }
 
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
     const OutputArgs output = outputArgs(args);
+    const QString fileName = QString::fromStdString(output.file);
+    const auto cannotWrite = [&] {
+        c.err << "kvectl: " << FileResult::failure(fileName).message.toStdString() << '\n';
+        return kExitFailed;
+    };
+    // Opened before the first exchange, so a wrong path is known at once and
+    // not after every group of the device has been read.
+    QSaveFile file(fileName);
+    if (!output.file.empty() && !file.open(QIODevice::WriteOnly))
+        return cannotWrite();
+
     SleepWaiter waiter;
     std::string text;
     const std::vector<std::string> failed = dumpDevice(c.transport, waiter, text);
@@ -413,9 +423,10 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.err << "kvectl: dump: [" << section << "] not read\n";
     if (output.file.empty()) {
         c.out << text;
-    } else if (!writeSettingsText(output.file, text)) {
-        c.err << "kvectl: " << FileResult::failure(QString::fromStdString(output.file)).message.toStdString() << '\n';
-        return kExitFailed;
+    } else {
+        const QByteArray bytes = settingsFileBytes(text);
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            return cannotWrite();
     }
     return failed.empty() ? kExitOk : kExitFailed;
 }

@@ -283,7 +283,7 @@ TEST(KvectlDump, ArgumentsAndHelp)
     EXPECT_NE(kvectl({"--help"}).out.find("dump [-o FILE]"), std::string::npos);
 }
 
-TEST(KvectlDump, UnwritableOutputFileFailsAndLeavesNoFile)
+TEST(KvectlDump, UnwritableOutputFileFailsBeforeAnyExchange)
 {
     KvesimProcess sim(KVESIM_PATH);
     ASSERT_TRUE(sim.ready());
@@ -293,6 +293,8 @@ TEST(KvectlDump, UnwritableOutputFileFailsAndLeavesNoFile)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Unable to write to no-such-dir/device.ini"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("no-such-dir/device.ini")));
+    // Found out before the device was asked anything.
+    EXPECT_EQ(sim.control("stats").rfind("ok received=0 ", 0), 0u) << sim.control("stats");
 }
 
 } // namespace
