@@ -17,7 +17,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <thread>
