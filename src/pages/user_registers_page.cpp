@@ -15,33 +15,45 @@ constexpr int kColumnWidth = 100;
 constexpr int kRowHeight = 40;
 constexpr int kFirstUserRegister = 0xFFF8;
 
-QFont cellFont()
+constexpr int kCellPadding = 4; // each side, so no text touches a grid line
+
+// Bold 14 point, or smaller where the window's font would not fit a title into
+// its 100-pixel column: every cell of the grid has the same look.
+QFont cellFont(const QTableWidget& grid, const QStringList& fixedTexts)
 {
-    QFont font;
-    font.setPointSize(14);
+    QFont font = grid.font();
     font.setBold(true);
+    for (int points = 14; points > 6; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const QString& text : fixedTexts)
+            fits = fits && metrics.horizontalAdvance(text) <= kColumnWidth - 2 * kCellPadding;
+        if (fits)
+            break;
+    }
     return font;
 }
 
 // The title row and the address column are part of the grid's drawing, not
 // something the user picks or edits.
-QTableWidgetItem* fixedCell(const QString& text)
+QTableWidgetItem* fixedCell(const QString& text, const QFont& font)
 {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
     item->setBackground(colours::buttonFace());
     item->setForeground(Qt::black);
-    item->setFont(cellFont());
+    item->setFont(font);
     item->setTextAlignment(Qt::AlignCenter);
     return item;
 }
 
-QTableWidgetItem* valueCell()
+QTableWidgetItem* valueCell(const QFont& font)
 {
     auto* item = new QTableWidgetItem;
     item->setBackground(colours::kWhite);
     item->setForeground(Qt::black);
-    item->setFont(cellFont());
+    item->setFont(font);
     item->setTextAlignment(Qt::AlignCenter);
     return item;
 }
@@ -70,13 +82,17 @@ void layOutUserRegisterGrid(QTableWidget& grid)
     for (int row = 0; row < kGridRows; ++row)
         grid.setRowHeight(row, kRowHeight);
 
-    grid.setItem(0, 0, fixedCell(QStringLiteral("Регистр")));
-    grid.setItem(0, 1, fixedCell(QStringLiteral("Значение")));
+    QStringList fixedTexts = {QStringLiteral("Регистр"), QStringLiteral("Значение")};
+    for (int row = 1; row < kGridRows; ++row)
+        fixedTexts << QStringLiteral("0x") +
+                          QString::number(kFirstUserRegister + row - 1, 16).toUpper().rightJustified(4, QLatin1Char(' '));
+    const QFont font = cellFont(grid, fixedTexts);
+    grid.setTextElideMode(Qt::ElideNone);
+    grid.setItem(0, 0, fixedCell(fixedTexts[0], font));
+    grid.setItem(0, 1, fixedCell(fixedTexts[1], font));
     for (int row = 1; row < kGridRows; ++row) {
-        const int address = kFirstUserRegister + row - 1;
-        grid.setItem(row, 0, fixedCell(QStringLiteral("0x") +
-                                       QString::number(address, 16).toUpper().rightJustified(4, QLatin1Char(' '))));
-        grid.setItem(row, 1, valueCell());
+        grid.setItem(row, 0, fixedCell(fixedTexts[row + 1], font));
+        grid.setItem(row, 1, valueCell(font));
     }
 
     // Qt counts the grid line inside each section, so the cells need exactly

@@ -7,6 +7,9 @@
 #include "ui_form1.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -318,6 +321,9 @@ private Q_SLOTS:
             QVERIFY(grid->item(row, 1)->flags() & Qt::ItemIsEditable);
             QVERIFY(!(grid->item(row, 0)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable)));
         }
+        // The titles are read whole, not cut short in their 100-pixel columns.
+        for (QTableWidgetItem* title : {grid->item(0, 0), grid->item(0, 1), grid->item(8, 0)})
+            QVERIFY2(QFontMetrics(title->font()).horizontalAdvance(title->text()) < 100, qPrintable(title->text()));
         for (int column = 0; column < 2; ++column)
             QCOMPARE(grid->columnWidth(column), 100);
         for (int row = 0; row < 9; ++row)
@@ -334,6 +340,12 @@ private Q_SLOTS:
         QCOMPARE(grid->verticalScrollBar()->maximum(), 0);
         QVERIFY(grid->viewport()->width() >= 200);
         QVERIFY(grid->viewport()->height() >= 360);
+
+        // The grid's hint shows over its cells too, which have none of their own.
+        const QPoint inCell(150, 100);
+        QHelpEvent help(QEvent::ToolTip, inCell, grid->viewport()->mapToGlobal(inCell));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Значения пользовательских регистров в HEX виде."));
     }
 
     void hints()
