@@ -157,8 +157,9 @@ const Control kControls[] = {
     // ADC settings
     {"Edit17", "QLineEdit", nullptr, true},
     {"Edit18", "QLineEdit", nullptr, true},
-    {"CheckBox15", "QCheckBox", nullptr, true},
-    {"CheckBox16", "QCheckBox", nullptr, true},
+    {"CheckBox15", "QCheckBox", "использовать", true},
+    {"CheckBox16", "QCheckBox", "использовать", true},
+    {"EditAdcCalib", "QLineEdit", nullptr, true},
     {"CheckBox17", "QCheckBox", "Разрешение контроля напряжения питания", true},
     {"ComboBox10", "QComboBox", nullptr, true},
     {"ComboBox11", "QComboBox", nullptr, true},
@@ -310,6 +311,14 @@ private Q_SLOTS:
                 QVERIFY(sheet->rect().contains(overlay->mapTo(sheet, overlay->rect().bottomRight())));
                 QVERIFY(overlay->mapTo(sheet, QPoint(0, 0)).x() >= 0);
                 overlay->hide();
+                // The unit labels take the picture's colour under their corner.
+                const QImage picture = control<QLabel>("Image1")->pixmap().toImage();
+                QCOMPARE(picture.size(), QSize(956, 501));
+                for (const char* name : {"Label209", "Label221", "Label222"}) {
+                    QWidget* label = control(name);
+                    QCOMPARE(label->palette().color(QPalette::Window),
+                             picture.pixelColor(label->geometry().topLeft()));
+                }
             }
         }
     }
