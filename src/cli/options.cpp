@@ -91,6 +91,11 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Parse
             parsed.help = true;
             continue;
         }
+        // Options of one command are left for that command to read.
+        if (arg == "--output" || arg == "--watch" || arg == "--csv") {
+            parsed.positional.push_back(arg);
+            continue;
+        }
         if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             std::string name = arg;
             std::string value;

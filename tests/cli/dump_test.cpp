@@ -164,7 +164,7 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
 
     // -o: the same text as a settings file of the tool: Windows-1251, CR LF,
     // nothing on stdout.
-    const CliRun toFile = kvectl({"dump", "-o", "device.ini", "--port", sim.pty()});
+    const CliRun toFile = kvectl({"dump", "--output", "device.ini", "--port", sim.pty()});
     ASSERT_EQ(toFile.code, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "");
     QByteArray expected = cp1251(QString::fromStdString(r.out));

@@ -136,7 +136,7 @@ TEST(Kvectl, BadArgumentsExitTwo)
     CwdGuard cwd(dir.path());
     const std::vector<std::vector<std::string>> rows{
         {},
-        {"dump"},
+        {"dump", "extra"},
         {"read", "1"},
         {"read", "12x", "1"},
         {"read", "0", "0"},
