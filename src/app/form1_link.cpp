@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "fill_lists.h"
 #include "link/link_bar.h"
 #include "ui_form1.h"
 
@@ -13,8 +14,6 @@ namespace kve {
 void TForm1::connectLinkBar()
 {
     Ui::Form1& ui = *m_ui;
-    for (QComboBox* box : {ui.ComboBox2, ui.ComboBox3})
-        box->setInsertPolicy(QComboBox::NoInsert);
     connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
     connect(ui.ComboBox2, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox2Change);
     connect(ui.ComboBox3, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox3Change);
@@ -34,18 +33,11 @@ void TForm1::connectLinkBar()
 
 void TForm1::FillHintsAndLists()
 {
-    setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
     // Qt selects the first entry added to an empty list and reports it as a
     // change; filling a list is no change of the link.
     const bool suppressed = m_linkEventsSuppressed;
     m_linkEventsSuppressed = true;
-    Ui::Form1& ui = *m_ui;
-    ui.ComboBox2->clear();
-    for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
-        ui.ComboBox2->addItem(QString::fromLatin1(rate));
-    ui.ComboBox3->clear();
-    for (int n = 0; n < kAddressEntries; ++n)
-        ui.ComboBox3->addItem(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char(' ')));
+    fillHintsAndLists(*this, DesignListsView{});
     m_linkEventsSuppressed = suppressed;
 }
 

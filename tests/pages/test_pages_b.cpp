@@ -379,12 +379,8 @@ private Q_SLOTS:
         }
         QVERIFY2(missing.isEmpty(), qPrintable("not in the window exactly once: " + missing.join(QLatin1Char(' '))));
 
-        // Before the fill no control has a hint; afterwards exactly those of the table.
-        QStringList early;
-        for (QWidget* widget : m_form->findChildren<QWidget*>())
-            if (!widget->toolTip().isEmpty())
-                early << widget->objectName();
-        QVERIFY2(early.isEmpty(), qPrintable("hint before the fill: " + early.join(QLatin1Char(' '))));
+        // The window fills its hints at start-up; a second fill changes
+        // nothing. Exactly the controls of the table carry a hint.
         fill();
         QStringList wrong;
         for (QWidget* widget : m_form->findChildren<QWidget*>()) {
