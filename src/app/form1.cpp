@@ -2,6 +2,7 @@
 
 #include "busy_panel.h"
 #include "device/guard_words.h"
+#include "page_services.h"
 #include "pages.h"
 #include "qt_dialogs.h"
 #include "qt_waiter.h"
@@ -35,11 +36,6 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>())
 {
     m_ui->setupUi(this);
-    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
-                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
-                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
-    installMeasurementAndSensorPages(sheets);
-    installExchangeAndServicePages(sheets);
     if (dialogs) {
         m_dialogs = dialogs;
     } else {
@@ -54,6 +50,13 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_port.setPump(pumpWithoutUserInput);
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
+    m_services = std::make_unique<PageServices>(PageServices{
+        *m_device, m_link, *m_dialogs, *m_ui->PageControl1,
+        [this](ExchangeStatus status, uint16_t exception) { reportExchange(status, exception); }});
+    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
+                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
+                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
+    m_pages = installPages(sheets, *m_services);
     connectLinkBar();
 
     m_panel52 = new QWidget(this);
@@ -184,7 +187,8 @@ void TForm1::HighlightActivePage()
     QTabBar* bar = m_ui->PageControl1->tabBar();
     const int active = m_ui->PageControl1->currentIndex();
     for (int i = 0; i < bar->count(); ++i)
-        bar->setTabTextColor(i, i == active ? QColor(0, 0, 160) : palette().color(QPalette::WindowText));
+        bar->setTabTextColor(i, i == active && bar->isTabVisible(i) ? QColor(0, 0, 160)
+                                                                    : palette().color(QPalette::WindowText));
     Timer7->start(200);
 }
 

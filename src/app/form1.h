@@ -10,6 +10,8 @@
 #include "link/posix_serial_port.h"
 #include "link/report_exchange.h"
 
+#include "pages.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -27,6 +29,7 @@ namespace kve {
 class BusyPanel;
 class Dialogs;
 class QtWaiter;
+struct PageServices;
 
 // Pages of PageControl1 in their index order, hidden tabs counted.
 enum PageIndex : int
@@ -71,6 +74,8 @@ public:
     DeviceParams& deviceParams() { return m_params; }
     // The bus, waits and register mirror every device operation works with.
     DeviceContext& device() { return *m_device; }
+    PageServices& services() { return *m_services; }
+    const InstalledPages& pages() const { return m_pages; }
     // Shows the box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception);
 
@@ -125,6 +130,8 @@ private:
     std::unique_ptr<ModbusMaster> m_master;
     DeviceParams m_params;
     std::unique_ptr<DeviceContext> m_device;
+    std::unique_ptr<PageServices> m_services;
+    InstalledPages m_pages;
     // Set while the program itself fills the link bar, so that doing so does
     // not reopen the port at every control.
     bool m_linkEventsSuppressed = true;

@@ -4,7 +4,8 @@
 
 namespace kve {
 
-MeasurementPage::MeasurementPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::MeasurementPage>())
+MeasurementPage::MeasurementPage(PageServices& services, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MeasurementPage>()), m_services(services)
 {
     m_ui->setupUi(this);
 }

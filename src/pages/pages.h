@@ -6,12 +6,40 @@ class QWidget;
 
 namespace kve {
 
+class AdcDebugPage;
+class AdcPage;
+class ExchangePage;
+class IntegrityPage;
+class MeasurementPage;
+class MetranPage;
+class PolynomialPage;
+class ProcessingDebugPage;
+class SearchPage;
+class SensorPage;
+class UserRegistersPage;
+struct PageServices;
+
 // The eleven tab sheets of PageControl1, in page-index order.
 using TabSheets = std::array<QWidget*, 11>;
 
-// Each group of pages builds its forms into their tab sheets. The controls
-// become children of the main window, so they are found by their names.
-void installMeasurementAndSensorPages(const TabSheets& sheets); // pages 0, 1, 2, 3, 5, 6
-void installExchangeAndServicePages(const TabSheets& sheets);   // pages 4, 7, 8, 9, 10
+// The page units, for the window's start-up and shut-down to call.
+struct InstalledPages
+{
+    MeasurementPage* measurement = nullptr;
+    SensorPage* sensor = nullptr;
+    AdcPage* adc = nullptr;
+    PolynomialPage* polynomials = nullptr;
+    ExchangePage* exchange = nullptr;
+    AdcDebugPage* adcDebug = nullptr;
+    ProcessingDebugPage* processingDebug = nullptr;
+    SearchPage* search = nullptr;
+    IntegrityPage* integrity = nullptr;
+    MetranPage* metran = nullptr;
+    UserRegistersPage* userRegisters = nullptr;
+};
+
+// Builds every page's form into its tab sheet. The controls become children
+// of the main window, so they are found by their names.
+InstalledPages installPages(const TabSheets& sheets, PageServices& services);
 
 } // namespace kve
