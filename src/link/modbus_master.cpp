@@ -77,7 +77,9 @@ ExchangeStatus ModbusMaster::validate(size_t received, size_t expectedLength, ui
 
 ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
 {
-    PumpScope pump(m_port, [this] { m_waiter.ProcessEvents(); });
+    // While the answer comes in, the port runs the pump its owner gave it:
+    // the window's repaints without user input, so no click can start a
+    // second exchange in the middle of a reception.
     const size_t answerLength = 2u * count + 5;
     unsigned attempt = 0; // failed attempts so far; also the log's attempt number
     unsigned made = 0;

@@ -175,14 +175,19 @@ TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
 {
     Rig rig;
     rig.settings.attempts = 1;
+    // The port's owner (the window) gives it the pump that runs while bytes
+    // are awaited; reads keep it, writes silence it.
+    int ownerPumps = 0;
+    rig.port.setPump([&ownerPumps] { ++ownerPumps; });
     uint16_t values[2];
     uint16_t exception = 0;
     rig.master.ReadRegisters(1298, 2, values, exception);
     const std::vector<std::string> read = rig.port.calls;
     EXPECT_EQ(read, (std::vector<std::string>{"purge", "events", "timeouts", "events", "lineError", "events", "send",
                                               "events", "lineError", "events", "events", "receive", "events",
-                                              "events", "events", "lineError", "events"}));
+                                              "events", "lineError", "events"}));
     EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
+    EXPECT_EQ(ownerPumps, 1);
 
     rig.port.calls.clear();
     const uint16_t one = 1;
@@ -190,6 +195,7 @@ TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
     EXPECT_EQ(rig.port.calls,
               (std::vector<std::string>{"purge", "timeouts", "lineError", "send", "lineError", "receive", "lineError"}));
     EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
+    EXPECT_EQ(ownerPumps, 1);
 }
 
 TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
