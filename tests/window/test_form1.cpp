@@ -4,7 +4,10 @@
 #include "ui_form1.h"
 
 #include <QDir>
+
+#include <memory>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QComboBox>
 #include <QCheckBox>
@@ -27,17 +30,22 @@ class Form1Test : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_oldDir;
 
 private Q_SLOTS:
     void init()
     {
         m_oldDir = QDir::currentPath();
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QDir::setCurrent(m_dir->path());
     }
-    void cleanup() { QDir::setCurrent(m_oldDir); }
+    void cleanup()
+    {
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
 
     void pagesAndCaption()
     {
@@ -87,6 +95,23 @@ private Q_SLOTS:
         QFile dev(QStringLiteral("dev.dat"));
         QVERIFY(dev.open(QIODevice::ReadOnly));
         QVERIFY(dev.readAll().contains("Settings=38400,N,8,2\r\n"));
+    }
+
+    void unwritableFileAtShutDownIsReportedOnce()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            // A folder where dev.dat should be: no one, root included, can
+            // replace it with a file.
+            QVERIFY(QFile::remove(QStringLiteral("dev.dat")));
+            QVERIFY(QDir().mkdir(QStringLiteral("dev.dat")));
+            form.close();
+            form.close(); // a second close must not report again
+        }
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Unable to write to dev.dat")});
+        QCOMPARE(dialogs.shown.first().icon, DialogIcon::Error);
+        QVERIFY(QFileInfo(QStringLiteral("dev.dat")).isDir());
     }
 
     void linkBarReopensMappedPty()
