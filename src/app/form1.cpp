@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "busy_panel.h"
+#include "measurement_page.h"
 #include "device/guard_words.h"
 #include "page_services.h"
 #include "pages.h"
@@ -82,7 +83,6 @@ void TForm1::makeTimers()
         timer->setObjectName(QString::fromLatin1(name));
         timer->setSingleShot(true);
     };
-    make(Timer3, "Timer3");
     make(Timer5, "Timer5");
     make(Timer6, "Timer6");
     make(Timer7, "Timer7");
@@ -133,6 +133,8 @@ void TForm1::StartUp()
              m_link.timeOut, nullptr);
     m_port.setRts(false);
     m_port.setDtr(true);
+    // No poll yet, counters at zero; the poll timer runs from here on.
+    m_pages.measurement->StartUp();
     QCoreApplication::processEvents();
     repaint();
 

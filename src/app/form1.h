@@ -87,6 +87,8 @@ public Q_SLOTS:
     void CheckBox2Click();
     void CheckBox3Click();
     void PopupMenu1Popup();
+    void Button1Click();
+    void Button2Click();
     void PageControl1Change(int index);
     void Timer7Timer();
     void Timer10Timer();
@@ -140,8 +142,8 @@ private:
     QLabel* m_image2 = nullptr;   // splash picture
 
 public:
-    // One-shot timers, named as the handlers that use them expect.
-    QTimer* Timer3 = nullptr;
+    // One-shot timers, named as the handlers that use them expect. Timer3,
+    // the measured-value poll, belongs to its page.
     QTimer* Timer5 = nullptr;
     QTimer* Timer6 = nullptr;
     QTimer* Timer7 = nullptr;

@@ -4,7 +4,9 @@
 
 #include "dialogs.h"
 #include "fill_lists.h"
+#include "device/operations.h"
 #include "link/link_bar.h"
+#include "measurement_page.h"
 #include "ui_form1.h"
 
 #include <QMenu>
@@ -20,6 +22,8 @@ void TForm1::connectLinkBar()
     connect(ui.CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
     connect(ui.CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
     connect(ui.CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    connect(ui.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui.Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 
     // A right click on the port box refreshes the list before its menu shows.
     ui.ComboBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -55,6 +59,8 @@ void TForm1::ShowLinkRow()
     ui.Label7->setText(bar.summary);
     ui.ComboBox3->setCurrentIndex(bar.addressIndex);
     ui.CheckBox3->setChecked(bar.logging);
+    if (m_pages.measurement)
+        m_pages.measurement->ShowLogFlag();
     m_linkEventsSuppressed = suppressed;
 }
 
@@ -124,6 +130,30 @@ void TForm1::PopupMenu1Popup()
     FillPortList();
     OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
              m_link.timeOut, this);
+}
+
+// The fixed link of a device in INIT mode: 19200 baud, no parity, address 1.
+void TForm1::Button1Click()
+{
+    if (!m_dialogs->confirm(QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
+        return;
+    m_pages.measurement->StopCyclicPoll();
+    m_link.baudIndex = 7;
+    m_link.parity = 0;
+    m_link.netAddress = 1;
+    ShowLinkRow();
+    QCoreApplication::processEvents();
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
+             m_link.timeOut, this);
+}
+
+void TForm1::Button2Click()
+{
+    m_pages.measurement->StopCyclicPoll();
+    uint16_t exception = 0;
+    const ExchangeStatus status = BlinkCommand(*m_device, exception);
+    if (!readSucceeded(status, exception))
+        reportExchange(status, exception);
 }
 
 void TForm1::showPortFailure(const QString& title, const QString& text)

@@ -1,15 +1,222 @@
 #include "measurement_page.h"
 
+#include "device/operations.h"
+#include "page_services.h"
 #include "ui_measurement_page.h"
+#include "value_panel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace kve {
+namespace {
+
+constexpr int kPollIntervalMs = 1000;
+constexpr int kMeasurementPageIndex = 0;
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
 
 MeasurementPage::MeasurementPage(PageServices& services, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MeasurementPage>()), m_services(services)
 {
     m_ui->setupUi(this);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setSingleShot(true);
+    Timer3->setInterval(kPollIntervalMs);
+    connect(Timer3, &QTimer::timeout, this, &MeasurementPage::Timer3Timer);
+
+    Ui::MeasurementPage& ui = *m_ui;
+    connect(ui.Button3, &QPushButton::clicked, this, &MeasurementPage::Button3Click);
+    connect(ui.Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
+    connect(ui.Button5, &QPushButton::clicked, this, &MeasurementPage::Button5Click);
+    connect(ui.Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
+    connect(ui.Button7, &QPushButton::clicked, this, &MeasurementPage::Button7Click);
+    connect(ui.Button8, &QPushButton::clicked, this, &MeasurementPage::Button8Click);
+    // Only the user's click: showing the flag must not count as changing it.
+    connect(ui.CheckBox5, &QCheckBox::clicked, this, &MeasurementPage::CheckBox5Click);
 }
 
 MeasurementPage::~MeasurementPage() = default;
+
+void MeasurementPage::StartUp()
+{
+    m_services.cyclicPollActive = false;
+    m_counters.reset();
+    ShowCounters();
+    Timer3->start(kPollIntervalMs);
+}
+
+void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status)
+{
+    const MeasurementView view = ViewMeasurement(m_services.device.params.measurement, izmerr, statp, status);
+    Ui::MeasurementPage& ui = *m_ui;
+    ui.Label10->setText(text(view.byteOrder));
+    ui.Label11->clear();
+    ui.Label11->setText(text(view.unit));
+    ui.Panel1->setText(text(view.value));
+    ui.Panel4->setText(text(view.temperature));
+    ui.Panel2->setText(text(view.relative));
+    ui.Panel3->setText(text(view.percent));
+    const QColor valueColour = view.measurementError ? colours::kYellow : colours::kWhite;
+    for (ValuePanel* panel : {ui.Panel1, ui.Panel2, ui.Panel3, ui.Panel4})
+        panel->setColour(valueColour);
+    ui.Panel5->setColour(view.measurementError ? colours::kYellow : colours::buttonFace());
+    ui.Panel5->setText(text(view.state));
+
+    ui.Panel6->setColour(view.exchangeError ? colours::kYellow : colours::buttonFace());
+    ui.Panel6->setText(text(view.exchange));
+
+    for (size_t i = 0; i < kContactIndicators.size(); ++i)
+        if (auto* panel = findChild<ValuePanel*>(QString::fromLatin1(kContactIndicators[i].panel)))
+            panel->setColour(view.contacts[i] ? colours::kLime : colours::buttonFace());
+}
+
+void MeasurementPage::ShowCounters()
+{
+    m_ui->Label23->setText(QString::number(m_counters.cycles));
+    m_ui->Label24->setText(QString::number(m_counters.measurementErrors));
+    m_ui->Label25->setText(QString::number(m_counters.exchangeErrors));
+    m_ui->Label26->setText(QString::number(m_counters.retries));
+}
+
+void MeasurementPage::StopCyclicPoll()
+{
+    m_services.cyclicPollActive = false;
+    m_ui->Button3->setEnabled(true);
+    m_ui->Button4->setEnabled(true);
+    m_ui->Button5->setEnabled(false);
+}
+
+void MeasurementPage::AppendMeasurementLog(const QDateTime& localTime)
+{
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    const LogTime at{unsigned(date.day()),  unsigned(date.month()),  unsigned(date.year()),
+                     unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
+                     unsigned(time.msec())};
+    const std::string line = MeasurementLogLine(m_services.device.params.measurement, at);
+    // The log is appended to, line by line, and closed at once, so another
+    // program can follow it; a file that cannot be opened is skipped.
+    QFile file(QDir::current().filePath(m_logName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(line.data(), qint64(line.size()));
+}
+
+void MeasurementPage::ShowLogFlag()
+{
+    m_ui->CheckBox5->setChecked(m_logEnabled);
+}
+
+void MeasurementPage::logIfEnabled()
+{
+    if (m_logEnabled)
+        AppendMeasurementLog(QDateTime::currentDateTime());
+}
+
+void MeasurementPage::Button3Click()
+{
+    const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
+    DeviceParams& params = m_services.device.params;
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+    if (status == 0 && exception == 0) {
+        ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
+        logIfEnabled();
+        m_services.dialogs.result(QStringLiteral("Прочитано измеренное значение."));
+        return;
+    }
+    // A STATP of 0: the byte order and unit of a block that did not come
+    // cleanly are not vouched for.
+    ShowMeasurement(params.measurement.IZMERR, 0, params.lastMeasurementStatus);
+    m_services.reportExchange(status, exception);
+}
+
+void MeasurementPage::Button4Click()
+{
+    m_services.cyclicPollActive = true;
+    m_ui->Button4->setEnabled(false);
+    m_ui->Button3->setEnabled(false);
+    m_ui->Button5->setEnabled(true);
+    // Inside a tick the timer is off on purpose; the tick re-arms it.
+    if (!Timer3->isActive())
+        Timer3->start(kPollIntervalMs);
+    m_ui->Button5->setFocus(Qt::OtherFocusReason);
+}
+
+void MeasurementPage::Button5Click()
+{
+    StopCyclicPoll();
+    m_ui->Button3->setFocus(Qt::OtherFocusReason);
+}
+
+void MeasurementPage::Button6Click()
+{
+    StopCyclicPoll();
+    uint16_t exception = 0;
+    const ExchangeStatus status = LatchMeasurement(m_services.device, exception);
+    if ((status & 0x7FFF) != 0 || exception != 0)
+        m_services.reportExchange(status, exception);
+}
+
+void MeasurementPage::Button7Click()
+{
+    StopCyclicPoll();
+    DeviceParams& params = m_services.device.params;
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadLatchedMeasurement(m_services.device, exception);
+    if (status != 0 || exception != 0) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
+    logIfEnabled();
+    m_services.dialogs.result(QStringLiteral("Прочитано защелкнутое измеренное значение."));
+}
+
+void MeasurementPage::Button8Click()
+{
+    if (!m_services.dialogs.ask(QStringLiteral("Предупреждение"), QStringLiteral("Счетчики циклов и ошибок будут сброшены!"),
+                                DialogIcon::Information))
+        return;
+    m_counters.reset();
+    ShowCounters();
+}
+
+void MeasurementPage::CheckBox5Click()
+{
+    m_logEnabled = m_ui->CheckBox5->isChecked();
+}
+
+void MeasurementPage::Timer3Timer()
+{
+    const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
+    // The read pumps window events; the tick must not run again inside itself.
+    Timer3->stop();
+    if (m_services.pageControl.currentIndex() != kMeasurementPageIndex)
+        StopCyclicPoll();
+    if (m_services.cyclicPollActive) {
+        DeviceParams& params = m_services.device.params;
+        uint16_t exception = 0;
+        const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+        ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
+        ShowCounters();
+        m_counters.count(status, params.measurement.IZMERR);
+        ShowCounters();
+        // Logged whatever the outcome: a failed read repeats the last good one,
+        // so the log keeps its one line per second.
+        logIfEnabled();
+    }
+    Timer3->start(kPollIntervalMs);
+}
 
 } // namespace kve

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "link/transport.h"
+#include "measurement_decoding.h"
+
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+
+class QDateTime;
+class QTimer;
 
 namespace Ui {
 class MeasurementPage;
@@ -22,9 +29,52 @@ public:
 
     Ui::MeasurementPage& ui() { return *m_ui; }
 
+    // Start-up: no poll, counters at zero and shown, and the poll timer armed
+    // for the whole run.
+    void StartUp();
+
+    // Refreshes the panels from the record and the three values given.
+    void ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status);
+    void ShowCounters();
+    // Ends the poll and returns the three reading buttons to idle; the link
+    // bar's device buttons call it before their exchange.
+    void StopCyclicPoll();
+    // Appends the record to the measurement log; a file that cannot be opened
+    // is skipped silently.
+    void AppendMeasurementLog(const QDateTime& localTime);
+
+    // From the settings profile (section "IZM"); the window's top row shows
+    // the flag in CheckBox5.
+    bool measurementLogEnabled() const { return m_logEnabled; }
+    void setMeasurementLogEnabled(bool enabled) { m_logEnabled = enabled; }
+    const QString& measurementLogName() const { return m_logName; }
+    void setMeasurementLogName(const QString& name) { m_logName = name; }
+    // Shows MeasurementLogEnabled in CheckBox5.
+    void ShowLogFlag();
+
+    const PollCounters& counters() const { return m_counters; }
+    void setCounters(const PollCounters& counters) { m_counters = counters; }
+
+    QTimer* Timer3 = nullptr;
+
+public Q_SLOTS:
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void CheckBox5Click();
+    void Timer3Timer();
+
 private:
+    void logIfEnabled();
+
     std::unique_ptr<Ui::MeasurementPage> m_ui;
     PageServices& m_services;
+    PollCounters m_counters;
+    bool m_logEnabled = true;
+    QString m_logName = QStringLiteral("izm.txt");
 };
 
 } // namespace kve
