@@ -58,6 +58,22 @@ TEST_F(SimMbpoll, ReadsIdentityMeasurementAndUserRegisters)
     EXPECT_TRUE(contains(r.output, "Illegal function")) << r.output;
 }
 
+TEST_F(SimMbpoll, ReadsTheSerialNumber)
+{
+    // kvesim's default serial number is 70000: 0x0001 in 1025, 0x1170 in 1026,
+    // the high word first.
+    RunningSim sim({"--noise", "0"});
+    auto r = mbpoll("-a 1 -b 19200 -P none -r 1025 -c 2", sim.pty());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "[1025]: \t1\n")) << r.output;
+    EXPECT_TRUE(contains(r.output, "[1026]: \t4464\n")) << r.output;
+
+    // The same pair as one 32-bit number, high word first.
+    r = mbpoll("-a 1 -b 19200 -P none -t 4:int -B -r 1025 -c 1", sim.pty());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "[1025]: \t70000\n")) << r.output;
+}
+
 TEST_F(SimMbpoll, WrongLineSettingsGetNoAnswer)
 {
     RunningSim sim({"--device", "address=1,baud=19200,parity=odd"});
