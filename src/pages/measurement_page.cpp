@@ -128,7 +128,10 @@ void MeasurementPage::Button3Click()
     const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
     DeviceParams& params = m_services.device.params;
     uint16_t exception = 0;
-    const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+    // The operation answers 0 for a read that went through on a later attempt;
+    // the transaction's own status keeps the retried bit the page shows.
+    ReadMeasurement(m_services.device, block, exception);
+    const ExchangeStatus status = params.lastMeasurementStatus;
     if (status == 0 && exception == 0) {
         ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
         logIfEnabled();
@@ -173,7 +176,8 @@ void MeasurementPage::Button7Click()
     StopCyclicPoll();
     DeviceParams& params = m_services.device.params;
     uint16_t exception = 0;
-    const ExchangeStatus status = ReadLatchedMeasurement(m_services.device, exception);
+    ReadLatchedMeasurement(m_services.device, exception);
+    const ExchangeStatus status = params.lastMeasurementStatus;
     if (status != 0 || exception != 0) {
         m_services.reportExchange(status, exception);
         return;
@@ -207,10 +211,10 @@ void MeasurementPage::Timer3Timer()
     if (m_services.cyclicPollActive) {
         DeviceParams& params = m_services.device.params;
         uint16_t exception = 0;
-        const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+        ReadMeasurement(m_services.device, block, exception);
         ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
         ShowCounters();
-        m_counters.count(status, params.measurement.IZMERR);
+        m_counters.count(params.lastMeasurementStatus, params.measurement.IZMERR);
         ShowCounters();
         // Logged whatever the outcome: a failed read repeats the last good one,
         // so the log keeps its one line per second.
