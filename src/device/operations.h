@@ -106,7 +106,8 @@ ExchangeStatus ReadAdcSettings(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception);
 
 // Polynomials. The read keeps all 234 words 1341..1574 and decodes the
-// coefficients once all three blocks have arrived.
+// coefficients once all three blocks have arrived; a failed block leaves both
+// the words and the coefficients as they were.
 ExchangeStatus ReadPolynomials(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WritePolynomials(DeviceContext& device, BusyDisplay& busy, uint16_t& exception);
 // The 164 words sent to 1341..1504: the coefficients, then registers 1475..1504

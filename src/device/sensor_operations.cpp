@@ -291,15 +291,17 @@ std::array<uint16_t, 164> PolynomialWriteBuffer(const DeviceParams& params)
 ExchangeStatus ReadPolynomials(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    auto& image = device.params.polynomialImage;
+    // The image and the coefficients are taken together or not at all: a write
+    // sends both, and half a new image beside old coefficients would mix two
+    // polynomials in one device.
+    std::array<uint16_t, kPolynomialImageWords> image{};
     struct Block { size_t offset; size_t count; };
     for (const Block block : {Block{0, 85}, Block{85, 85}, Block{170, 64}}) {
-        std::array<uint16_t, 85> words{};
-        const std::span<uint16_t> part(words.data(), block.count);
+        const std::span<uint16_t> part(image.data() + block.offset, block.count);
         if (!sequence.read(100, static_cast<uint16_t>(kPolynomialImageStart + block.offset), part))
             return sequence.status();
-        std::copy(part.begin(), part.end(), image.begin() + static_cast<ptrdiff_t>(block.offset));
     }
+    device.params.polynomialImage = image;
     device.params.polynomials = DecodePolynomials(image);
     return 0;
 }

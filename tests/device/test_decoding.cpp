@@ -293,14 +293,28 @@ TEST(Polynomials, ReadDecodesCoefficientsAcrossBlockBoundaries)
     EXPECT_EQ(h.params.polynomialImage[233], 0xCCCC);
 }
 
-TEST(Polynomials, FailedReadKeepsTheCoefficients)
+TEST(Polynomials, FailedReadKeepsImageAndCoefficientsTogether)
 {
-    Harness h;
-    h.params.polynomials.rows[0][0] = 7.0f;
-    h.bus.set(1341, {0x3F80, 0x0000});
-    h.bus.outcomes[2] = {0x0020, 0};
-    EXPECT_EQ(ReadPolynomials(h.device, h.exception), 0x0020);
-    EXPECT_EQ(h.params.polynomials.rows[0][0], 7.0f);
+    // Whichever block fails, neither the words nor the coefficients change, so
+    // a later write cannot pair old coefficients with new words 1475..1504.
+    struct Row { const char* what; int failingRead; };
+    const Row rows[] = {{"first block", 0}, {"second block", 1}, {"third block", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Harness h;
+        for (size_t i = 0; i < h.params.polynomialImage.size(); ++i)
+            h.params.polynomialImage[i] = static_cast<uint16_t>(0xA000 + i);
+        h.params.polynomials.rows[0][0] = 7.0f;
+        const auto imageBefore = h.params.polynomialImage;
+        const auto bufferBefore = PolynomialWriteBuffer(h.params);
+        for (uint16_t reg = 1341; reg <= 1574; ++reg)
+            h.bus.image[reg] = 0x1234;
+        h.bus.outcomes[row.failingRead] = {0x0020, 0};
+        EXPECT_EQ(ReadPolynomials(h.device, h.exception), 0x0020);
+        EXPECT_EQ(h.params.polynomials.rows[0][0], 7.0f);
+        EXPECT_EQ(h.params.polynomialImage, imageBefore);
+        EXPECT_EQ(PolynomialWriteBuffer(h.params), bufferBefore);
+    }
 }
 
 TEST(Polynomials, WriteSendsCoefficientsThenTheAreaAsLastRead)
