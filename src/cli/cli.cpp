@@ -64,6 +64,16 @@ void printHelp(std::ostream& out)
            "cannot be read gets a line error=MESSAGE and the dump goes on; the exit status\n"
            "is then 1.\n"
            "\n"
+           "measure reads the measurement block once and prints one line: value and unit,\n"
+           "share of the range, sensor temperature, measurement state, closed contacts and\n"
+           "the raw IZMERR, STATP and BTN words (\"; переспрос\" when a retry was needed).\n"
+           "--watch [SECONDS] repeats it every SECONDS (default 1, 0.1..86400) on a fixed\n"
+           "schedule, each line led by the local time with milliseconds, until SIGINT or\n"
+           "SIGTERM (exit 0); a failed reading prints its message and the watch goes on.\n"
+           "-n N stops after N readings (exit 1 if any of them failed). --csv prints a\n"
+           "header and time,value,unit,percent,temperature,IZMERR,STATP,BTN,status lines;\n"
+           "a failed reading leaves the values empty and gives its status.\n"
+           "\n"
            "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
            "2 bad arguments.\n";
 }

@@ -33,6 +33,7 @@ const std::vector<Command>& commands();
 Command readCommand();
 Command writeCommand();
 Command dumpCommand();
+Command measureCommand();
 
 // Reads every readable register group through the device operations and
 // appends it to text as a settings file (UTF-8, LF): one section per group,

@@ -7,7 +7,7 @@ namespace kve::cli {
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand()};
+    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand(), measureCommand()};
     return all;
 }
 
