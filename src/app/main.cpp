@@ -17,9 +17,12 @@ int main(int argc, char** argv)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtRussian);
 
-    kve::TForm1 form;
+    // Listen for the signals before start-up, so a logout during the splash
+    // also ends in an orderly shut-down once the window is there.
     kve::QuitSignals quit;
-    QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close);
+    kve::TForm1 form;
+    QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close,
+                     Qt::QueuedConnection);
     form.show();
     return QApplication::exec();
 }

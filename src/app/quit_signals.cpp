@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,8 +14,12 @@ int g_fds[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // The signal may land in the middle of a read whose errno the serial
+    // port is about to look at.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g_fds[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
