@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     kve::TForm1 form;
     QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close,
                      Qt::QueuedConnection);
+    if (quit.requested())
+        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
     form.show();
     return QApplication::exec();
 }

@@ -33,6 +33,7 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
         char buffer[16];
         while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
         }
+        m_requested = true;
         Q_EMIT quitRequested();
     });
     struct sigaction action = {};

@@ -17,11 +17,15 @@ public:
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
 
+    // Whether a signal has come in already (before anyone was listening).
+    bool requested() const { return m_requested; }
+
 Q_SIGNALS:
     void quitRequested();
 
 private:
     QSocketNotifier* m_notifier = nullptr;
+    bool m_requested = false;
 };
 
 } // namespace kve
