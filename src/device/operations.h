@@ -102,6 +102,9 @@ ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception);
 // The whole XHCHK word goes back: only bit 0 is the page's, the rest stays as read.
 ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t& exception);
+// The XHCHK word to send: the word as last read with bit 0 taken from the
+// "check the head number at power-on" box.
+uint16_t HeadCheckWordToWrite(uint16_t lastReadWord, bool ticked);
 ExchangeStatus ReadAdcSettings(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception);
 

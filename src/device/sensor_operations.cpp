@@ -188,6 +188,11 @@ ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception)
     return 0;
 }
 
+uint16_t HeadCheckWordToWrite(uint16_t lastReadWord, bool ticked)
+{
+    return static_cast<uint16_t>((lastReadWord & ~1u) | (ticked ? 1u : 0u));
+}
+
 ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t& exception)
 {
     const BusyScope shown(busy, QStringLiteral("Идет запись разрешения анализа номера головки"));

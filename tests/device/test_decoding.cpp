@@ -353,14 +353,27 @@ TEST(Polynomials, WriteSendsCoefficientsThenTheAreaAsLastRead)
     EXPECT_EQ(h.bus.events, expected);
 }
 
-TEST(HeadCheck, TickedBoxSetsBitZeroOfTheWordAsRead)
+TEST(HeadCheck, TheBoxDecidesBitZeroOfTheWordAsRead)
 {
-    Harness h;
-    h.bus.set(1286, {0x0006});
-    EXPECT_EQ(ReadHeadCheck(h.device, h.exception), 0);
-    h.params.XHCHK = static_cast<uint16_t>((h.params.XHCHK & ~1u) | 1u); // CheckBox18 ticked
-    EXPECT_EQ(WriteHeadCheck(h.device, h.bus, h.exception), 0);
-    EXPECT_EQ(h.bus.events[4], "W 1286x1 0007 | Записать XHCHK.");
+    // Read the word, merge the box into it and write: only bit 0 may change.
+    struct Row { const char* what; uint16_t read; bool ticked; const char* sent; };
+    const Row rows[] = {
+        {"ticked sets bit 0", 0x0006, true, "W 1286x1 0007 | Записать XHCHK."},
+        {"unticked clears bit 0", 0x0007, false, "W 1286x1 0006 | Записать XHCHK."},
+        {"ticked on all other bits set", 0xFFFE, true, "W 1286x1 FFFF | Записать XHCHK."},
+        {"ticked and already set", 0x8001, true, "W 1286x1 8001 | Записать XHCHK."},
+        {"unticked and already clear", 0x0000, false, "W 1286x1 0000 | Записать XHCHK."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Harness h;
+        h.bus.set(1286, {row.read});
+        ASSERT_EQ(ReadHeadCheck(h.device, h.exception), 0);
+        h.params.XHCHK = HeadCheckWordToWrite(h.params.XHCHK, row.ticked);
+        ASSERT_EQ(WriteHeadCheck(h.device, h.bus, h.exception), 0);
+        ASSERT_GE(h.bus.events.size(), 5u);
+        EXPECT_EQ(h.bus.events[4], row.sent);
+    }
 }
 
 TEST(MetranAndUserRegisters, Read)
