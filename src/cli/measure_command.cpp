@@ -180,6 +180,12 @@ std::string timeStamp()
            + (ms < 100 ? (ms < 10 ? "00" : "0") : "") + FormatUnsigned(unsigned(ms));
 }
 
+// The relative value as the page's percent, without the page's padding.
+std::string percentOf(const MeasurementRecord& r)
+{
+    return trimmed(FormatFixed2(r.relativeValue * 100.0 / 65536.0));
+}
+
 std::string hexWord(uint16_t value)
 {
     return "0x" + FormatHex4(value);
@@ -194,7 +200,7 @@ std::string readingLine(const MeasurementRecord& r, ExchangeStatus status)
     std::string line = trimmed(v.value);
     if (!v.unit.empty())
         line += ' ' + v.unit;
-    line += "; " + trimmed(v.percent) + "; " + trimmed(v.temperature) + " °C; ";
+    line += "; " + percentOf(r) + " %; " + trimmed(v.temperature) + " °C; ";
     if (!v.measurementError)
         line += v.state;
     else if (const std::string words = trimmed(v.state); !words.empty())
@@ -220,7 +226,7 @@ std::string csvLine(const std::string& time, const MeasurementRecord& r, Exchang
     if (!good)
         return time + ",,,,,,,," + hexWord(status);
     const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
-    return time + ',' + trimmed(v.value) + ',' + v.unit + ',' + trimmed(FormatFixed2(r.relativeValue * 100.0 / 65536.0))
+    return time + ',' + trimmed(v.value) + ',' + v.unit + ',' + percentOf(r)
            + ',' + trimmed(v.temperature) + ',' + hexWord(r.IZMERR) + ',' + hexWord(r.STATP) + ',' + hexWord(r.BTN)
            + ',' + hexWord(status);
 }
