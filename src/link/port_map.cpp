@@ -3,6 +3,7 @@
 #include "posix_serial_port.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -50,6 +51,24 @@ QString canonical(const QString& path)
     return resolved.isEmpty() ? path : resolved;
 }
 
+// udev's links under <devRoot>/serial/by-id name an adapter by its maker and
+// serial number, so they survive a replug that gives the adapter another node.
+// Keyed by the node each link resolves to now; the first link by name wins.
+QHash<QString, QString> stableLinks(const QString& devRoot)
+{
+    QHash<QString, QString> links;
+    const QDir byId(QDir(devRoot).filePath(QStringLiteral("serial/by-id")));
+    const auto entries = byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink())
+            continue;
+        const QString node = entry.canonicalFilePath();
+        if (!node.isEmpty() && !links.contains(node))
+            links.insert(node, entry.absoluteFilePath());
+    }
+    return links;
+}
+
 } // namespace
 
 PortMap::PortMap(QString mapFile, QString sysClassTty, QString devRoot)
@@ -93,19 +112,31 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
     for (uint16_t n = 1; n <= kMaxPort; ++n)
         mapped[n] = file.readString(kPortsSection, portKey(n), u"");
 
+    // An entry may be a stable link, a bare node or a hand-made alias: all
+    // count as the device they resolve to today.
+    std::vector<QString> mappedDevices(kMaxPort + 1);
+    for (uint16_t n = 1; n <= kMaxPort; ++n)
+        if (!mapped[n].isEmpty())
+            mappedDevices[n] = canonical(mapped[n]);
+
+    const QHash<QString, QString> links = stableLinks(m_devRoot);
     for (const QString& name : serialDeviceNames()) {
-        const QString path = QDir(m_devRoot).filePath(name);
-        const QString device = canonical(path);
-        const bool known = std::any_of(mapped.begin() + 1, mapped.end(), [&](const QString& p) {
-            return !p.isEmpty() && (p == path || canonical(p) == device);
-        });
+        const QString node = QDir(m_devRoot).filePath(name);
+        const QString device = canonical(node);
+        const bool known = std::any_of(mappedDevices.begin() + 1, mappedDevices.end(),
+                                       [&](const QString& d) { return !d.isEmpty() && d == device; });
         if (known)
             continue;
         const auto freeSlot = std::find_if(mapped.begin() + 1, mapped.end(), [](const QString& p) { return p.isEmpty(); });
         if (freeSlot == mapped.end())
             break;
+        // The stable link where there is one: the number then follows the
+        // adapter, not the node it happened to get this time.
+        const QString path = links.value(device, node);
+        const auto slot = uint16_t(freeSlot - mapped.begin());
         *freeSlot = path;
-        const FileResult r = file.writeString(kPortsSection, portKey(uint16_t(freeSlot - mapped.begin())), path);
+        mappedDevices[slot] = device;
+        const FileResult r = file.writeString(kPortsSection, portKey(slot), path);
         if (m_lastWrite.ok && !r.ok)
             m_lastWrite = r;
     }

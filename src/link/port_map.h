@@ -32,9 +32,11 @@ public:
     std::string devicePath(uint16_t portNumber) const;
 
     // Gives every serial device found under the tty class that has no number
-    // yet the lowest free one and records it, then returns, ascending, the
-    // numbers whose device can be opened exclusively. A failed write of the
-    // map is kept in lastWriteResult(); the list is still returned.
+    // yet the lowest free one and records it (as its serial/by-id link when it
+    // has one, so the number survives a replug onto another node; an entry
+    // counts for the device it resolves to, whatever its form), then returns,
+    // ascending, the numbers whose device can be opened exclusively. A failed
+    // write of the map is kept in lastWriteResult(); the list is still returned.
     std::vector<uint16_t> EnumeratePorts();
     const FileResult& lastWriteResult() const { return m_lastWrite; }
 

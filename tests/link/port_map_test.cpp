@@ -1,9 +1,18 @@
 #include "link_test_support.h"
+#include "open_port.h"
 #include "port_map.h"
+#include "posix_serial_port.h"
+#include "pty_pair.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <poll.h>
+#include <unistd.h>
 
 using namespace kve;
 using namespace kve::test;
@@ -60,4 +69,122 @@ TEST(PortMap, NumbersNewDevicesOnceAndListsOpenableOnes)
     EXPECT_EQ(ports.devicePath(5), (dev + QStringLiteral("/ttyUSB1")).toStdString());
     EXPECT_TRUE(ports.devicePath(6).empty());
     EXPECT_TRUE(ports.devicePath(0).empty());
+}
+
+namespace {
+
+// A fake /sys/class/tty and /dev under one temporary folder, with udev's
+// stable links in dev/serial/by-id (relative, as udev makes them).
+struct FakeDevices
+{
+    QTemporaryDir dir;
+    QDir root{dir.path()};
+    QString dev = root.filePath(QStringLiteral("dev"));
+    QString sys = root.filePath(QStringLiteral("sys"));
+    QString map = root.filePath(QStringLiteral("ports.dat"));
+
+    FakeDevices() { root.mkpath(QStringLiteral("dev/serial/by-id")); }
+
+    void plug(const QString& name, const QByteArray& content = {})
+    {
+        root.mkpath(QStringLiteral("sys/%1/device").arg(name));
+        touch(node(name), content);
+    }
+    void unplug(const QString& name)
+    {
+        QDir(sys + QLatin1Char('/') + name).removeRecursively();
+        QFile::remove(node(name));
+    }
+    QString node(const QString& name) const { return dev + QLatin1Char('/') + name; }
+    QString byId(const QString& name) const { return dev + QStringLiteral("/serial/by-id/") + name; }
+    // Makes (or re-points) the link at `link` to `target`, written as given.
+    static void link(const QString& target, const QString& link)
+    {
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    }
+};
+
+} // namespace
+
+TEST(PortMap, AReplugToANewNodeKeepsTheNumberThroughTheStableLink)
+{
+    FakeDevices d;
+    const QString adapter = d.byId(QStringLiteral("usb-FTDI_USB_Serial_A10K1234-if00-port0"));
+    d.plug(QStringLiteral("ttyUSB0"), "first node");
+    FakeDevices::link(QStringLiteral("../../ttyUSB0"), adapter);
+    d.plug(QStringLiteral("ttyACM0")); // no stable link: numbered by its node
+    FakeDevices::link(QStringLiteral("../../ttyUSB9"), d.byId(QStringLiteral("usb-Gone-if00-port0"))); // dangling
+
+    PortMap ports(d.map, d.sys, d.dev);
+    ports.setProber([](const std::string& path) { return QFileInfo::exists(QFile::decodeName(path.c_str())); });
+    EXPECT_EQ(ports.EnumeratePorts(), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(ports.devicePath(1), d.node(QStringLiteral("ttyACM0")).toStdString());
+    EXPECT_EQ(ports.devicePath(2), adapter.toStdString());
+    const QByteArray recorded = readAll(d.map);
+
+    // Unplugged and plugged back, the adapter comes up as ttyUSB1 and udev
+    // re-points its link; the number stays and reaches the new node.
+    d.unplug(QStringLiteral("ttyUSB0"));
+    d.plug(QStringLiteral("ttyUSB1"), "second node");
+    FakeDevices::link(QStringLiteral("../../ttyUSB1"), adapter);
+    EXPECT_EQ(ports.EnumeratePorts(), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(readAll(d.map), recorded);
+    EXPECT_EQ(readAll(QString::fromStdString(ports.devicePath(2))), "second node");
+}
+
+TEST(PortMap, AnEntryInAnyFormCountsAsItsDevice)
+{
+    struct Row { const char* what; QString (*entry)(const FakeDevices&); };
+    const Row rows[] = {
+        {"the stable link", [](const FakeDevices& d) { return d.byId(QStringLiteral("usb-Adapter-if00-port0")); }},
+        {"the bare node", [](const FakeDevices& d) { return d.node(QStringLiteral("ttyUSB0")); }},
+        {"a hand-made alias", [](const FakeDevices& d) { return d.root.filePath(QStringLiteral("bench-adapter")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeDevices d;
+        d.plug(QStringLiteral("ttyUSB0"));
+        FakeDevices::link(QStringLiteral("../../ttyUSB0"), d.byId(QStringLiteral("usb-Adapter-if00-port0")));
+        FakeDevices::link(d.node(QStringLiteral("ttyUSB0")), d.root.filePath(QStringLiteral("bench-adapter")));
+        const QByteArray written = "[PORTS]\r\nCOM4=" + row.entry(d).toUtf8() + "\r\n";
+        touch(d.map, written);
+
+        PortMap ports(d.map, d.sys, d.dev);
+        ports.setProber([](const std::string&) { return true; });
+        EXPECT_EQ(ports.EnumeratePorts(), (std::vector<uint16_t>{4}));
+        EXPECT_EQ(readAll(d.map), written); // the entry stays as written
+    }
+}
+
+TEST(PortMapOnPty, OpensTheNodeTheLinkPointsAtToday)
+{
+    PtyPair before;
+    PtyPair after;
+    ASSERT_TRUE(before.valid() && after.valid());
+    FakeDevices d;
+    const QString adapter = d.byId(QStringLiteral("usb-Adapter-if00-port0"));
+    FakeDevices::link(QString::fromStdString(before.slavePath()), adapter);
+    touch(d.map, "[PORTS]\r\nCOM1=" + adapter.toUtf8() + "\r\n");
+    const PortMap ports(d.map, d.sys, d.dev);
+
+    struct Row { const char* what; const PtyPair& node; uint8_t byte; };
+    const Row rows[] = {{"as first plugged", before, 0xA1}, {"after the link moved", after, 0xB2}};
+    PosixSerialPort port;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeDevices::link(QString::fromStdString(row.node.slavePath()), adapter);
+        ASSERT_TRUE(OpenPort(port, ports, 1, 7, 8, 0, 1, 100, nullptr));
+        ASSERT_EQ(port.send(&row.byte, 1), 1u);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        uint8_t got = 0;
+        ssize_t n = 0;
+        while (n <= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd pfd{row.node.master(), POLLIN, 0};
+            if (::poll(&pfd, 1, 50) > 0)
+                n = ::read(row.node.master(), &got, 1);
+        }
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(got, row.byte);
+    }
 }
