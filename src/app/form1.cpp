@@ -128,6 +128,7 @@ void TForm1::StartUp()
     // The port opens silently: a missing port shows up as a silent device at
     // the first exchange.
     m_portList = m_portMap.EnumeratePorts();
+    reportFileResult(m_portMap.lastWriteResult());
     FillPortList();
     OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
              m_link.timeOut, nullptr);

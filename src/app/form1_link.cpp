@@ -127,6 +127,7 @@ void TForm1::PopupMenu1Popup()
 {
     m_port.close();
     m_portList = m_portMap.EnumeratePorts();
+    reportFileResult(m_portMap.lastWriteResult());
     FillPortList();
     OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
              m_link.timeOut, this);

@@ -133,6 +133,8 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         const uint16_t number = o.portNumber.value_or(settings.portNumber);
         PortMap ports;
         ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
+        if (!ports.lastWriteResult())
+            err << "kvectl: " << ports.lastWriteResult().message.toStdString() << '\n';
         path = ports.devicePath(number);
         if (path.empty()) {
             err << "kvectl: COM" << number << " is not in ports.dat\n";
