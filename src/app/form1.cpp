@@ -189,9 +189,12 @@ void TForm1::HighlightActivePage()
 {
     QTabBar* bar = m_ui->PageControl1->tabBar();
     const int active = m_ui->PageControl1->currentIndex();
+    // A hidden tab that is current still leaves a sliver of its caption at
+    // the bar's edge; it is drawn in no colour at all.
     for (int i = 0; i < bar->count(); ++i)
-        bar->setTabTextColor(i, i == active && bar->isTabVisible(i) ? QColor(0, 0, 160)
-                                                                    : palette().color(QPalette::WindowText));
+        bar->setTabTextColor(i, !bar->isTabVisible(i) ? QColor(Qt::transparent)
+                                : i == active         ? QColor(0, 0, 160)
+                                                      : palette().color(QPalette::WindowText));
     Timer7->start(200);
 }
 
