@@ -192,6 +192,9 @@ int main()
         settings.baudIndex = 7;
         settings.timeOut = 1000;
         TimingWaiter waiter;
+        // The pump a window gives its port; the master's own event calls
+        // between steps count too.
+        port.setPump([&waiter] { waiter.ProcessEvents(); });
         ModbusMaster master(port, settings, waiter, log);
         PacedResponder device(pty.master, 19200, true);
         std::vector<uint16_t> values(2);

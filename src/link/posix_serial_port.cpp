@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // Each wait is cut into slices no longer than this, so the pump runs often
 // enough for a window to repaint while a silent device is awaited.
-constexpr auto kPumpSlice = std::chrono::milliseconds(10);
+constexpr auto kPumpSlice = std::chrono::milliseconds(4);
 
 speed_t speedOf(uint32_t baudRate)
 {
@@ -265,7 +265,7 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
         if (now >= deadline)
             return got;
 
-        if (now - lastPump >= std::chrono::milliseconds(5)) {
+        if (now - lastPump >= kPumpSlice) {
             lastPump = now;
             callPump();
             if (generation != m_generation || m_fd < 0)

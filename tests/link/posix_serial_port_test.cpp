@@ -190,7 +190,7 @@ TEST(PosixSerialPort, PumpRunsWhileWaitingAndMayCloseThePort)
     const auto start = Clock::now();
     EXPECT_EQ(p.port.receive(buf, 4), 0u);
     EXPECT_GE(pumps, 300 / 15 / 2); // loose: a loaded machine may stretch the slices
-    EXPECT_LE(pumps, msSince(start) / 5 + 1);
+    EXPECT_LE(pumps, msSince(start) / 4 + 1); // never more often than every 4 ms
 
     // A link change inside the pump closes the port: the read ends quietly.
     p.port.setTimeouts({0, 0, 5000});
