@@ -130,10 +130,10 @@ std::string Simulator::command(std::string_view line, Session& session)
             device.faults().clear();
             return "ok";
         }
-        std::string spec(t[1]);
+        std::string kind(t[1]);
         if (t.size() == 3)
-            spec += ":" + std::string(t[2]);
-        const auto fault = t.size() <= 3 ? parseFault(spec) : std::nullopt;
+            kind += ":" + std::string(t[2]);
+        const auto fault = t.size() <= 3 ? parseFault(kind) : std::nullopt;
         if (!fault)
             return "error usage: fault KIND [COUNT] | fault clear; KIND: " + faultKinds();
         device.faults().push_back(*fault);

@@ -32,7 +32,7 @@ bool parseParity(std::string_view text, Parity& parity)
     return true;
 }
 
-bool parseDevice(std::string_view text, DeviceSpec& spec, std::string& error)
+bool parseDevice(std::string_view text, DeviceSetup& setup, std::string& error)
 {
     for (std::string_view item : split(text, ',')) {
         const size_t eq = item.find('=');
@@ -40,10 +40,10 @@ bool parseDevice(std::string_view text, DeviceSpec& spec, std::string& error)
         const std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
         uint32_t number = 0;
         if (key == "address" && parseUnsigned(value, number) && number >= 1 && number <= 247) {
-            spec.address = static_cast<uint8_t>(number);
+            setup.address = static_cast<uint8_t>(number);
         } else if (key == "baud" && parseUnsigned(value, number) && speedCodeOf(number) != 0) {
-            spec.line.baud = number;
-        } else if (key == "parity" && parseParity(value, spec.line.parity)) {
+            setup.line.baud = number;
+        } else if (key == "parity" && parseParity(value, setup.line.parity)) {
         } else {
             error = "bad --device item \"" + std::string(item)
                     + "\" (expected address=1..247, baud=1200..115200, parity=none|odd|even)";
@@ -99,7 +99,7 @@ std::string usageText()
            "                        side is printed on the first line of stdout\n"
            "  --link PATH           also make a symbolic link PATH to it\n"
            "  --port PATH           serve a real serial port instead\n"
-           "  --device SPEC         a device on the line: address=N,baud=B,parity=none|odd|even\n"
+           "  --device SETUP        a device on the line: address=N,baud=B,parity=none|odd|even\n"
            "                        (repeatable; default address=1,baud=19200,parity=none)\n"
            "  --no-line-check       answer whatever baud rate and parity the master uses\n"
            "  --realtime            pace the answer bytes at the baud rate\n"
@@ -153,10 +153,10 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std
         } else if (arg == "--device") {
             if (!value(v))
                 return false;
-            DeviceSpec spec;
-            if (!parseDevice(v, spec, error))
+            DeviceSetup setup;
+            if (!parseDevice(v, setup, error))
                 return false;
-            options.devices.push_back(spec);
+            options.devices.push_back(setup);
         } else if (arg == "--no-line-check") {
             options.lineCheck = false;
         } else if (arg == "--realtime") {
@@ -235,7 +235,7 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std
         return false;
     }
     if (options.devices.empty())
-        options.devices.push_back(DeviceSpec{});
+        options.devices.push_back(DeviceSetup{});
     for (size_t a = 0; a < options.devices.size(); ++a)
         for (size_t b = a + 1; b < options.devices.size(); ++b)
             if (options.devices[a].address == options.devices[b].address

@@ -11,7 +11,7 @@
 
 namespace kve::sim {
 
-struct DeviceSpec
+struct DeviceSetup
 {
     uint8_t address = 1;
     LineSettings line;
@@ -23,7 +23,7 @@ struct SimOptions
     std::string linkPath;        // --link: symlink to the pty's device side
     std::string portPath;        // --port
     std::string controlPath;     // --control
-    std::vector<DeviceSpec> devices; // --device, repeatable; one default device when empty
+    std::vector<DeviceSetup> devices; // --device, repeatable; one default device when empty
     bool lineCheck = true;
     bool realtime = false;
     bool init = false;

@@ -80,8 +80,8 @@ std::string systemError(const std::string& what)
 
 Simulator::Simulator(SimOptions options) : m_options(std::move(options))
 {
-    for (const DeviceSpec& spec : m_options.devices) {
-        auto device = std::make_unique<SimDevice>(spec.address, spec.line, m_options.guard);
+    for (const DeviceSetup& setup : m_options.devices) {
+        auto device = std::make_unique<SimDevice>(setup.address, setup.line, m_options.guard);
         device->headReadSeconds = m_options.headReadSeconds;
         device->setInitMode(m_options.init);
         PressureSource source = m_options.source;
