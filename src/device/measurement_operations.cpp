@@ -36,7 +36,8 @@ ExchangeStatus readMeasurementBlock(DeviceContext& device, uint16_t start, uint1
     record.BTN = words[7];
     record.TIZMF = checkedFloat(&words[8], FloatByteOrder::Order0123);
     std::copy_n(words.begin(), record.raw.size(), record.raw.begin());
-    return 0;
+    // The transaction's own word: a read that needed a retry says so (0x8000).
+    return sequence.lastStatus();
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST(MeasurementBlock, StatusIsKeptAlwaysTheRecordOnlyAfterAGoodRead)
     h.bus.set(768, {0x3F80, 0x0000, 7});
     h.bus.outcomes[0] = {0x8000, 0}; // good on the second attempt
     h.bus.outcomes[1] = {0x0040 | 0x0002, 0};
-    EXPECT_EQ(ReadLatchedMeasurement(h.device, h.exception), 0);
+    EXPECT_EQ(ReadLatchedMeasurement(h.device, h.exception), 0x8000); // the transaction's own word
     EXPECT_EQ(h.params.lastMeasurementStatus, 0x8000);
     EXPECT_EQ(h.params.measurement.relativeValue, 7);
 
