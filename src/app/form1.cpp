@@ -68,8 +68,10 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_panel52->hide();
 
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-    connect(m_ui->N2, &QAction::triggered, this, [] {});
-    connect(m_ui->N3, &QAction::triggered, this, [] {});
+    // The profile commands come with the settings profile; until then the
+    // menu shows them, greyed out, rather than items that do nothing.
+    m_ui->N2->setEnabled(false);
+    m_ui->N3->setEnabled(false);
 
     StartUp();
 }
