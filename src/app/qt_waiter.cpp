@@ -23,9 +23,12 @@ void QtWaiter::PumpWait(WaitChannel channel, uint16_t milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// A transaction calls this between its steps, with its frames half built or
+// half read: a click let in here could start a second exchange on the same
+// port and buffers. Input waits for the pauses between transactions.
 void QtWaiter::ProcessEvents()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void pumpWithoutUserInput()

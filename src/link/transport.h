@@ -57,7 +57,8 @@ class Waiter
 public:
     virtual ~Waiter() = default;
     virtual void PumpWait(WaitChannel channel, uint16_t milliseconds) = 0;
-    // Lets pending window events run (repaint) without waiting; a no-op in tests.
+    // Lets pending window events run (repaints, timers) without waiting and
+    // without user input; a no-op in tests.
     virtual void ProcessEvents() {}
 };
 
