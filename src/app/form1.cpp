@@ -8,6 +8,7 @@
 #include "qt_dialogs.h"
 #include "qt_waiter.h"
 #include "splash.h"
+#include "value_panel.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -29,7 +30,6 @@ constexpr std::array<const char*, kPageCount> kPageButtons = {
 constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, kPageAdcDebug,
                                              kPageProcessingDebug, kPageIntegrity, kPageMetran};
 
-const QColor kBusyBlue(216, 240, 255);
 
 } // namespace
 
@@ -132,8 +132,7 @@ void TForm1::StartUp()
     m_portList = m_portMap.EnumeratePorts();
     reportFileResult(m_portMap.lastWriteResult());
     FillPortList();
-    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
-             m_link.timeOut, nullptr);
+    reopenPort(nullptr);
     m_port.setRts(false);
     m_port.setDtr(true);
     // No poll yet, counters at zero; the poll timer runs from here on.
@@ -143,9 +142,10 @@ void TForm1::StartUp()
 
     HighlightActivePage();
     Timer10->start();
-    for (const char* name : {"Panel44", "Panel46", "Panel48", "Panel51"})
+    // Panel44 sits in the sensor page's adjustment panel, which colours it.
+    for (const char* name : {"Panel46", "Panel48", "Panel51"})
         if (BusyPanel* panel = busyPanel(name))
-            panel->setColour(kBusyBlue);
+            panel->setColour(colours::kBusyBlue);
     for (const char* name : {"Panel45", "Panel47"})
         if (BusyPanel* panel = busyPanel(name))
             panel->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));

@@ -114,6 +114,7 @@ private:
     void linkBarChanged();
     void connectLinkBar();
     void reportFileResult(const FileResult& result);
+    void reopenPort(PortFailureReporter* reporter);
 
     void showPortFailure(const QString& title, const QString& text) override;
     void showWarning(const QString& title, const QString& text) override;

@@ -10,6 +10,7 @@
 #include "ui_form1.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 
 namespace kve {
 
@@ -39,16 +40,13 @@ void TForm1::FillHintsAndLists()
 {
     // Qt selects the first entry added to an empty list and reports it as a
     // change; filling a list is no change of the link.
-    const bool suppressed = m_linkEventsSuppressed;
-    m_linkEventsSuppressed = true;
+    const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     fillHintsAndLists(*this, DesignListsView{});
-    m_linkEventsSuppressed = suppressed;
 }
 
 void TForm1::ShowLinkRow()
 {
-    const bool suppressed = m_linkEventsSuppressed;
-    m_linkEventsSuppressed = true;
+    const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     const LinkBarState bar = kve::ShowLinkRow(m_link, m_portList);
     Ui::Form1& ui = *m_ui;
     if (ui.ComboBox1->count() > 0)
@@ -61,13 +59,11 @@ void TForm1::ShowLinkRow()
     ui.CheckBox3->setChecked(bar.logging);
     if (m_pages.measurement)
         m_pages.measurement->ShowLogFlag();
-    m_linkEventsSuppressed = suppressed;
 }
 
 void TForm1::SettingsFromLinkBar()
 {
-    const bool suppressed = m_linkEventsSuppressed;
-    m_linkEventsSuppressed = true;
+    const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     Ui::Form1& ui = *m_ui;
     LinkBarState bar;
     bar.portIndex = ui.ComboBox1->currentIndex();
@@ -76,7 +72,6 @@ void TForm1::SettingsFromLinkBar()
     bar.parityEven = ui.CheckBox2->isChecked();
     bar.addressIndex = ui.ComboBox3->currentIndex();
     kve::SettingsFromLinkBar(bar, m_portList, m_link);
-    m_linkEventsSuppressed = suppressed;
 }
 
 void TForm1::ShowLinkSummary()
@@ -86,8 +81,7 @@ void TForm1::ShowLinkSummary()
 
 void TForm1::FillPortList()
 {
-    const bool suppressed = m_linkEventsSuppressed;
-    m_linkEventsSuppressed = true;
+    const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     const PortListView view = kve::FillPortList(m_portList, m_link.portNumber);
     QComboBox* box = m_ui->ComboBox1;
     box->clear();
@@ -98,7 +92,6 @@ void TForm1::FillPortList()
                          Qt::ToolTipRole);
     box->setCurrentIndex(view.selected);
     box->setPlaceholderText(view.items.isEmpty() ? view.text : QString());
-    m_linkEventsSuppressed = suppressed;
 }
 
 void TForm1::linkBarChanged()
@@ -108,8 +101,7 @@ void TForm1::linkBarChanged()
     SettingsFromLinkBar();
     QCoreApplication::processEvents();
     ShowLinkSummary();
-    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
-             m_link.timeOut, this);
+    reopenPort(this);
 }
 
 void TForm1::ComboBox1Change() { linkBarChanged(); }
@@ -129,8 +121,7 @@ void TForm1::PopupMenu1Popup()
     m_portList = m_portMap.EnumeratePorts();
     reportFileResult(m_portMap.lastWriteResult());
     FillPortList();
-    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
-             m_link.timeOut, this);
+    reopenPort(this);
 }
 
 // The fixed link of a device in INIT mode: 19200 baud, no parity, address 1.
@@ -144,8 +135,7 @@ void TForm1::Button1Click()
     m_link.netAddress = 1;
     ShowLinkRow();
     QCoreApplication::processEvents();
-    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1,
-             m_link.timeOut, this);
+    reopenPort(this);
 }
 
 void TForm1::Button2Click()
@@ -155,6 +145,13 @@ void TForm1::Button2Click()
     const ExchangeStatus status = BlinkCommand(*m_device, exception);
     if (!readSucceeded(status, exception))
         reportExchange(status, exception);
+}
+
+// The port as the link settings say: 8 data bits and one stop bit always.
+void TForm1::reopenPort(PortFailureReporter* reporter)
+{
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1, m_link.timeOut,
+             reporter);
 }
 
 void TForm1::showPortFailure(const QString& title, const QString& text)

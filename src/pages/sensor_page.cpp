@@ -12,7 +12,6 @@ namespace {
 
 const QColor kLavender(230, 230, 250);
 const QColor kCaptionInk(40, 40, 120);
-const QColor kBusyBlue(216, 240, 255);
 
 // A caption painted onto the picture just above a control, its left edge
 // aligned with left and its baseline above the control's top.
@@ -38,7 +37,7 @@ SensorPage::SensorPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
 
     m_ui->Panel42->setColour(colours::kWhite);
     QPalette busy = m_ui->Panel44->palette();
-    busy.setColor(QPalette::Window, kBusyBlue);
+    busy.setColor(QPalette::Window, colours::kBusyBlue);
     m_ui->Panel44->setPalette(busy);
     for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222})
         label->setAutoFillBackground(true);

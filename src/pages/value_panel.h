@@ -23,6 +23,7 @@ inline const QColor kWhite{255, 255, 255};
 inline const QColor kYellow{255, 255, 0};
 inline const QColor kLime{0, 255, 0};
 inline const QColor kAqua{0, 255, 255};
+inline const QColor kBusyBlue{216, 240, 255}; // busy panels over a page
 QColor buttonFace();
 } // namespace colours
 
