@@ -424,8 +424,13 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.out << text;
     } else {
         const QByteArray bytes = settingsFileBytes(text);
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        // Flush and look at the error before committing: on a full disk a
+        // short write would otherwise still replace the old file.
+        if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError
+            || !file.commit()) {
+            file.cancelWriting();
             return cannotWrite();
+        }
     }
     return failed.empty() ? kExitOk : kExitFailed;
 }
