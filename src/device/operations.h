@@ -4,7 +4,8 @@
 // transactions in a fixed order with fixed waits between them, stops at the
 // first failed transaction and returns that transaction's status; exception
 // receives the Modbus exception code (0 unless the device answered with one).
-// After the last transaction an operation returns 0.
+// After the last transaction an operation returns 0, except the measurement
+// reads, which return their single transaction's word (0x8000 after a retry).
 //
 // A read counts as failed when its status has a bit below 0x8000 or an
 // exception code; a write when its status has any bit, the retried bit
@@ -30,8 +31,8 @@ enum class MeasurementBlock : uint16_t
     Constant = 2048, // fixed test values in the same layout
 };
 
-// Measurement. lastMeasurementStatus is stored after every read, the record
-// only after a good one.
+// Measurement. lastMeasurementStatus (the same word as the result) is stored
+// after every read, the record only after a good one.
 ExchangeStatus ReadMeasurement(DeviceContext& device, MeasurementBlock block, uint16_t& exception);
 ExchangeStatus ReadLatchedMeasurement(DeviceContext& device, uint16_t& exception);
 ExchangeStatus LatchMeasurement(DeviceContext& device, uint16_t& exception);

@@ -128,10 +128,7 @@ void MeasurementPage::Button3Click()
     const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
     DeviceParams& params = m_services.device.params;
     uint16_t exception = 0;
-    // The operation answers 0 for a read that went through on a later attempt;
-    // the transaction's own status keeps the retried bit the page shows.
-    ReadMeasurement(m_services.device, block, exception);
-    const ExchangeStatus status = params.lastMeasurementStatus;
+    const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
     if (status == 0 && exception == 0) {
         ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
         logIfEnabled();
