@@ -9,19 +9,6 @@ namespace kve {
 
 using namespace steps;
 
-namespace {
-
-ExchangeStatus writeOneWord(DeviceContext& device, uint16_t waitMs, uint16_t address, uint16_t value,
-                            QStringView label, uint16_t& exception)
-{
-    Sequence sequence(device, exception);
-    if (!sequence.write(waitMs, address, {&value, 1}, label))
-        return sequence.status();
-    return 0;
-}
-
-} // namespace
-
 ExchangeStatus ReadModel(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
@@ -142,12 +129,7 @@ ExchangeStatus WriteExchangeParams(DeviceContext& device, uint16_t replyDelay, u
 
 ExchangeStatus ReadWatchdog(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t wdt = 0;
-    if (!sequence.read(100, 1036, {&wdt, 1}))
-        return sequence.status();
-    device.params.wdt = wdt;
-    return 0;
+    return readOneWord(device, 100, 1036, device.params.wdt, exception);
 }
 
 ExchangeStatus WriteWatchdog(DeviceContext& device, uint16_t& exception)
@@ -157,12 +139,7 @@ ExchangeStatus WriteWatchdog(DeviceContext& device, uint16_t& exception)
 
 ExchangeStatus ReadTimeGapDev(DeviceContext& device, uint16_t& timeGapDev, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t gap = 0;
-    if (!sequence.read(100, 1051, {&gap, 1}))
-        return sequence.status();
-    timeGapDev = gap;
-    return 0;
+    return readOneWord(device, 100, 1051, timeGapDev, exception);
 }
 
 ExchangeStatus WriteTimeGapDev(DeviceContext& device, uint16_t timeGapDev, uint16_t& exception)
@@ -172,22 +149,12 @@ ExchangeStatus WriteTimeGapDev(DeviceContext& device, uint16_t timeGapDev, uint1
 
 ExchangeStatus ReadInitModeFlag(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t flag = 0;
-    if (!sequence.read(kNoWait, 1048, {&flag, 1}))
-        return sequence.status();
-    device.params.initModeFlag = flag;
-    return 0;
+    return readOneWord(device, kNoWait, 1048, device.params.initModeFlag, exception);
 }
 
 ExchangeStatus ReadFloatType(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t fltype = 0;
-    if (!sequence.read(100, 1302, {&fltype, 1}))
-        return sequence.status();
-    device.params.fltype = fltype;
-    return 0;
+    return readOneWord(device, 100, 1302, device.params.fltype, exception);
 }
 
 ExchangeStatus BlinkCommand(DeviceContext& device, uint16_t& exception)

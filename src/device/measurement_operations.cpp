@@ -54,11 +54,7 @@ ExchangeStatus ReadLatchedMeasurement(DeviceContext& device, uint16_t& exception
 
 ExchangeStatus LatchMeasurement(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    const uint16_t one = 1;
-    if (!sequence.write(kNoWait, 1047, {&one, 1}, u"Записать LATCH"))
-        return sequence.status();
-    return 0;
+    return writeOneWord(device, kNoWait, 1047, 1, u"Записать LATCH", exception);
 }
 
 ExchangeStatus ReadProcessingValues(DeviceContext& device, uint16_t& exception)

@@ -59,6 +59,27 @@ private:
     ExchangeStatus m_status = 0;
 };
 
+// One register read into target, which keeps its value when the read fails.
+inline ExchangeStatus readOneWord(DeviceContext& device, uint16_t waitMs, uint16_t address, uint16_t& target,
+                                  uint16_t& exception)
+{
+    Sequence sequence(device, exception);
+    uint16_t word = 0;
+    if (!sequence.read(waitMs, address, {&word, 1}))
+        return sequence.status();
+    target = word;
+    return 0;
+}
+
+inline ExchangeStatus writeOneWord(DeviceContext& device, uint16_t waitMs, uint16_t address, uint16_t value,
+                                   QStringView label, uint16_t& exception)
+{
+    Sequence sequence(device, exception);
+    if (!sequence.write(waitMs, address, {&value, 1}, label))
+        return sequence.status();
+    return 0;
+}
+
 inline uint32_t pairAt(const uint16_t* words)
 {
     return static_cast<uint32_t>(words[0]) << 16 | words[1];

@@ -12,12 +12,7 @@ using namespace steps;
 
 ExchangeStatus ReadUnit(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t unit = 0;
-    if (!sequence.read(100, 1280, {&unit, 1}))
-        return sequence.status();
-    device.params.unit = unit;
-    return 0;
+    return readOneWord(device, 100, 1280, device.params.unit, exception);
 }
 
 ExchangeStatus ReadSensorSettings(DeviceContext& device, BusyDisplay& busy, uint16_t& exception)
@@ -180,12 +175,7 @@ ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception)
 
 ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception)
 {
-    Sequence sequence(device, exception);
-    uint16_t word = 0;
-    if (!sequence.read(100, 1286, {&word, 1}))
-        return sequence.status();
-    device.params.XHCHK = word;
-    return 0;
+    return readOneWord(device, 100, 1286, device.params.XHCHK, exception);
 }
 
 uint16_t HeadCheckWordToWrite(uint16_t lastReadWord, bool ticked)
