@@ -17,14 +17,6 @@ namespace kve::cli {
 namespace {
 
 // No window here: a wait simply sleeps.
-class SleepWaiter final : public Waiter
-{
-public:
-    void PumpWait(WaitChannel, uint16_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-};
 
 void printHelp(std::ostream& out)
 {

@@ -2,11 +2,24 @@
 
 #include "transport.h"
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kve::cli {
+
+// The spacing between a device's transactions, slept through: there is no
+// window to keep alive.
+class SleepWaiter final : public Waiter
+{
+public:
+    void PumpWait(WaitChannel, uint16_t milliseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
 
 // What a command gets: the open link and the two output streams.
 struct CommandContext

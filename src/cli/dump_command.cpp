@@ -29,14 +29,6 @@ namespace {
 
 // The device spaces its transactions: on real hardware the waits between the
 // transactions of an operation matter, so here they really pass.
-class SleepWaiter final : public Waiter
-{
-public:
-    void PumpWait(WaitChannel, uint16_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-};
 
 // Everything a group's read leaves behind: the register mirror and the few
 // values the operations hand back instead of storing.
