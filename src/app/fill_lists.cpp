@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "hints.h"
+#include "link/link_bar.h"
 #include "user_registers_page.h"
 
 #include <QComboBox>
@@ -13,8 +14,6 @@
 
 namespace kve {
 namespace {
-
-constexpr int kAddressEntries = 248; // network addresses 0 to 247
 
 // "%3u": right-aligned in three characters, blank-filled.
 QString threeDigits(int number)

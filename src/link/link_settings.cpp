@@ -15,17 +15,6 @@ const QString kSettings = QStringLiteral("SETTINGS");
 const QString kLog = QStringLiteral("LOG");
 const QString kTimeOuts = QStringLiteral("TIME_OUTS");
 
-// Keeps the first failure of a sequence of writes.
-struct FirstFailure
-{
-    FileResult result;
-    void operator<<(const FileResult& r)
-    {
-        if (result.ok && !r.ok)
-            result = r;
-    }
-};
-
 uint16_t readU16(const SettingsFile& file, const QString& section, const char* key, int32_t def)
 {
     return static_cast<uint16_t>(file.readInteger(section, QString::fromLatin1(key), def));
@@ -72,104 +61,101 @@ FileResult LoadLinkSettings(LinkSettings& s, const QString& path)
 {
     SettingsFile file(path);
     SettingsBatch batch(file);
-    FirstFailure failure;
     if (!file.exists()) {
-        failure << file.writeInteger(kComSettings, u"Number", 1);
-        failure << file.writeString(kComSettings, u"Settings", u"19200,N,8,1");
-        failure << file.writeInteger(kComSettings, u"DELY", 0);
-        failure << file.writeInteger(kDevice, u"NetAdrr", 1);
-        failure << file.writeInteger(kSettings, u"TimeOut", 2000);
-        failure << file.writeInteger(kSettings, u"TimeGapDev", 0);
-        failure << file.writeInteger(kSettings, u"TimeGapPrg", 0);
-        failure << file.writeInteger(kLog, u"UseLogFile", 0);
+        file.writeInteger(kComSettings, u"Number", 1);
+        file.writeString(kComSettings, u"Settings", u"19200,N,8,1");
+        file.writeInteger(kComSettings, u"DELY", 0);
+        file.writeInteger(kDevice, u"NetAdrr", 1);
+        file.writeInteger(kSettings, u"TimeOut", 2000);
+        file.writeInteger(kSettings, u"TimeGapDev", 0);
+        file.writeInteger(kSettings, u"TimeGapPrg", 0);
+        file.writeInteger(kLog, u"UseLogFile", 0);
     }
 
     s.attempts = readU16(file, kSettings, "Reask_val", 2);
     if (s.attempts == 0)
         s.attempts = 1;
-    failure << file.writeInteger(kSettings, u"Reask_val", s.attempts);
+    file.writeInteger(kSettings, u"Reask_val", s.attempts);
 
     s.retryMask = readU16(file, kSettings, "read_hold_reg_err_msk", 127);
-    failure << file.writeInteger(kSettings, u"read_hold_reg_err_msk", s.retryMask);
+    file.writeInteger(kSettings, u"read_hold_reg_err_msk", s.retryMask);
 
     s.portNumber = readU16(file, kComSettings, "Number", 1);
-    failure << file.writeInteger(kComSettings, u"Number", s.portNumber);
+    file.writeInteger(kComSettings, u"Number", s.portNumber);
 
     const QString line = file.readString(kComSettings, u"Settings", u"19200,N,8,1");
     parseLineSettings(line, s.baudIndex, s.parity);
-    failure << file.writeString(kComSettings, u"Settings", line);
+    file.writeString(kComSettings, u"Settings", line);
 
     s.netAddress = readU16(file, kDevice, "NetAdrr", 1);
     if (s.netAddress == 0 || s.netAddress > 255)
         s.netAddress = 1;
-    failure << file.writeInteger(kDevice, u"NetAdrr", s.netAddress);
+    file.writeInteger(kDevice, u"NetAdrr", s.netAddress);
 
     s.replyDelay = readU16(file, kComSettings, "DELY", 0);
-    failure << file.writeInteger(kComSettings, u"DELY", s.replyDelay);
+    file.writeInteger(kComSettings, u"DELY", s.replyDelay);
 
     s.timeOut = readU16(file, kSettings, "TimeOut", 2000);
-    failure << file.writeInteger(kSettings, u"TimeOut", s.timeOut);
+    file.writeInteger(kSettings, u"TimeOut", s.timeOut);
 
     s.useLogFile = readU16(file, kLog, "UseLogFile", 1);
-    failure << file.writeInteger(kLog, u"UseLogFile", s.useLogFile);
+    file.writeInteger(kLog, u"UseLogFile", s.useLogFile);
 
     s.logFileName = file.readString(kLog, u"LogFileName", u"COM.txt");
-    failure << file.writeString(kLog, u"LogFileName", s.logFileName);
+    file.writeString(kLog, u"LogFileName", s.logFileName);
 
     s.timeGapDev = std::min<uint16_t>(readU16(file, kSettings, "TimeGapDev", 0), 255);
-    failure << file.writeInteger(kSettings, u"TimeGapDev", s.timeGapDev);
+    file.writeInteger(kSettings, u"TimeGapDev", s.timeGapDev);
 
     s.timeGapPrg = std::min<uint16_t>(readU16(file, kSettings, "TimeGapPrg", 0), 255);
-    failure << file.writeInteger(kSettings, u"TimeGapPrg", s.timeGapPrg);
+    file.writeInteger(kSettings, u"TimeGapPrg", s.timeGapPrg);
 
-    failure << batch.commit();
-    return failure.result;
+    // A batch keeps the first failed write and reports it here.
+    return batch.commit();
 }
 
 FileResult LoadTimeoutTable(LinkSettings& s, const QString& path)
 {
     SettingsFile file(path);
     SettingsBatch batch(file);
-    FirstFailure failure;
     const TimeoutTable defaults;
     auto key = [](const char* prefix, size_t slot) {
         return QString::fromLatin1(prefix) + QLatin1String(kTimeoutRates[slot]);
     };
     if (!file.exists()) {
         for (size_t i = 0; i < TimeoutTable::kSlots; ++i)
-            failure << file.writeInteger(kTimeOuts, key("RTTM", i), defaults.perByte[i]);
+            file.writeInteger(kTimeOuts, key("RTTM", i), defaults.perByte[i]);
         for (size_t i = 0; i < TimeoutTable::kSlots; ++i)
-            failure << file.writeInteger(kTimeOuts, key("RIT", i), defaults.interval[i]);
+            file.writeInteger(kTimeOuts, key("RIT", i), defaults.interval[i]);
     }
     for (size_t i = 0; i < TimeoutTable::kSlots; ++i) {
         s.timeouts.perByte[i] = uint16_t(file.readInteger(kTimeOuts, key("RTTM", i), defaults.perByte[i]));
-        failure << file.writeInteger(kTimeOuts, key("RTTM", i), s.timeouts.perByte[i]);
+        file.writeInteger(kTimeOuts, key("RTTM", i), s.timeouts.perByte[i]);
     }
     for (size_t i = 0; i < TimeoutTable::kSlots; ++i) {
         s.timeouts.interval[i] = uint16_t(file.readInteger(kTimeOuts, key("RIT", i), defaults.interval[i]));
-        failure << file.writeInteger(kTimeOuts, key("RIT", i), s.timeouts.interval[i]);
+        file.writeInteger(kTimeOuts, key("RIT", i), s.timeouts.interval[i]);
     }
-    failure << batch.commit();
-    return failure.result;
+    // A batch keeps the first failed write and reports it here.
+    return batch.commit();
 }
 
 FileResult SaveLinkSettings(const LinkSettings& s, const QString& path)
 {
     SettingsFile file(path);
     SettingsBatch batch(file);
-    FirstFailure failure;
-    failure << file.writeInteger(kSettings, u"reask_val", s.attempts);
-    failure << file.writeInteger(kComSettings, u"Number", s.portNumber);
-    failure << file.writeString(kComSettings, u"Settings", composeLineSettings(s.baudIndex, s.parity));
-    failure << file.writeInteger(kDevice, u"NetAdrr", s.netAddress);
-    failure << file.writeInteger(kComSettings, u"DELY", s.replyDelay);
-    failure << file.writeInteger(kSettings, u"TimeOut", s.timeOut);
-    failure << file.writeInteger(kLog, u"UseLogFile", s.useLogFile);
-    failure << file.writeString(kLog, u"LogFileName", s.logFileName);
-    failure << file.writeInteger(kSettings, u"TimeGapDev", std::min<uint16_t>(s.timeGapDev, 255));
-    failure << file.writeInteger(kSettings, u"TimeGapPrg", std::min<uint16_t>(s.timeGapPrg, 255));
-    failure << batch.commit();
-    return failure.result;
+    file.writeInteger(kSettings, u"reask_val", s.attempts);
+    file.writeInteger(kComSettings, u"Number", s.portNumber);
+    file.writeString(kComSettings, u"Settings", composeLineSettings(s.baudIndex, s.parity));
+    file.writeInteger(kDevice, u"NetAdrr", s.netAddress);
+    file.writeInteger(kComSettings, u"DELY", s.replyDelay);
+    file.writeInteger(kSettings, u"TimeOut", s.timeOut);
+    file.writeInteger(kLog, u"UseLogFile", s.useLogFile);
+    file.writeString(kLog, u"LogFileName", s.logFileName);
+    file.writeInteger(kSettings, u"TimeGapDev", std::min<uint16_t>(s.timeGapDev, 255));
+    file.writeInteger(kSettings, u"TimeGapPrg", std::min<uint16_t>(s.timeGapPrg, 255));
+    // A batch keeps the first failed write and reports it here.
+    return batch.commit();
 }
 
 } // namespace kve

@@ -136,13 +136,10 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
         const auto slot = uint16_t(freeSlot - mapped.begin());
         *freeSlot = path;
         mappedDevices[slot] = device;
-        const FileResult r = file.writeString(kPortsSection, portKey(slot), path);
-        if (m_lastWrite.ok && !r.ok)
-            m_lastWrite = r;
+        file.writeString(kPortsSection, portKey(slot), path);
     }
-    const FileResult committed = batch.commit();
-    if (m_lastWrite.ok && !committed.ok)
-        m_lastWrite = committed;
+    // The batch keeps the first failed write and reports it here.
+    m_lastWrite = batch.commit();
 
     std::vector<uint16_t> ports;
     for (uint16_t n = 1; n <= kMaxPort; ++n)
