@@ -6,11 +6,11 @@
 // Then the longest stretch without a pump call during a read from a silent
 // device (the window would not repaint for that long).
 
-#include "crc16.h"
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "modbus_master.h"
-#include "posix_serial_port.h"
+#include "link/crc16.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/posix_serial_port.h"
 
 #include <algorithm>
 #include <atomic>

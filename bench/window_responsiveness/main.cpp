@@ -2,7 +2,7 @@
 // never answers: a 5 ms precise timer runs during a read with the default
 // time-outs (two attempts and the pause between them), and the longest gap
 // between its ticks is printed. Goal: under 16 ms.
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,12 @@
-#include "form1.h"
+#include "app/form1.h"
 
-#include "busy_panel.h"
-#include "measurement_page.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_waiter.h"
+#include "app/splash.h"
 #include "device/guard_words.h"
-#include "page_services.h"
-#include "pages.h"
-#include "qt_dialogs.h"
-#include "qt_waiter.h"
-#include "splash.h"
-#include "value_panel.h"
+#include "pages/measurement_page.h"
+#include "pages/page_services.h"
+#include "pages/pages.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -47,13 +45,12 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
         m_ui->PageControl1->setTabVisible(page, false);
 
     makeTimers();
-    makeBusyPanels();
     m_port.setPump(pumpWithoutUserInput);
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
     m_services = std::make_unique<PageServices>(PageServices{
-        *m_device, m_link, *m_dialogs, *m_ui->PageControl1,
-        [this](ExchangeStatus status, uint16_t exception) { reportExchange(status, exception); }});
+        *m_device, m_link, *m_dialogs,
+        [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }});
     const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
                               m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
                               m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
@@ -98,21 +95,6 @@ void TForm1::makeTimers()
     m_waiter = std::make_unique<QtWaiter>(*Timer8, *Timer9);
 }
 
-void TForm1::makeBusyPanels()
-{
-    new BusyPanel(QStringLiteral("Panel51"), m_ui->TabSheet2);
-    new BusyPanel(QStringLiteral("Panel45"), m_ui->TabSheet4);
-    auto* panel46 = new BusyPanel(QStringLiteral("Panel46"), m_ui->TabSheet5);
-    panel46->setText(QStringLiteral("Идет обмен с прибором"));
-    new BusyPanel(QStringLiteral("Panel47"), m_ui->TabSheet10);
-    new BusyPanel(QStringLiteral("Panel48"), m_ui->TabSheet8);
-}
-
-BusyPanel* TForm1::busyPanel(const char* objectName) const
-{
-    return findChild<BusyPanel*>(QString::fromLatin1(objectName));
-}
-
 void TForm1::StartUp()
 {
     ShowSplash();
@@ -123,7 +105,7 @@ void TForm1::StartUp()
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));
     m_linkEventsSuppressed = false;
-    FillHintsAndLists();
+    FillHintsAndLists(DesignListsView{});
     ShowLinkRow();
     QCoreApplication::processEvents();
 
@@ -142,13 +124,6 @@ void TForm1::StartUp()
 
     HighlightActivePage();
     Timer10->start();
-    // Panel44 sits in the sensor page's adjustment panel, which colours it.
-    for (const char* name : {"Panel46", "Panel48", "Panel51"})
-        if (BusyPanel* panel = busyPanel(name))
-            panel->setColour(colours::kBusyBlue);
-    for (const char* name : {"Panel45", "Panel47"})
-        if (BusyPanel* panel = busyPanel(name))
-            panel->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));
 }
 
 void TForm1::ShowSplash()

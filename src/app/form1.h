@@ -8,9 +8,9 @@
 #include "link/open_port.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
-#include "link/report_exchange.h"
-
-#include "pages.h"
+#include "pages/pages.h"
+#include "view/choice_lists.h"
+#include "view/page_index.h"
 
 #include <QMainWindow>
 
@@ -26,31 +26,13 @@ class Form1;
 
 namespace kve {
 
-class BusyPanel;
 class Dialogs;
 class QtWaiter;
 struct PageServices;
 
-// Pages of PageControl1 in their index order, hidden tabs counted.
-enum PageIndex : int
-{
-    kPageMeasurement = 0,
-    kPageSensor = 1,
-    kPageAdc = 2,
-    kPagePolynomials = 3,
-    kPageExchange = 4,
-    kPageAdcDebug = 5,
-    kPageProcessingDebug = 6,
-    kPageSearch = 7,
-    kPageIntegrity = 8,
-    kPageMetran = 9,
-    kPageUserRegisters = 10,
-    kPageCount = 11,
-};
-
 // The main window. Handlers keep their component-plus-event names; the logic
 // they call lives in the layers below, which know nothing of widgets.
-class TForm1 final : public QMainWindow, private PortFailureReporter, private MessageSink
+class TForm1 final : public QMainWindow, private PortFailureReporter
 {
     Q_OBJECT
 public:
@@ -62,10 +44,13 @@ public:
     Ui::Form1& ui() { return *m_ui; }
     Dialogs& dialogs() { return *m_dialogs; }
     QtWaiter& waiter() { return *m_waiter; }
-    BusyPanel* busyPanel(const char* objectName) const;
 
     // Runs the shut-down sequence once, whichever way the window is closed.
     void ShutDown();
+
+    // The caption, the link bar's lists, the sensor page's design lists and
+    // the hints; start-up runs it once, after the settings files are loaded.
+    void FillHintsAndLists(const DesignListsView& design);
 
     LinkSettings& linkSettings() { return m_link; }
     const std::vector<uint16_t>& portList() const { return m_portList; }
@@ -102,11 +87,9 @@ private:
     void ShowSplash();
     void HighlightActivePage();
     void makeTimers();
-    void makeBusyPanels();
     void placeSplash();
 
     // Link bar
-    void FillHintsAndLists();
     void ShowLinkRow();
     void SettingsFromLinkBar();
     void ShowLinkSummary();
@@ -117,7 +100,6 @@ private:
     void reopenPort(PortFailureReporter* reporter);
 
     void showPortFailure(const QString& title, const QString& text) override;
-    void showWarning(const QString& title, const QString& text) override;
 
     std::unique_ptr<Ui::Form1> m_ui;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -142,7 +124,6 @@ private:
     QWidget* m_panel52 = nullptr; // splash panel
     QLabel* m_image2 = nullptr;   // splash picture
 
-public:
     // One-shot timers, named as the handlers that use them expect. Timer3,
     // the measured-value poll, belongs to its page.
     QTimer* Timer5 = nullptr;

@@ -1,13 +1,16 @@
 // The link bar: shows the link settings, takes the user's changes into them
 // and reopens the port after each change.
-#include "form1.h"
+#include "app/form1.h"
 
-#include "dialogs.h"
-#include "fill_lists.h"
+#include "app/hints.h"
 #include "device/operations.h"
-#include "link/link_bar.h"
-#include "measurement_page.h"
+#include "pages/choice_list.h"
+#include "pages/measurement_page.h"
+#include "pages/sensor_page.h"
 #include "ui_form1.h"
+#include "view/choice_lists.h"
+#include "view/dialogs.h"
+#include "view/link_bar.h"
 
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -36,12 +39,18 @@ void TForm1::connectLinkBar()
             [this, popup](const QPoint& at) { popup->exec(m_ui->ComboBox1->mapToGlobal(at)); });
 }
 
-void TForm1::FillHintsAndLists()
+// The caption, the link bar's lists, the design lists and every control's
+// hint; the pages fill their own fixed lists when they are built.
+void TForm1::FillHintsAndLists(const DesignListsView& design)
 {
     // Qt selects the first entry added to an empty list and reports it as a
     // change; filling a list is no change of the link.
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
-    fillHintsAndLists(*this, DesignListsView{});
+    setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
+    fillChoiceList(*m_ui->ComboBox2, BaudRateChoices());
+    fillChoiceList(*m_ui->ComboBox3, AddressChoices());
+    m_pages.sensor->FillLists(design);
+    SetHints(*this);
 }
 
 void TForm1::ShowLinkRow()
@@ -159,14 +168,9 @@ void TForm1::showPortFailure(const QString& title, const QString& text)
     m_dialogs->tell(title, text, DialogIcon::Error);
 }
 
-void TForm1::showWarning(const QString& title, const QString& text)
-{
-    m_dialogs->tell(title, text, DialogIcon::Warning);
-}
-
 void TForm1::reportExchange(ExchangeStatus status, uint16_t exception)
 {
-    ReportExchange(*this, status, exception);
+    ReportExchange(*m_dialogs, status, exception);
 }
 
 void TForm1::reportFileResult(const FileResult& result)

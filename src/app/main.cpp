@@ -1,5 +1,5 @@
-#include "form1.h"
-#include "quit_signals.h"
+#include "app/form1.h"
+#include "app/quit_signals.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "view/dialogs.h"
 
 class QWidget;
 

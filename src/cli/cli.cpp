@@ -1,13 +1,13 @@
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "command.h"
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "modbus_master.h"
-#include "open_port.h"
-#include "options.h"
-#include "port_map.h"
-#include "posix_serial_port.h"
+#include "cli/command.h"
+#include "cli/options.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/open_port.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
 
 #include <chrono>
 #include <thread>

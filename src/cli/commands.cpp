@@ -1,7 +1,7 @@
-#include "command.h"
+#include "cli/command.h"
 
-#include "cli.h"
-#include "report_exchange.h"
+#include "cli/cli.h"
+#include "view/report_exchange.h"
 
 namespace kve::cli {
 

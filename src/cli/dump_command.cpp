@@ -1,25 +1,26 @@
-#include "command.h"
+#include "cli/command.h"
 
-#include "cli.h"
-#include "link_settings.h"
-#include "report_exchange.h"
-
-#include "app/numeric.h"
+#include "cli/cli.h"
 #include "device/busy_display.h"
 #include "device/device_context.h"
 #include "device/operations.h"
+#include "device/register_fields.h"
 #include "device/register_text.h"
 #include "files/cp1251.h"
 #include "files/settings_file.h"
+#include "link/link_settings.h"
+#include "view/numeric.h"
+#include "view/report_exchange.h"
+#include "view/text_tables.h"
+#include "view/units.h"
 
 #include <QSaveFile>
 #include <QString>
 
 #include <array>
-#include <chrono>
+#include <functional>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct DumpState
 class Section
 {
 public:
+    // Called after each field with its name, to add what is derived from it.
+    using After = std::function<void(std::string_view name, Section&)>;
+
     void add(const std::string& key, std::string value) { m_lines.emplace_back(key, std::move(value)); }
     void number(const std::string& key, uint32_t value) { add(key, FormatUnsigned(value)); }
     void signedNumber(const std::string& key, int32_t value)
@@ -81,90 +85,116 @@ public:
             word(prefix + FormatUnsigned(unsigned(firstAddress + i)), values[i]);
     }
 
+    // The fields of record in the registers first..first+count-1 of block, in
+    // their table's order, each written in the form of its kind.
+    template <class Record>
+    void fields(const RegisterBlock<Record>& block, uint16_t first, uint16_t count, const Record& record,
+                const After& after = {})
+    {
+        for (const RegisterField<Record>& field : block.fields) {
+            if (!block.holds(field, first, count))
+                continue;
+            std::visit([&](auto member) { put(field, block.start + field.offset, record.*member); },
+                       field.member);
+            if (after)
+                after(field.name, *this);
+        }
+    }
+    template <class Record>
+    void fields(const RegisterBlock<Record>& block, const Record& record, const After& after = {})
+    {
+        fields(block, block.start, block.count, record, after);
+    }
+
     const std::vector<std::pair<std::string, std::string>>& lines() const { return m_lines; }
 
 private:
+    template <class Record, class T>
+    void put(const RegisterField<Record>& field, unsigned address, const T& value)
+    {
+        const std::string key = field.name;
+        if constexpr (std::is_same_v<T, uint16_t>) {
+            field.kind == FieldKind::Bits ? word(key, value) : number(key, value);
+        } else if constexpr (std::is_same_v<T, uint32_t>) {
+            number(key, value);
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+            signedNumber(key, value);
+        } else if constexpr (std::is_same_v<T, float>) {
+            real(key, value);
+        } else if constexpr (std::is_same_v<T, CheckedFloat>) {
+            checked(key, value);
+        } else {
+            switch (field.kind) {
+            case FieldKind::Text:
+                text(key, DecodeRegisterText(value));
+                break;
+            case FieldKind::AccuracyText:
+                text(key, DecodeAccuracyClass({value[0], value[1]}));
+                break;
+            case FieldKind::NumberList:
+                for (size_t i = 0; i < value.size(); ++i)
+                    number(key + FormatUnsigned(unsigned(i)), value[i]);
+                break;
+            default:
+                words(key, value, address);
+                break;
+            }
+        }
+    }
+
     std::vector<std::pair<std::string, std::string>> m_lines;
 };
-
-// Labels of the output unit codes, as the sensor page shows them.
-const char* unitLabel(uint16_t code)
-{
-    static const char* const kLabels[] = {"%",      "МПа",     "кПа",        "Па",        "кгс/см2 атм техн", "кгс/м2",
-                                          "бар",    "атм физ", "мм вод.ст.", "мм рт.ст.", "psi",              "миллибар"};
-    return code < std::size(kLabels) ? kLabels[code] : "";
-}
-
-// The sensor's own unit, in the words the sensor page uses for it.
-const char* sensorUnitLabel(uint16_t code)
-{
-    static const char* const kLabels[] = {"%",       "МПа",           "кПа",             "Па",  "кг/см2",  "кг/м2",
-                                          "бар",     "атм физ",       "мм вод столба",   "мм ртутн столба",
-                                          "psi",     "миллибар"};
-    return code < std::size(kLabels) ? kLabels[code] : "";
-}
-
-std::string parityText(uint16_t code)
-{
-    switch (code) {
-    case 0: return "none";
-    case 1: return "odd";
-    case 2: return "even";
-    default: return "";
-    }
-}
-
-std::string baudText(uint16_t speedCode)
-{
-    return speedCode >= 3 && speedCode <= 10 ? FormatUnsigned(baudRateOfIndex(speedCode)) : std::string();
-}
 
 std::string twoDigits(unsigned value)
 {
     return (value < 10 ? "0" : "") + FormatUnsigned(value);
 }
 
-void printExchange(const ExchangeGroup& g, uint16_t word1035, uint16_t wdt, Section& s)
+// The label of a unit code; nothing for a code the device does not define.
+std::string unitLabel(uint16_t code)
 {
-    s.number("Net_num_new", g.Net_num_new);
-    s.number("ser_spd_new", g.ser_spd_new);
-    s.add("baud", baudText(g.ser_spd_new));
-    s.number("ser_parity_new", g.ser_parity_new);
-    s.add("parity", parityText(g.ser_parity_new));
-    s.word("word1035", word1035);
-    s.number("wdt", wdt);
-    s.number("DELY", g.DELY);
+    return code < kUnitCodes ? UnitLabelText(code) : "";
+}
+
+void printSerialAndDate(const DumpState& d, Section& s)
+{
+    const ExchangeGroup& g = d.params.exchange;
+    s.fields(fields::kIdentityArea, reg::kSerialNumber, 2, g, [&](std::string_view name, Section& s) {
+        if (name == "fack_num_new_lo")
+            s.number("fack_num_new", AssemblePair(g.fack_num_new_hi, g.fack_num_new_lo));
+    });
+    s.fields(fields::kIdentityArea, reg::kManufactureDate, 3, g);
+    // The device counts years from 2000.
+    s.add("date", twoDigits(g.day_new) + "." + twoDigits(g.month_new) + "." + FormatUnsigned(2000u + g.year_new));
+}
+
+void printExchange(const DumpState& d, Section& s)
+{
+    const ExchangeGroup& g = d.params.exchange;
+    s.fields(fields::kIdentityArea, reg::kLinkParams, 3, g, [&](std::string_view name, Section& s) {
+        if (name == "ser_spd_new")
+            s.add("baud", BaudRateText(g.ser_spd_new));
+        else if (name == "ser_parity_new")
+            s.add("parity", ParityName(g.ser_parity_new));
+    });
+    s.fields(fields::kLinkArea, d.params);
+    s.fields(fields::kReplyDelay, g);
 }
 
 void printSensor(const DumpState& d, Section& s)
 {
     const DeviceParams& p = d.params;
-    s.number("unit", p.unit);
-    s.add("unit_text", unitLabel(p.unit));
-    s.word("XNUL", p.XNUL);
-    s.word("XBND", p.XBND);
-    s.word("XFSET", p.XFSET);
-    s.number("NS", p.NS);
-    s.real("diap_min", p.diap_min);
-    s.real("diap_max", p.diap_max);
-    s.number("NULCUTOFF", p.NULCUTOFF);
-    s.number("MAXCUTOFF", p.MAXCUTOFF);
-    s.number("LINCUTOFF", p.LINCUTOFF);
-    s.number("MAXOVLD", p.MAXOVLD);
-    s.number("MINOVLD", p.MINOVLD);
-    s.word("XSQR", p.XSQR);
-    s.real("SHIFT", p.SHIFT);
-    s.real("DIAP", p.DIAP);
-    s.number("fltype", p.fltype);
-    s.real("konstr_min", p.konstrMin);
-    s.real("konstr_max", p.konstrMax);
-    s.text("usr_txt", DecodeRegisterText(p.userText));
-    s.text("konstr_txt", DecodeRegisterText(p.designText));
-    s.number("sensor_unit", p.sensorUnit);
-    s.add("sensor_unit_text", sensorUnitLabel(p.sensorUnit));
-    s.signedNumber("sensor_number", p.sensorNumber);
-    s.text("accuracy_class", DecodeAccuracyClass(p.accuracyClass));
-    s.number("point", p.displayDigits);
+    s.fields(fields::kSensorSettings, p, [&](std::string_view name, Section& s) {
+        if (name == "unit")
+            s.add("unit_text", unitLabel(p.unit));
+    });
+    s.fields(fields::kUserText, p);
+    s.fields(fields::kDesignText, p);
+    s.fields(fields::kSensorInfo, p, [&](std::string_view name, Section& s) {
+        if (name == "sensor_unit")
+            s.add("sensor_unit_text", SensorUnitText(p.sensorUnit));
+    });
+    s.fields(fields::kDisplayDigits, p);
 }
 
 void printPolynomials(const DumpState& d, Section& s)
@@ -179,49 +209,14 @@ void printPolynomials(const DumpState& d, Section& s)
     s.real("M2", poly.M2);
     s.real("WS", poly.WS);
     // The words after the coefficients that go back with a polynomial write,
-    // and the rest of the area no other group decodes (1505..1509 and 1546 on
-    // are the sensor's and the Metran group's).
-    constexpr unsigned kAfterCoefficients = 1475;
+    // and the rest of the area no other group decodes (the sensor information
+    // and the Metran group are read by their own operations).
     const auto& image = d.params.polynomialImage;
     const auto at = [&](unsigned address) { return image.begin() + (address - kPolynomialImageStart); };
-    s.words("word", std::span<const uint16_t>(at(kAfterCoefficients), at(1505)), kAfterCoefficients);
-    s.words("word", std::span<const uint16_t>(at(1510), at(1546)), 1510);
-}
-
-void printMeasurement(const MeasurementRecord& m, Section& s)
-{
-    s.checked("PIZMF", m.PIZMF);
-    s.add("order", FloatByteOrderText(m.byteOrder));
-    s.number("relative", m.relativeValue);
-    s.word("IZMERR", m.IZMERR);
-    s.word("STATP", m.STATP);
-    s.word("BTN", m.BTN);
-    s.checked("TIZMF", m.TIZMF);
-}
-
-void printProcessing(const ProcessingValues& v, Section& s)
-{
-    s.checked("IZMPsenskpa", v.IZMPsenskpa);
-    s.checked("IZMPsensun", v.IZMPsensun);
-    s.checked("IZMPavr", v.IZMPavr);
-    s.checked("IZMPsd", v.IZMPsd);
-    s.checked("IZMPcutoff", v.IZMPcutoff);
-    s.checked("IZMPsqr", v.IZMPsqr);
-    s.checked("IZMTF", v.IZMTF);
-    s.checked("CPUTF", v.CPUTF);
-    s.word("EXERR", v.EXERR);
-    s.word("STATP", v.STATP);
-}
-
-void printAdcCodes(const AdcCodes& a, Section& s)
-{
-    s.number("A1", a.A1);
-    s.number("A2", a.A2);
-    s.number("A3", a.A3);
-    s.number("A4", a.A4);
-    s.number("A5", a.fifth);
-    s.word("AERR", a.AERR);
-    s.number("PWR", a.supply);
+    const unsigned afterSensorInfo = reg::kSensorInfo + fields::kSensorInfo.count;
+    s.words("word", std::span<const uint16_t>(at(reg::kPolynomialsAfterCoefficients), at(reg::kSensorInfo)),
+            reg::kPolynomialsAfterCoefficients);
+    s.words("word", std::span<const uint16_t>(at(afterSensorInfo), at(reg::kMetran)), afterSensorInfo);
 }
 
 // One readable group: its section, the operation that reads it and what of it
@@ -239,121 +234,90 @@ struct DumpGroup
 const DumpGroup kGroups[] = {
     {"IDENTITY",
      [](DumpState& d, uint16_t& e) { return ReadIdentity(d.device, d.identity, e); },
-     [](const DumpState& d, Section& s) { s.words("word", d.identity, 1152); }},
+     [](const DumpState& d, Section& s) { s.words("word", d.identity, reg::kIdentity); }},
     {"MODEL",
      [](DumpState& d, uint16_t& e) { return ReadModel(d.device, e); },
-     [](const DumpState& d, Section& s) { s.number("model_new", d.params.exchange.model_new); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kIdentityArea, reg::kModel, 1, d.params.exchange); }},
     {"SERIAL_AND_DATE",
      [](DumpState& d, uint16_t& e) { return ReadSerialAndDate(d.device, e); },
-     [](const DumpState& d, Section& s) {
-         const ExchangeGroup& g = d.params.exchange;
-         s.number("fack_num_new_hi", g.fack_num_new_hi);
-         s.number("fack_num_new_lo", g.fack_num_new_lo);
-         s.number("fack_num_new", uint32_t(g.fack_num_new_hi) << 16 | g.fack_num_new_lo);
-         s.number("day_new", g.day_new);
-         s.number("month_new", g.month_new);
-         s.number("year_new", g.year_new);
-         // The device counts years from 2000.
-         s.add("date", twoDigits(g.day_new) + "." + twoDigits(g.month_new) + "." + FormatUnsigned(2000u + g.year_new));
-     }},
+     &printSerialAndDate},
     {"VERSIONS",
      [](DumpState& d, uint16_t& e) { return ReadVersions(d.device, e); },
-     [](const DumpState& d, Section& s) {
-         s.number("hard_new", d.params.exchange.hard_new);
-         s.number("soft_new", d.params.exchange.soft_new);
-     }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kIdentityArea, reg::kVersions, 2, d.params.exchange); }},
     {"EXCHANGE",
      [](DumpState& d, uint16_t& e) { return ReadExchangeParams(d.device, d.replyDelay, e); },
-     [](const DumpState& d, Section& s) { printExchange(d.params.exchange, d.params.word1035, d.params.wdt, s); }},
+     &printExchange},
     {"WATCHDOG",
      [](DumpState& d, uint16_t& e) { return ReadWatchdog(d.device, e); },
-     [](const DumpState& d, Section& s) { s.number("wdt", d.params.wdt); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kLinkArea, reg::kWatchdog, 1, d.params); }},
     {"TIME_GAP",
      [](DumpState& d, uint16_t& e) { return ReadTimeGapDev(d.device, d.timeGapDev, e); },
      [](const DumpState& d, Section& s) { s.number("TimeGapDev", d.timeGapDev); }},
     {"INIT_MODE",
      [](DumpState& d, uint16_t& e) { return ReadInitModeFlag(d.device, e); },
-     [](const DumpState& d, Section& s) { s.number("INIT", d.params.initModeFlag); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kInitMode, d.params); }},
     {"SENSOR",
      [](DumpState& d, uint16_t& e) { return ReadSensorSettings(d.device, d.busy, e); },
      &printSensor},
     {"SHIFT",
      [](DumpState& d, uint16_t& e) { return ReadShiftGroup(d.device, e); },
      [](const DumpState& d, Section& s) {
-         s.real("SHIFT", d.params.SHIFT);
-         s.real("SHIFT_USR", d.params.SHIFT_USR);
-         s.real("SHIFT_SCALE", d.params.SHIFT_SCALE);
+         s.fields(fields::kSensorSettings, reg::kSHIFT, 2, d.params);
+         s.fields(fields::kUserTrim, reg::kUserTrim, 4, d.params);
      }},
     {"RANGE",
      [](DumpState& d, uint16_t& e) { return ReadRangeGroup(d.device, e); },
      [](const DumpState& d, Section& s) {
-         s.real("DIAP", d.params.DIAP);
-         s.real("DIAP_USR", d.params.DIAP_USR);
+         s.fields(fields::kSensorSettings, reg::kDIAP, 2, d.params);
+         s.fields(fields::kUserTrim, reg::kDIAP_USR, 2, d.params);
      }},
     {"FLOAT_TYPE",
      [](DumpState& d, uint16_t& e) { return ReadFloatType(d.device, e); },
      [](const DumpState& d, Section& s) {
-         s.number("fltype", d.params.fltype);
+         s.fields(fields::kSensorSettings, reg::kFloatType, 1, d.params);
          s.add("order", FloatByteOrderText(FloatByteOrderFromCode(d.params.fltype)));
      }},
     {"HEAD_CHECK",
      [](DumpState& d, uint16_t& e) { return ReadHeadCheck(d.device, e); },
-     [](const DumpState& d, Section& s) { s.word("XHCHK", d.params.XHCHK); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kXHCHK, d.params); }},
     {"ADC",
      [](DumpState& d, uint16_t& e) { return ReadAdcSettings(d.device, e); },
      [](const DumpState& d, Section& s) {
-         const DeviceParams& p = d.params;
-         s.number("ADCMAX", p.ADCMAX);
-         s.number("ADCMIN", p.ADCMIN);
-         s.number("ADCGAIN", p.ADCGAIN);
-         s.number("ADCRATE", p.ADCRATE);
-         s.number("ADCNS", p.ADCNS);
-         s.number("ADCCALIB", p.ADCCALIB);
-         s.number("XADC", p.XADC);
-         s.number("ADCGAIN2", p.ADCGAIN2);
-         s.word("XEPWR", p.XEPWR);
+         s.fields(fields::kAdcSettings, d.params);
+         s.fields(fields::kXEPWR, d.params);
      }},
     {"POLYNOMIAL",
      [](DumpState& d, uint16_t& e) { return ReadPolynomials(d.device, e); },
      &printPolynomials},
     {"LOAD_ERRORS",
      [](DumpState& d, uint16_t& e) { return ReadLoadErrors(d.device, e); },
-     [](const DumpState& d, Section& s) { s.words("word", d.params.loadErrors, 1008); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kLoadErrors, d.params); }},
     {"CHECKSUM",
      [](DumpState& d, uint16_t& e) { return ReadProgramChecksum(d.device, e); },
-     [](const DumpState& d, Section& s) {
-         s.word("checksum", d.params.programChecksum);
-         s.word("pgmcsacnt1", d.params.pgmcsacnt1);
-     }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kChecksum, d.params); }},
     {"METRAN",
      [](DumpState& d, uint16_t& e) { return ReadMetranParams(d.device, e); },
-     [](const DumpState& d, Section& s) {
-         const DeviceParams& p = d.params;
-         s.number("msenstype", p.msenstype);
-         s.number("mox", p.mox);
-         s.number("mcl", p.mcl);
-         s.number("mdest", p.mdest);
-         s.number("mprecis", p.mprecis);
-         s.number("mmat", p.mmat);
-         // All 32 characters: the device keeps and takes back the whole text,
-         // though the page shows only the first 16.
-         s.text("mdat", DecodeRegisterText(p.mdat));
-     }},
+     // All 32 characters of mdat: the device keeps and takes back the whole
+     // text, though the page shows only the first 16.
+     [](const DumpState& d, Section& s) { s.fields(fields::kMetran, d.params); }},
     {"USER_REGISTERS",
      [](DumpState& d, uint16_t& e) { return ReadUserRegisters(d.device, e); },
-     [](const DumpState& d, Section& s) {
-         for (size_t i = 0; i < d.params.USR_REG_HOLD.size(); ++i)
-             s.number("USR_REG_HOLD" + FormatUnsigned(unsigned(i)), d.params.USR_REG_HOLD[i]);
-     }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kUserRegisters, d.params); }},
     {"MEASUREMENT",
      [](DumpState& d, uint16_t& e) { return ReadMeasurement(d.device, MeasurementBlock::Live, e); },
-     [](const DumpState& d, Section& s) { printMeasurement(d.params.measurement, s); }},
+     [](const DumpState& d, Section& s) {
+         const MeasurementRecord& m = d.params.measurement;
+         s.fields(fields::kMeasurement, m, [&](std::string_view name, Section& s) {
+             if (name == "PIZMF")
+                 s.add("order", FloatByteOrderText(m.byteOrder));
+         });
+     }},
     {"PROCESSING",
      [](DumpState& d, uint16_t& e) { return ReadProcessingValues(d.device, e); },
-     [](const DumpState& d, Section& s) { printProcessing(d.params.processing, s); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kProcessing, d.params.processing); }},
     {"ADC_CODES",
      [](DumpState& d, uint16_t& e) { return ReadAdcCodes(d.device, e); },
-     [](const DumpState& d, Section& s) { printAdcCodes(d.params.adcCodes, s); }},
+     [](const DumpState& d, Section& s) { s.fields(fields::kAdcCodes, d.params.adcCodes); }},
 };
 
 std::string failureText(ExchangeStatus status, uint16_t exception)

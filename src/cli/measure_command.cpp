@@ -1,15 +1,15 @@
 // kvectl measure: the measurement block, read once or on a steady cadence, in
 // the words of the measured value page or as CSV for a log file.
-#include "command.h"
+#include "cli/command.h"
 
-#include "cli.h"
-#include "options.h"
-#include "report_exchange.h"
+#include "cli/cli.h"
+#include "cli/options.h"
+#include "view/report_exchange.h"
 
-#include "app/numeric.h"
 #include "device/device_context.h"
 #include "device/operations.h"
-#include "pages/measurement_decoding.h"
+#include "view/measurement_view.h"
+#include "view/numeric.h"
 
 #include <QDateTime>
 
@@ -214,7 +214,7 @@ std::string readingLine(const MeasurementRecord& r, ExchangeStatus status)
             contacts += (contacts.empty() ? "" : ", ") + std::string(kContactIndicators[i].caption);
     line += contacts.empty() ? "нет" : contacts;
     line += "; IZMERR=" + hexWord(r.IZMERR) + " STATP=" + hexWord(r.STATP) + " BTN=" + hexWord(r.BTN);
-    if (status & 0x8000)
+    if (status & kRetried)
         line += "; переспрос";
     return line;
 }

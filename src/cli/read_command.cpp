@@ -1,7 +1,7 @@
-#include "command.h"
+#include "cli/command.h"
 
-#include "cli.h"
-#include "options.h"
+#include "cli/cli.h"
+#include "cli/options.h"
 
 #include <cstdio>
 #include <vector>

@@ -9,22 +9,14 @@
 // the device holds, two Windows-1251 characters per register; register_text.h
 // turns them into strings.
 
-#include "app/numeric.h"
+#include "device/register_encoding.h"
+#include "device/registers.h"
 #include "link/transport.h"
 
 #include <array>
 #include <cstdint>
 
 namespace kve {
-
-// A float of the measurement or processing block after DecodeFloat: a value the
-// device could not have meant (not a number, beyond +-1e7) is kept as 0 with
-// bad set.
-struct CheckedFloat
-{
-    float value = 0.0f;
-    bool bad = false;
-};
 
 // The last successfully read measurement block (live, constant or latched:
 // 11 registers of the same layout).
@@ -95,7 +87,7 @@ struct PolynomialSet
     float WS = 0.0f; // the field labelled "X"
 };
 
-inline constexpr uint16_t kPolynomialImageStart = 1341;
+inline constexpr uint16_t kPolynomialImageStart = reg::kPolynomials;
 inline constexpr size_t kPolynomialImageWords = 234; // 1341..1574
 
 struct DeviceParams

@@ -1,15 +1,16 @@
 #pragma once
 
 // Building blocks of the operations: one transaction with the wait before it,
-// and the register-pair encodings. Private to the device layer.
+// over raw words or over a register block's fields. Private to the device layer.
 
 #include "device/device_context.h"
+#include "device/register_fields.h"
 
 #include <QStringView>
 
-#include <bit>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace kve::steps {
 
@@ -42,6 +43,33 @@ public:
         m_status = m_device.transport.WriteRegisters(start, static_cast<uint8_t>(values.size()),
                                                      values.data(), m_exception, label);
         return writeSucceeded(m_status, m_exception);
+    }
+
+    // The registers first..first+count-1 of block, decoded into record once
+    // they have arrived; a failed read leaves record as it was.
+    template <class Record>
+    bool read(uint16_t waitMs, const RegisterBlock<Record>& block, uint16_t first, uint16_t count, Record& record)
+    {
+        std::vector<uint16_t> words(count);
+        if (!read(waitMs, first, words))
+            return false;
+        DecodeRegisters(block, first, std::span<const uint16_t>(words), record);
+        return true;
+    }
+    template <class Record>
+    bool read(uint16_t waitMs, const RegisterBlock<Record>& block, Record& record)
+    {
+        return read(waitMs, block, block.start, block.count, record);
+    }
+
+    // The fields of record that lie in the registers first..first+count-1.
+    template <class Record>
+    bool write(uint16_t waitMs, const RegisterBlock<Record>& block, uint16_t first, uint16_t count,
+               const Record& record, QStringView label)
+    {
+        std::vector<uint16_t> words(count);
+        EncodeRegisters(block, first, std::span<uint16_t>(words), record);
+        return write(waitMs, first, words, label);
     }
 
     void readWait(uint16_t ms) { m_device.waiter.PumpWait(WaitChannel::Read, ms); }
@@ -78,27 +106,6 @@ inline ExchangeStatus writeOneWord(DeviceContext& device, uint16_t waitMs, uint1
     if (!sequence.write(waitMs, address, {&value, 1}, label))
         return sequence.status();
     return 0;
-}
-
-inline uint32_t pairAt(const uint16_t* words)
-{
-    return static_cast<uint32_t>(words[0]) << 16 | words[1];
-}
-
-inline float floatAt(const uint16_t* words)
-{
-    return std::bit_cast<float>(pairAt(words));
-}
-
-inline void putPair(uint16_t* words, uint32_t value)
-{
-    words[0] = static_cast<uint16_t>(value >> 16);
-    words[1] = static_cast<uint16_t>(value & 0xFFFFu);
-}
-
-inline void putFloat(uint16_t* words, float value)
-{
-    putPair(words, std::bit_cast<uint32_t>(value));
 }
 
 } // namespace kve::steps

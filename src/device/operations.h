@@ -19,6 +19,7 @@
 
 #include "device/busy_display.h"
 #include "device/device_context.h"
+#include "device/registers.h"
 
 #include <array>
 #include <cstdint>
@@ -27,8 +28,8 @@ namespace kve {
 
 enum class MeasurementBlock : uint16_t
 {
-    Live = 256,
-    Constant = 2048, // fixed test values in the same layout
+    Live = reg::kLiveMeasurement,
+    Constant = reg::kConstantMeasurement, // fixed test values in the same layout
 };
 
 // Measurement. lastMeasurementStatus (the same word as the result) is stored

@@ -12,7 +12,7 @@ using namespace steps;
 
 ExchangeStatus ReadUnit(DeviceContext& device, uint16_t& exception)
 {
-    return readOneWord(device, 100, 1280, device.params.unit, exception);
+    return readOneWord(device, 100, reg::kSensorSettings, device.params.unit, exception);
 }
 
 ExchangeStatus ReadSensorSettings(DeviceContext& device, BusyDisplay& busy, uint16_t& exception)
@@ -20,52 +20,16 @@ ExchangeStatus ReadSensorSettings(DeviceContext& device, BusyDisplay& busy, uint
     const BusyScope shown(busy, QStringLiteral("Идет чтение настроек датчика"));
     Sequence sequence(device, exception);
     DeviceParams& params = device.params;
-
-    // 1280..1306. 1283 means nothing to us; XEPWR (1285) and XHCHK (1286)
-    // belong to their own groups and are left alone here.
-    std::array<uint16_t, 27> block{};
-    if (!sequence.read(100, 1280, block))
+    if (!sequence.read(100, fields::kSensorSettings, params))
         return sequence.status();
-    params.unit = block[0];
-    params.XNUL = block[1];
-    params.XBND = block[2];
-    params.XFSET = block[4];
-    params.NS = block[7];
-    params.diap_min = floatAt(&block[8]);
-    params.diap_max = floatAt(&block[10]);
-    params.NULCUTOFF = block[12];
-    params.MAXCUTOFF = block[13];
-    params.LINCUTOFF = block[14];
-    params.MAXOVLD = block[15];
-    params.MINOVLD = block[16];
-    params.XSQR = block[17];
-    params.SHIFT = floatAt(&block[18]);
-    params.DIAP = floatAt(&block[20]);
-    params.fltype = block[22];
-    params.konstrMin = floatAt(&block[23]);
-    params.konstrMax = floatAt(&block[25]);
-
-    std::array<uint16_t, 8> userText{};
-    if (!sequence.read(100, 1038, userText))
+    if (!sequence.read(100, fields::kUserText, params))
         return sequence.status();
-    params.userText = userText;
-
-    std::array<uint16_t, 16> designText{};
-    if (!sequence.read(100, 1311, designText))
+    if (!sequence.read(100, fields::kDesignText, params))
         return sequence.status();
-    params.designText = designText;
-
-    std::array<uint16_t, 5> sensor{};
-    if (!sequence.read(kNoWait, 1505, sensor))
+    if (!sequence.read(kNoWait, fields::kSensorInfo, params))
         return sequence.status();
-    params.sensorUnit = sensor[0];
-    params.sensorNumber = static_cast<int32_t>(pairAt(&sensor[1]));
-    params.accuracyClass = {sensor[3], sensor[4]};
-
-    uint16_t digits = 0;
-    if (!sequence.read(kNoWait, 1574, {&digits, 1}))
+    if (!sequence.read(kNoWait, fields::kDisplayDigits, params))
         return sequence.status();
-    params.displayDigits = digits;
     return 0;
 }
 
@@ -74,21 +38,20 @@ ExchangeStatus WriteSensorSettings(DeviceContext& device, BusyDisplay& busy, uin
     const BusyScope shown(busy, QStringLiteral("Идет запись параметров датчика"));
     Sequence sequence(device, exception);
     const DeviceParams& params = device.params;
-
-    const std::array<uint16_t, 3> unitGroup{params.unit, params.XNUL, params.XBND};
-    if (!sequence.write(100, 1280, unitGroup, u"Запись unit, XNUL, XBND "))
+    const auto& block = fields::kSensorSettings;
+    if (!sequence.write(100, block, reg::kSensorSettings, 3, params, u"Запись unit, XNUL, XBND "))
         return sequence.status();
-    if (!sequence.write(400, 1284, {&params.XFSET, 1}, u"Запись XFSET"))
+    if (!sequence.write(400, block, reg::kXFSET, 1, params, u"Запись XFSET"))
         return sequence.status();
-    if (!sequence.write(400, 1287, {&params.NS, 1}, u"Запись NS (T90)"))
+    if (!sequence.write(400, block, reg::kNS, 1, params, u"Запись NS (T90)"))
         return sequence.status();
-    const std::array<uint16_t, 6> cutoffs{params.NULCUTOFF, params.MAXCUTOFF, params.LINCUTOFF,
-                                          params.MAXOVLD,   params.MINOVLD,   params.XSQR};
-    if (!sequence.write(400, 1292, cutoffs, u"Запись NULCUTOFF, MAXCUTOFF, LINCUTOFF, MAXOVLD, MINOVLD, XSQR"))
+    if (!sequence.write(400, block, reg::kCutoffs, 6, params,
+                        u"Запись NULCUTOFF, MAXCUTOFF, LINCUTOFF, MAXOVLD, MINOVLD, XSQR"))
         return sequence.status();
-    if (!sequence.write(400, 1038, params.userText, u"Запись пользовательский текст"))
+    if (!sequence.write(400, fields::kUserText, reg::kUserText, 8, params, u"Запись пользовательский текст"))
         return sequence.status();
-    if (!sequence.write(400, 1574, {&params.displayDigits, 1}, u"Запись числа цифр после запятой"))
+    if (!sequence.write(400, fields::kDisplayDigits, reg::kDisplayDigits, 1, params,
+                        u"Запись числа цифр после запятой"))
         return sequence.status();
     return 0;
 }
@@ -98,17 +61,9 @@ ExchangeStatus WriteShiftAndRange(DeviceContext& device, BusyDisplay& busy, uint
     const BusyScope shown(busy, QStringLiteral("Идет запись параметров датчика"));
     Sequence sequence(device, exception);
     const DeviceParams& params = device.params;
-
-    std::array<uint16_t, 4> shiftAndRange{};
-    putFloat(&shiftAndRange[0], params.SHIFT);
-    putFloat(&shiftAndRange[2], params.DIAP);
-    if (!sequence.write(100, 1298, shiftAndRange, u"Запись SHIFT, DIAP."))
+    if (!sequence.write(100, fields::kSensorSettings, reg::kSHIFT, 4, params, u"Запись SHIFT, DIAP."))
         return sequence.status();
-    std::array<uint16_t, 6> user{};
-    putFloat(&user[0], params.SHIFT_USR);
-    putFloat(&user[2], params.SHIFT_SCALE);
-    putFloat(&user[4], params.DIAP_USR);
-    if (!sequence.write(400, 1568, user, u"Запись shift_usr, shift_scale, diap_usr."))
+    if (!sequence.write(400, fields::kUserTrim, reg::kUserTrim, 6, params, u"Запись shift_usr, shift_scale, diap_usr."))
         return sequence.status();
     return 0;
 }
@@ -116,29 +71,19 @@ ExchangeStatus WriteShiftAndRange(DeviceContext& device, BusyDisplay& busy, uint
 ExchangeStatus ReadShiftGroup(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    std::array<uint16_t, 2> shift{};
-    if (!sequence.read(100, 1298, shift))
+    if (!sequence.read(100, fields::kSensorSettings, reg::kSHIFT, 2, device.params))
         return sequence.status();
-    device.params.SHIFT = floatAt(&shift[0]);
-    std::array<uint16_t, 4> user{};
-    if (!sequence.read(100, 1568, user))
+    if (!sequence.read(100, fields::kUserTrim, reg::kUserTrim, 4, device.params))
         return sequence.status();
-    device.params.SHIFT_USR = floatAt(&user[0]);
-    device.params.SHIFT_SCALE = floatAt(&user[2]);
     return 0;
 }
 
 ExchangeStatus WriteShiftGroup(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    std::array<uint16_t, 2> shift{};
-    putFloat(&shift[0], device.params.SHIFT);
-    if (!sequence.write(400, 1298, shift, u"Запись SHIFT"))
+    if (!sequence.write(400, fields::kSensorSettings, reg::kSHIFT, 2, device.params, u"Запись SHIFT"))
         return sequence.status();
-    std::array<uint16_t, 4> user{};
-    putFloat(&user[0], device.params.SHIFT_USR);
-    putFloat(&user[2], device.params.SHIFT_SCALE);
-    if (!sequence.write(400, 1568, user, u"Запись SHIFT_SCALE, SHIFT_USR"))
+    if (!sequence.write(400, fields::kUserTrim, reg::kUserTrim, 4, device.params, u"Запись SHIFT_SCALE, SHIFT_USR"))
         return sequence.status();
     sequence.writeWait(300);
     return 0;
@@ -147,27 +92,19 @@ ExchangeStatus WriteShiftGroup(DeviceContext& device, uint16_t& exception)
 ExchangeStatus ReadRangeGroup(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    std::array<uint16_t, 2> range{};
-    if (!sequence.read(100, 1300, range))
+    if (!sequence.read(100, fields::kSensorSettings, reg::kDIAP, 2, device.params))
         return sequence.status();
-    device.params.DIAP = floatAt(&range[0]);
-    std::array<uint16_t, 2> user{};
-    if (!sequence.read(100, 1572, user))
+    if (!sequence.read(100, fields::kUserTrim, reg::kDIAP_USR, 2, device.params))
         return sequence.status();
-    device.params.DIAP_USR = floatAt(&user[0]);
     return 0;
 }
 
 ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    std::array<uint16_t, 2> range{};
-    putFloat(&range[0], device.params.DIAP);
-    if (!sequence.write(400, 1300, range, u"Запись DIAP"))
+    if (!sequence.write(400, fields::kSensorSettings, reg::kDIAP, 2, device.params, u"Запись DIAP"))
         return sequence.status();
-    std::array<uint16_t, 2> user{};
-    putFloat(&user[0], device.params.DIAP_USR);
-    if (!sequence.write(400, 1572, user, u"Запись DIAP_USR"))
+    if (!sequence.write(400, fields::kUserTrim, reg::kDIAP_USR, 2, device.params, u"Запись DIAP_USR"))
         return sequence.status();
     sequence.writeWait(300);
     return 0;
@@ -175,7 +112,7 @@ ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception)
 
 ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception)
 {
-    return readOneWord(device, 100, 1286, device.params.XHCHK, exception);
+    return readOneWord(device, 100, reg::kXHCHK, device.params.XHCHK, exception);
 }
 
 uint16_t HeadCheckWordToWrite(uint16_t lastReadWord, bool ticked)
@@ -187,7 +124,7 @@ ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t
 {
     const BusyScope shown(busy, QStringLiteral("Идет запись разрешения анализа номера головки"));
     Sequence sequence(device, exception);
-    if (!sequence.write(100, 1286, {&device.params.XHCHK, 1}, u"Записать XHCHK."))
+    if (!sequence.write(100, reg::kXHCHK, {&device.params.XHCHK, 1}, u"Записать XHCHK."))
         return sequence.status();
     sequence.writeWait(300);
     return 0;
@@ -196,42 +133,20 @@ ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t
 ExchangeStatus ReadAdcSettings(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    DeviceParams& params = device.params;
-    std::array<uint16_t, 10> words{};
-    if (!sequence.read(100, 1328, words))
+    if (!sequence.read(100, fields::kAdcSettings, device.params))
         return sequence.status();
-    params.ADCMAX = pairAt(&words[0]);
-    params.ADCMIN = pairAt(&words[2]);
-    params.ADCGAIN = words[4];
-    params.ADCRATE = words[5];
-    params.ADCNS = words[6];
-    params.ADCCALIB = words[7];
-    params.XADC = words[8];
-    params.ADCGAIN2 = words[9];
-    uint16_t xepwr = 0;
-    if (!sequence.read(100, 1285, {&xepwr, 1}))
+    if (!sequence.read(100, fields::kXEPWR, device.params))
         return sequence.status();
-    params.XEPWR = xepwr;
     return 0;
 }
 
 ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    const DeviceParams& params = device.params;
-    std::array<uint16_t, 10> words{};
-    putPair(&words[0], params.ADCMAX);
-    putPair(&words[2], params.ADCMIN);
-    words[4] = params.ADCGAIN;
-    words[5] = params.ADCRATE;
-    words[6] = params.ADCNS;
-    words[7] = params.ADCCALIB;
-    words[8] = params.XADC;
-    words[9] = params.ADCGAIN2;
-    if (!sequence.write(400, 1328, words,
+    if (!sequence.write(400, fields::kAdcSettings, reg::kAdcSettings, 10, device.params,
                         u"Запись ADCMAX, ADCMIN, ADCGAIN, ADCRATE, ADCNS, ADCCALIB, XADC, ADCGAIN2."))
         return sequence.status();
-    if (!sequence.write(400, 1285, {&params.XEPWR, 1}, u"Запись XEPWR."))
+    if (!sequence.write(400, fields::kXEPWR, reg::kXEPWR, 1, device.params, u"Запись XEPWR."))
         return sequence.status();
     return 0;
 }
@@ -248,6 +163,18 @@ constexpr size_t kCoefficientWords = 134;
 constexpr size_t kWriteWords = 164; // up to 1504
 constexpr size_t kFirstFrameWords = 85;
 
+float floatAt(std::span<const uint16_t> words, size_t offset)
+{
+    return AssembleFloat(words[offset], words[offset + 1]);
+}
+
+void putFloat(std::span<uint16_t> words, size_t offset, float value)
+{
+    const auto pair = EncodeFloat(value);
+    words[offset] = pair[0];
+    words[offset + 1] = pair[1];
+}
+
 } // namespace
 
 PolynomialSet DecodePolynomials(const std::array<uint16_t, kPolynomialImageWords>& image)
@@ -255,12 +182,12 @@ PolynomialSet DecodePolynomials(const std::array<uint16_t, kPolynomialImageWords
     PolynomialSet set;
     for (size_t row = 0; row < set.rows.size(); ++row)
         for (size_t j = 0; j < set.rows[row].size(); ++j)
-            set.rows[row][j] = floatAt(&image[kRowsOffset + 20 * row + 2 * j]);
+            set.rows[row][j] = floatAt(image, kRowsOffset + 20 * row + 2 * j);
     for (size_t i = 0; i < set.S.size(); ++i)
-        set.S[i] = floatAt(&image[kSOffset + 2 * i]);
-    set.M1 = floatAt(&image[kM1Offset]);
-    set.M2 = floatAt(&image[kM2Offset]);
-    set.WS = floatAt(&image[kWSOffset]);
+        set.S[i] = floatAt(image, kSOffset + 2 * i);
+    set.M1 = floatAt(image, kM1Offset);
+    set.M2 = floatAt(image, kM2Offset);
+    set.WS = floatAt(image, kWSOffset);
     return set;
 }
 
@@ -270,12 +197,12 @@ std::array<uint16_t, 164> PolynomialWriteBuffer(const DeviceParams& params)
     const PolynomialSet& set = params.polynomials;
     for (size_t row = 0; row < set.rows.size(); ++row)
         for (size_t j = 0; j < set.rows[row].size(); ++j)
-            putFloat(&words[kRowsOffset + 20 * row + 2 * j], set.rows[row][j]);
+            putFloat(words, kRowsOffset + 20 * row + 2 * j, set.rows[row][j]);
     for (size_t i = 0; i < set.S.size(); ++i)
-        putFloat(&words[kSOffset + 2 * i], set.S[i]);
-    putFloat(&words[kM1Offset], set.M1);
-    putFloat(&words[kM2Offset], set.M2);
-    putFloat(&words[kWSOffset], set.WS);
+        putFloat(words, kSOffset + 2 * i, set.S[i]);
+    putFloat(words, kM1Offset, set.M1);
+    putFloat(words, kM2Offset, set.M2);
+    putFloat(words, kWSOffset, set.WS);
     // The frames reach up to 1504; the page has no values for 1475..1504, so
     // the device gets back what it last showed there instead of zeros.
     std::copy(params.polynomialImage.begin() + kCoefficientWords,
@@ -308,9 +235,9 @@ ExchangeStatus WritePolynomials(DeviceContext& device, BusyDisplay& busy, uint16
     sequence.writeWait(100);
     const std::array<uint16_t, kWriteWords> words = PolynomialWriteBuffer(device.params);
     const std::span<const uint16_t> all(words);
-    if (!sequence.write(400, 1341, all.first(kFirstFrameWords), u"Записать коэфф полиномов."))
+    if (!sequence.write(400, reg::kPolynomials, all.first(kFirstFrameWords), u"Записать коэфф полиномов."))
         return sequence.status();
-    if (!sequence.write(400, 1426, all.subspan(kFirstFrameWords), u"Записать коэфф полинома."))
+    if (!sequence.write(400, static_cast<uint16_t>(reg::kPolynomials + kFirstFrameWords), all.subspan(kFirstFrameWords), u"Записать коэфф полинома."))
         return sequence.status();
     return 0;
 }

@@ -1,6 +1,6 @@
-#include "settings_file.h"
+#include "files/settings_file.h"
 
-#include "cp1251.h"
+#include "files/cp1251.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "exchange_log.h"
+#include "link/exchange_log.h"
 
 #include "files/cp1251.h"
 

@@ -1,4 +1,4 @@
-#include "link_settings.h"
+#include "link/link_settings.h"
 
 #include <QStringList>
 

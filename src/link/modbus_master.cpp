@@ -1,6 +1,6 @@
-#include "modbus_master.h"
+#include "link/modbus_master.h"
 
-#include "crc16.h"
+#include "link/crc16.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "serial_port.h"
-#include "transport.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/serial_port.h"
+#include "link/transport.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "open_port.h"
+#include "link/open_port.h"
 
-#include "link_settings.h"
-#include "port_map.h"
+#include "link/link_settings.h"
+#include "link/port_map.h"
 
 namespace kve {
 

@@ -1,6 +1,6 @@
-#include "port_map.h"
+#include "link/port_map.h"
 
-#include "posix_serial_port.h"
+#include "link/posix_serial_port.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "posix_serial_port.h"
+#include "link/posix_serial_port.h"
 
 #include <algorithm>
 #include <cerrno>

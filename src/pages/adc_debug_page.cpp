@@ -1,10 +1,11 @@
-#include "adc_debug_page.h"
+#include "pages/adc_debug_page.h"
 
 #include "ui_adc_debug_page.h"
 
 namespace kve {
 
-AdcDebugPage::AdcDebugPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::AdcDebugPage>())
+AdcDebugPage::AdcDebugPage(PageServices& services, PollControl& poll, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::AdcDebugPage>()), m_services(services), m_poll(poll)
 {
     m_ui->setupUi(this);
     // The bars grow from the left edge of their frames; they start empty.

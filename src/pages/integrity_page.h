@@ -10,18 +10,23 @@ class IntegrityPage;
 
 namespace kve {
 
+class PollControl;
+struct PageServices;
+
 // The page "Целостность кода": the program-memory checksum the device computes and the reference it compares it with.
 class IntegrityPage final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit IntegrityPage(QWidget* parent = nullptr);
+    IntegrityPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~IntegrityPage() override;
 
     Ui::IntegrityPage& ui() { return *m_ui; }
 
 private:
     std::unique_ptr<Ui::IntegrityPage> m_ui;
+    PageServices& m_services;
+    PollControl& m_poll;
 };
 
 } // namespace kve

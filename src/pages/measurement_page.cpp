@@ -1,21 +1,17 @@
-#include "measurement_page.h"
+#include "pages/measurement_page.h"
 
 #include "device/operations.h"
-#include "page_services.h"
+#include "pages/page_services.h"
+#include "pages/value_panel.h"
 #include "ui_measurement_page.h"
-#include "value_panel.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTabWidget>
 #include <QTimer>
 
 namespace kve {
 namespace {
-
-constexpr int kPollIntervalMs = 1000;
-constexpr int kMeasurementPageIndex = 0;
 
 QString text(const std::string& utf8)
 {
@@ -28,11 +24,11 @@ MeasurementPage::MeasurementPage(PageServices& services, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MeasurementPage>()), m_services(services)
 {
     m_ui->setupUi(this);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setSingleShot(true);
-    Timer3->setInterval(kPollIntervalMs);
-    connect(Timer3, &QTimer::timeout, this, &MeasurementPage::Timer3Timer);
+    m_timer3 = new QTimer(this);
+    m_timer3->setObjectName(QStringLiteral("Timer3"));
+    m_timer3->setSingleShot(true);
+    m_timer3->setInterval(m_services.pollPeriodMs);
+    connect(m_timer3, &QTimer::timeout, this, &MeasurementPage::Timer3Timer);
 
     Ui::MeasurementPage& ui = *m_ui;
     connect(ui.Button3, &QPushButton::clicked, this, &MeasurementPage::Button3Click);
@@ -49,10 +45,10 @@ MeasurementPage::~MeasurementPage() = default;
 
 void MeasurementPage::StartUp()
 {
-    m_services.cyclicPollActive = false;
+    m_pollActive = false;
     m_counters.reset();
     ShowCounters();
-    Timer3->start(kPollIntervalMs);
+    m_timer3->start();
 }
 
 void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status)
@@ -75,9 +71,11 @@ void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeS
     ui.Panel6->setColour(view.exchangeError ? colours::kYellow : colours::buttonFace());
     ui.Panel6->setText(text(view.exchange));
 
+    // In the order of kContactIndicators.
+    ValuePanel* const contacts[] = {ui.Panel11, ui.Panel7, ui.Panel8, ui.Panel9, ui.Panel10};
+    static_assert(std::size(contacts) == kContactIndicators.size());
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
-        if (auto* panel = findChild<ValuePanel*>(QString::fromLatin1(kContactIndicators[i].panel)))
-            panel->setColour(view.contacts[i] ? colours::kLime : colours::buttonFace());
+        contacts[i]->setColour(view.contacts[i] ? colours::kLime : colours::buttonFace());
 }
 
 void MeasurementPage::ShowCounters()
@@ -90,7 +88,7 @@ void MeasurementPage::ShowCounters()
 
 void MeasurementPage::StopCyclicPoll()
 {
-    m_services.cyclicPollActive = false;
+    m_pollActive = false;
     m_ui->Button3->setEnabled(true);
     m_ui->Button4->setEnabled(true);
     m_ui->Button5->setEnabled(false);
@@ -143,13 +141,13 @@ void MeasurementPage::Button3Click()
 
 void MeasurementPage::Button4Click()
 {
-    m_services.cyclicPollActive = true;
+    m_pollActive = true;
     m_ui->Button4->setEnabled(false);
     m_ui->Button3->setEnabled(false);
     m_ui->Button5->setEnabled(true);
     // Inside a tick the timer is off on purpose; the tick re-arms it.
-    if (!Timer3->isActive())
-        Timer3->start(kPollIntervalMs);
+    if (!m_timer3->isActive())
+        m_timer3->start();
     m_ui->Button5->setFocus(Qt::OtherFocusReason);
 }
 
@@ -164,7 +162,7 @@ void MeasurementPage::Button6Click()
     StopCyclicPoll();
     uint16_t exception = 0;
     const ExchangeStatus status = LatchMeasurement(m_services.device, exception);
-    if ((status & 0x7FFF) != 0 || exception != 0)
+    if (!readSucceeded(status, exception))
         m_services.reportExchange(status, exception);
 }
 
@@ -202,10 +200,10 @@ void MeasurementPage::Timer3Timer()
 {
     const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
     // The read pumps window events; the tick must not run again inside itself.
-    Timer3->stop();
-    if (m_services.pageControl.currentIndex() != kMeasurementPageIndex)
+    m_timer3->stop();
+    if (!m_services.isCurrentPage(kPageMeasurement))
         StopCyclicPoll();
-    if (m_services.cyclicPollActive) {
+    if (m_pollActive) {
         DeviceParams& params = m_services.device.params;
         uint16_t exception = 0;
         ReadMeasurement(m_services.device, block, exception);
@@ -217,7 +215,7 @@ void MeasurementPage::Timer3Timer()
         // so the log keeps its one line per second.
         logIfEnabled();
     }
-    Timer3->start(kPollIntervalMs);
+    m_timer3->start();
 }
 
 } // namespace kve

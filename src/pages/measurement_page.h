@@ -1,7 +1,8 @@
 #pragma once
 
 #include "link/transport.h"
-#include "measurement_decoding.h"
+#include "view/measurement_view.h"
+#include "view/poll_control.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,8 +20,10 @@ namespace kve {
 
 struct PageServices;
 
-// The measured value page: value, state, contacts, counters and the reading buttons.
-class MeasurementPage final : public QWidget
+// The measured value page: value, state, contacts, counters and the reading
+// buttons. It owns the cyclic poll that the other pages stop before their own
+// exchanges.
+class MeasurementPage final : public QWidget, public PollControl
 {
     Q_OBJECT
 public:
@@ -37,8 +40,9 @@ public:
     void ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status);
     void ShowCounters();
     // Ends the poll and returns the three reading buttons to idle; the link
-    // bar's device buttons call it before their exchange.
-    void StopCyclicPoll();
+    // bar's device buttons and the other pages call it before their exchanges.
+    void StopCyclicPoll() override;
+    bool CyclicPollActive() const override { return m_pollActive; }
     // Appends the record to the measurement log; a file that cannot be opened
     // is skipped silently.
     void AppendMeasurementLog(const QDateTime& localTime);
@@ -55,8 +59,6 @@ public:
     const PollCounters& counters() const { return m_counters; }
     void setCounters(const PollCounters& counters) { m_counters = counters; }
 
-    QTimer* Timer3 = nullptr;
-
 public Q_SLOTS:
     void Button3Click();
     void Button4Click();
@@ -72,6 +74,9 @@ private:
 
     std::unique_ptr<Ui::MeasurementPage> m_ui;
     PageServices& m_services;
+    // The poll timer: one-shot, re-armed by every tick for the whole run.
+    QTimer* m_timer3 = nullptr;
+    bool m_pollActive = false;
     PollCounters m_counters;
     bool m_logEnabled = true;
     QString m_logName = QStringLiteral("izm.txt");

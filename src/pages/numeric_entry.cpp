@@ -1,7 +1,7 @@
-#include "numeric_entry.h"
+#include "pages/numeric_entry.h"
 
-#include "app/numeric.h"
-#include "value_panel.h"
+#include "pages/value_panel.h"
+#include "view/numeric.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,42 +75,27 @@ void setMarkColour(QWidget* control, const QColor& colour)
     control->setPalette(p);
 }
 
-template <typename T>
-T* find(QWidget& root, const QString& name)
-{
-    return root.findChild<T*>(name);
-}
-
-QString numbered(const char* prefix, int n)
-{
-    return QString::fromLatin1(prefix) + QString::number(n);
-}
-
-// The change handler of a marked control. Edits follow every change of their
-// text, the program's own included, so a page fills its fields before it
-// cleans them. Lists follow the user's choice and typing only, as a program
-// selection does not count as a change (ComboBox9 is filled by the page but
-// never cleaned by it). Check boxes follow every change of state.
-void markOnChange(QWidget& root, const QString& name)
-{
-    QWidget* control = find<QWidget>(root, name);
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { MarkModified(edit); });
-    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(list, &QComboBox::activated, list, [list] { MarkModified(list); });
-        if (QLineEdit* typed = list->lineEdit())
-            QObject::connect(typed, &QLineEdit::textEdited, list, [list] { MarkModified(list); });
-    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        QObject::connect(box, &QCheckBox::toggled, box, [box] { MarkModified(box); });
-    }
-}
-
 } // namespace
 
-void bindKeyFilter(QLineEdit* field, KeyFilter filter)
+void bindKeyFilter(std::initializer_list<QLineEdit*> fields, KeyFilter filter)
 {
-    if (field)
+    for (QLineEdit* field : fields)
         field->installEventFilter(new KeyFilterObject(field, filter));
+}
+
+void markOnChange(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { MarkModified(edit); });
+        } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+            QObject::connect(list, &QComboBox::activated, list, [list] { MarkModified(list); });
+            if (QLineEdit* typed = list->lineEdit())
+                QObject::connect(typed, &QLineEdit::textEdited, list, [list] { MarkModified(list); });
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            QObject::connect(box, &QCheckBox::toggled, box, [box] { MarkModified(box); });
+        }
+    }
 }
 
 void MarkModified(QWidget* control)
@@ -121,29 +106,6 @@ void MarkModified(QWidget* control)
 void MarkClean(QWidget* control)
 {
     setMarkColour(control, colours::kWhite);
-}
-
-void installNumericEntry(QWidget& root)
-{
-    QStringList decimal;
-    for (int n : {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 96, 97, 98, 99})
-        decimal << numbered("Edit", n);
-    for (const QString& name : decimal)
-        bindKeyFilter(find<QLineEdit>(root, name), KeyFilter::Decimal);
-    for (const char* name : {"Edit17", "Edit18"})
-        bindKeyFilter(find<QLineEdit>(root, QString::fromLatin1(name)), KeyFilter::Hex);
-
-    QStringList marked;
-    for (int n = 1; n <= 11; ++n)
-        marked << numbered("Edit", n);
-    for (int n : {15, 16, 96, 97, 98, 99, 17})
-        marked << numbered("Edit", n);
-    for (int n : {7, 8, 9, 10, 11, 12, 13})
-        marked << numbered("ComboBox", n);
-    for (int n : {6, 7, 9, 13, 14, 17})
-        marked << numbered("CheckBox", n);
-    for (const QString& name : marked)
-        markOnChange(root, name);
 }
 
 } // namespace kve

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QLineEdit;
 class QWidget;
 
@@ -12,11 +14,11 @@ enum class KeyFilter
     Hex,     // 0-9, A-F ("a"-"f" become upper case)
 };
 
-// Binds a key filter to the typed characters of a field: each character is
+// Binds a key filter to the typed characters of fields: each character is
 // replaced or dropped before it reaches the field. Enter is dropped too, while
 // editing keys, shortcuts and pasted text pass untouched (the conversion at
 // write time catches what pasting brings in).
-void bindKeyFilter(QLineEdit* field, KeyFilter filter);
+void bindKeyFilter(std::initializer_list<QLineEdit*> fields, KeyFilter filter);
 
 // The modified mark: aqua when the user has changed a field since the page was
 // last read or written, white when it shows what was read or written. Only the
@@ -24,8 +26,10 @@ void bindKeyFilter(QLineEdit* field, KeyFilter filter);
 void MarkModified(QWidget* control);
 void MarkClean(QWidget* control);
 
-// Binds the key filters and the modified marks of the measurement, sensor and
-// ADC settings pages to their controls, found by name below root.
-void installNumericEntry(QWidget& root);
+// Marks a control modified when the user changes it. Edits follow every change
+// of their text, the program's own included, so a page fills its fields before
+// it cleans them. Lists follow the user's choice and typing only, as a program
+// selection does not count as a change. Check boxes follow every change of state.
+void markOnChange(std::initializer_list<QWidget*> controls);
 
 } // namespace kve

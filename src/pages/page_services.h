@@ -1,30 +1,31 @@
 #pragma once
 
-#include "app/dialogs.h"
 #include "device/device_context.h"
 #include "link/link_settings.h"
 #include "link/transport.h"
+#include "view/dialogs.h"
+#include "view/page_index.h"
+#include "view/report_exchange.h"
 
 #include <functional>
 
-class QTabWidget;
-
 namespace kve {
 
-// What the pages share with the window and with each other: the device, the
-// link, the boxes, and the state that one page's exchange changes for another.
+// What every page works with: the device, the link, the boxes, whether a page
+// is the one on screen, and the period of the cyclic reads. A test builds one
+// around a fake device and scripted dialogs, without a window.
 struct PageServices
 {
     DeviceContext& device;
     LinkSettings& link;
     Dialogs& dialogs;
-    QTabWidget& pageControl;
-    // Shows the box of a failed transaction, if its status calls for one.
-    std::function<void(ExchangeStatus, uint16_t)> reportExchange;
+    // Whether the page is the one the window shows; cyclic reads stop when not.
+    std::function<bool(PageIndex)> isCurrentPage;
+    // The period of the cyclic reads of the measured value and diagnostics pages.
+    int pollPeriodMs = 1000;
 
-    // The measured-value poll. Other pages clear it before an exchange of
-    // their own, so the poll does not interleave with it.
-    bool cyclicPollActive = false;
+    // The box of a failed transaction, if its status calls for one.
+    void reportExchange(ExchangeStatus status, uint16_t exception) { ReportExchange(dialogs, status, exception); }
 };
 
 } // namespace kve

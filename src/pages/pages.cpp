@@ -1,24 +1,24 @@
-#include "pages.h"
+#include "pages/pages.h"
 
-#include "adc_debug_page.h"
-#include "adc_page.h"
-#include "exchange_page.h"
-#include "integrity_page.h"
-#include "measurement_page.h"
-#include "metran_page.h"
-#include "numeric_entry.h"
-#include "page_services.h"
-#include "polynomial_page.h"
-#include "processing_debug_page.h"
-#include "search_page.h"
-#include "sensor_page.h"
-#include "user_registers_page.h"
+#include "pages/adc_debug_page.h"
+#include "pages/adc_page.h"
+#include "pages/exchange_page.h"
+#include "pages/integrity_page.h"
+#include "pages/measurement_page.h"
+#include "pages/metran_page.h"
+#include "pages/page_services.h"
+#include "pages/polynomial_page.h"
+#include "pages/processing_debug_page.h"
+#include "pages/search_page.h"
+#include "pages/sensor_page.h"
+#include "pages/user_registers_page.h"
 
 #include <QLayout>
 
 namespace kve {
 namespace {
 
+// The page fills its tab sheet.
 template <class Page, class... Args>
 Page* place(QWidget* sheet, Args&... args)
 {
@@ -32,21 +32,19 @@ Page* place(QWidget* sheet, Args&... args)
 InstalledPages installPages(const TabSheets& sheets, PageServices& services)
 {
     InstalledPages pages;
-    pages.measurement = place<MeasurementPage>(sheets[0], services);
-    pages.sensor = place<SensorPage>(sheets[1]);
-    pages.adc = place<AdcPage>(sheets[2]);
-    pages.polynomials = place<PolynomialPage>(sheets[3]);
-    pages.exchange = place<ExchangePage>(sheets[4]);
-    pages.adcDebug = place<AdcDebugPage>(sheets[5]);
-    pages.processingDebug = place<ProcessingDebugPage>(sheets[6]);
-    pages.search = place<SearchPage>(sheets[7]);
-    pages.integrity = place<IntegrityPage>(sheets[8]);
-    pages.metran = place<MetranPage>(sheets[9]);
-    pages.userRegisters = place<UserRegistersPage>(sheets[10]);
-    // Every marked field sits on one of these sheets; the window is their
-    // common ancestor.
-    if (QWidget* window = sheets[0]->window())
-        installNumericEntry(*window);
+    pages.measurement = place<MeasurementPage>(sheets[kPageMeasurement], services);
+    // The other pages stop the measured value poll before their own exchanges.
+    PollControl& poll = *pages.measurement;
+    pages.sensor = place<SensorPage>(sheets[kPageSensor], services, poll);
+    pages.adc = place<AdcPage>(sheets[kPageAdc], services, poll);
+    pages.polynomials = place<PolynomialPage>(sheets[kPagePolynomials], services, poll);
+    pages.exchange = place<ExchangePage>(sheets[kPageExchange], services, poll);
+    pages.adcDebug = place<AdcDebugPage>(sheets[kPageAdcDebug], services, poll);
+    pages.processingDebug = place<ProcessingDebugPage>(sheets[kPageProcessingDebug], services, poll);
+    pages.search = place<SearchPage>(sheets[kPageSearch], services, poll);
+    pages.integrity = place<IntegrityPage>(sheets[kPageIntegrity], services, poll);
+    pages.metran = place<MetranPage>(sheets[kPageMetran], services, poll);
+    pages.userRegisters = place<UserRegistersPage>(sheets[kPageUserRegisters], services, poll);
     return pages;
 }
 

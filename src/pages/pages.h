@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/page_index.h"
+
 #include <array>
 
 class QWidget;
@@ -20,7 +22,7 @@ class UserRegistersPage;
 struct PageServices;
 
 // The eleven tab sheets of PageControl1, in page-index order.
-using TabSheets = std::array<QWidget*, 11>;
+using TabSheets = std::array<QWidget*, kPageCount>;
 
 // The page units, for the window's start-up and shut-down to call.
 struct InstalledPages
@@ -38,8 +40,7 @@ struct InstalledPages
     UserRegistersPage* userRegisters = nullptr;
 };
 
-// Builds every page's form into its tab sheet. The controls become children
-// of the main window, so they are found by their names.
+// Builds every page into its tab sheet.
 InstalledPages installPages(const TabSheets& sheets, PageServices& services);
 
 } // namespace kve

@@ -1,7 +1,12 @@
-#include "sensor_page.h"
+#include "pages/sensor_page.h"
 
+#include "pages/busy_panel.h"
+#include "pages/choice_list.h"
+#include "pages/numeric_entry.h"
+#include "pages/value_panel.h"
 #include "ui_sensor_page.h"
-#include "value_panel.h"
+#include "view/choice_lists.h"
+#include "view/units.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,9 +28,24 @@ void paintCaptionAbove(QPainter& painter, int left, const QWidget* control, cons
 
 } // namespace
 
-SensorPage::SensorPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::SensorPage>())
+SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::SensorPage>()), m_services(services), m_poll(poll)
 {
     m_ui->setupUi(this);
+    Ui::SensorPage& ui = *m_ui;
+    fillChoiceList(*ui.ComboBox7, UnitChoices());
+    fillChoiceList(*ui.ComboBox8, DampingChoices());
+    fillChoiceList(*ui.ComboBox9, DisplayDigitChoices());
+    FillLists({});
+    bindKeyFilter({ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit9, ui.Edit10, ui.Edit11,
+                   ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99},
+                  KeyFilter::Decimal);
+    markOnChange({ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8, ui.Edit9, ui.Edit10,
+                  ui.Edit11, ui.Edit15, ui.Edit16, ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99, ui.ComboBox7,
+                  ui.ComboBox8, ui.ComboBox9, ui.CheckBox6, ui.CheckBox7, ui.CheckBox9, ui.CheckBox13,
+                  ui.CheckBox14});
+    m_panel51 = new BusyPanel(QStringLiteral("Panel51"), this);
+    m_panel51->setColour(colours::kBusyBlue);
 
     // The fields the device computes are shown greyed: they are never typed into.
     for (QWidget* field : {static_cast<QWidget*>(m_ui->Edit7), static_cast<QWidget*>(m_ui->Edit12),
@@ -49,6 +69,17 @@ SensorPage::SensorPage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique
 }
 
 SensorPage::~SensorPage() = default;
+
+void SensorPage::FillLists(const DesignListsView& design)
+{
+    Ui::SensorPage& ui = *m_ui;
+    fillChoiceList(*ui.ComboBox4, design.designTypes);
+    fillChoiceList(*ui.ComboBox5, design.pressures);
+    fillChoiceList(*ui.ComboBox6, design.units);
+    // The range fields show nothing until the settings are shown.
+    for (QLineEdit* field : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5})
+        field->clear();
+}
 
 void SensorPage::paintAdjustPicture()
 {

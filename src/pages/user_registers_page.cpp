@@ -1,7 +1,8 @@
-#include "user_registers_page.h"
+#include "pages/user_registers_page.h"
 
+#include "pages/busy_panel.h"
+#include "pages/value_panel.h"
 #include "ui_user_registers_page.h"
-#include "value_panel.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -60,10 +61,13 @@ QTableWidgetItem* valueCell(const QFont& font)
 
 } // namespace
 
-UserRegistersPage::UserRegistersPage(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::UserRegistersPage>())
+UserRegistersPage::UserRegistersPage(PageServices& services, PollControl& poll, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::UserRegistersPage>()), m_services(services), m_poll(poll)
 {
     m_ui->setupUi(this);
+    layOutUserRegisterGrid(*m_ui->StringGrid1);
+    m_panel48 = new BusyPanel(QStringLiteral("Panel48"), this);
+    m_panel48->setColour(colours::kBusyBlue);
 }
 
 UserRegistersPage::~UserRegistersPage() = default;

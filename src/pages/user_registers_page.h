@@ -12,18 +12,25 @@ class UserRegistersPage;
 
 namespace kve {
 
+class BusyPanel;
+class PollControl;
+struct PageServices;
+
 // The page "Пользовательские регистры": eight free 16-bit registers in a grid, edited in hex.
 class UserRegistersPage final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit UserRegistersPage(QWidget* parent = nullptr);
+    UserRegistersPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~UserRegistersPage() override;
 
     Ui::UserRegistersPage& ui() { return *m_ui; }
 
 private:
     std::unique_ptr<Ui::UserRegistersPage> m_ui;
+    PageServices& m_services;
+    PollControl& m_poll;
+    BusyPanel* m_panel48 = nullptr;
 };
 
 // Gives the grid StringGrid1 its nine rows and two columns: the title row

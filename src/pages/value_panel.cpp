@@ -1,4 +1,4 @@
-#include "value_panel.h"
+#include "pages/value_panel.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The control channel's commands: one line in, one line out ("ok ..." or
 // "error ...").
-#include "simulator.h"
+#include "sim/simulator.h"
 
-#include "register_map.h"
+#include "sim/register_map.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "faults.h"
+#include "sim/faults.h"
 
-#include "wire.h"
+#include "sim/wire.h"
 
 #include <algorithm>
 #include <charconv>

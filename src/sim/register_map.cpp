@@ -1,4 +1,4 @@
-#include "register_map.h"
+#include "sim/register_map.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "sensor_model.h"
+#include "sim/sensor_model.h"
 
-#include "register_map.h"
-#include "wire.h"
+#include "sim/register_map.h"
+#include "sim/wire.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "sim_device.h"
+#include "sim/sim_device.h"
 
-#include "register_map.h"
-#include "wire.h"
+#include "sim/register_map.h"
+#include "sim/wire.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "faults.h"
-#include "sensor_model.h"
+#include "sim/faults.h"
+#include "sim/sensor_model.h"
 
-#include "device/guard_defaults.h"
+#include "sim/guard_defaults.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "faults.h"
-#include "sensor_model.h"
-#include "sim_device.h"
+#include "sim/faults.h"
+#include "sim/sensor_model.h"
+#include "sim/sim_device.h"
 
-#include "device/guard_defaults.h"
+#include "sim/guard_defaults.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim_device.h"
-#include "sim_options.h"
+#include "sim/sim_device.h"
+#include "sim/sim_options.h"
 
 #include <deque>
 #include <memory>

@@ -1,16 +1,17 @@
 // kvectl dump against kvesim on a pty: every group, decoded, and a failing
 // group reported in place while the rest is still read.
-#include "cli.h"
-#include "command.h"
+#include "cli/cli.h"
+#include "cli/command.h"
+#include "support/kvectl_run.h"
 
-#include "../e2e/kvesim_process.h"
-#include "../link/link_test_support.h"
+#include "support/kvesim_process.h"
+#include "support/link_test_support.h"
 
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "modbus_master.h"
-#include "open_port.h"
-#include "posix_serial_port.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/open_port.h"
+#include "link/posix_serial_port.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,21 +70,6 @@ ParsedDump parse(const std::string& text)
         }
     }
     return dump;
-}
-
-struct CliRun
-{
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun kvectl(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = cli::runKvectl(args, out, err);
-    return {code, out.str(), err.str()};
 }
 
 // Whatever the process locale says, numbers keep their point.

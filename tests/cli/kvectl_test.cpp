@@ -1,7 +1,8 @@
-#include "cli.h"
+#include "cli/cli.h"
+#include "support/kvectl_run.h"
 
-#include "../link/link_test_support.h"
-#include "../link/pty_pair.h"
+#include "support/link_test_support.h"
+#include "support/pty_pair.h"
 
 #include <QTemporaryDir>
 
@@ -52,21 +53,6 @@ public:
 private:
     std::thread m_thread;
 };
-
-struct CliRun
-{
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun kvectl(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = cli::runKvectl(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 } // namespace
 

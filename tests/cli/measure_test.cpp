@@ -1,10 +1,11 @@
 // kvectl measure against kvesim on a pty: the reading in the page's words, a
 // failed reading, the CSV watch with a failure in the middle, and a watch
 // ended by a signal.
-#include "cli.h"
+#include "cli/cli.h"
+#include "support/kvectl_run.h"
 
-#include "../e2e/kvesim_process.h"
-#include "../link/link_test_support.h"
+#include "support/kvesim_process.h"
+#include "support/link_test_support.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,21 +21,6 @@ using namespace kve;
 using namespace kve::test;
 
 namespace {
-
-struct CliRun
-{
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun kvectl(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = cli::runKvectl(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::vector<std::string> lines(const std::string& text)
 {

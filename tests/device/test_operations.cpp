@@ -1,4 +1,4 @@
-#include "fake_bus.h"
+#include "support/fake_bus.h"
 
 #include "device/operations.h"
 #include "device/register_text.h"

@@ -1,16 +1,16 @@
 // The device operations over the real Modbus master and termios port, with
 // kvesim as the transmitter.
-#include "kvesim_process.h"
+#include "support/kvesim_process.h"
 
 #include "device/device_context.h"
 #include "device/guard_words.h"
 #include "device/operations.h"
 #include "device/register_text.h"
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "modbus_master.h"
-#include "open_port.h"
-#include "posix_serial_port.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/open_port.h"
+#include "link/posix_serial_port.h"
 
 #include <gtest/gtest.h>
 

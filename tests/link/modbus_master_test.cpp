@@ -1,6 +1,6 @@
-#include "crc16.h"
-#include "link_test_support.h"
-#include "modbus_master.h"
+#include "link/crc16.h"
+#include "link/modbus_master.h"
+#include "support/link_test_support.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
-#include "link_test_support.h"
-#include "open_port.h"
-#include "port_map.h"
-#include "posix_serial_port.h"
-#include "pty_pair.h"
+#include "link/open_port.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
+#include "support/link_test_support.h"
+#include "support/pty_pair.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

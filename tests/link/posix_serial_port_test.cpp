@@ -1,7 +1,7 @@
-#include "link_test_support.h"
-#include "port_map.h"
-#include "posix_serial_port.h"
-#include "pty_pair.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
+#include "support/link_test_support.h"
+#include "support/pty_pair.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,9 @@
 // The measurement, sensor, ADC, polynomial and diagnostics pages as built:
 // their controls by name, fixed sizes, the key filters and the modified marks.
-#include "form1.h"
-#include "numeric_entry.h"
-#include "scripted_dialogs.h"
+#include "app/form1.h"
+#include "pages/numeric_entry.h"
+#include "support/caption.h"
+#include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace kve;
+using test::captionOf;
 
 namespace {
 
@@ -32,19 +34,6 @@ QColor background(const QWidget* control)
 {
     return control->palette().color(qobject_cast<const QCheckBox*>(control) ? QPalette::Window
                                                                             : QPalette::Base);
-}
-
-QString captionOf(const QWidget* w)
-{
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text();
-    if (auto* box = qobject_cast<const QGroupBox*>(w))
-        return box->title();
-    if (auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text();
-    return {};
 }
 
 struct Control

@@ -1,9 +1,10 @@
 // The exchange, search, integrity, Metran and user-register pages as built,
 // and the fixed lists, hints and grid layout the window fills at start-up.
-#include "fill_lists.h"
-#include "form1.h"
-#include "hints.h"
-#include "scripted_dialogs.h"
+#include "app/form1.h"
+#include "app/hints.h"
+#include "pages/choice_list.h"
+#include "support/caption.h"
+#include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
 #include <QAbstractButton>
@@ -27,21 +28,9 @@
 #include <memory>
 
 using namespace kve;
+using test::captionOf;
 
 namespace {
-
-QString captionOf(const QWidget* widget)
-{
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
-    if (auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (auto* group = qobject_cast<const QGroupBox*>(widget))
-        return group->title();
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    return {};
-}
 
 // Code points, so that a Latin letter cannot pass for its Cyrillic twin.
 QList<uint> codePoints(const QString& text)
@@ -69,14 +58,7 @@ private:
         return m_form->findChild<T*>(QString::fromLatin1(name));
     }
 
-    // The link bar would reopen the port at each list change; the window
-    // keeps its handlers quiet around the fill the same way.
-    void fill(const DesignListsView& design = {})
-    {
-        const QSignalBlocker baud(m_form->ui().ComboBox2);
-        const QSignalBlocker address(m_form->ui().ComboBox3);
-        fillHintsAndLists(*m_form, design);
-    }
+    void fill(const DesignListsView& design = {}) { m_form->FillHintsAndLists(design); }
 
 private Q_SLOTS:
     void init()
@@ -260,7 +242,6 @@ private Q_SLOTS:
         QFETCH(bool, editable);
         auto* box = m_form->findChild<QComboBox*>(name);
         QVERIFY2(box, qPrintable(name + " missing"));
-        box->addItem(QStringLiteral("left over"));
         fill();
         QCOMPARE(box->count(), count);
         QCOMPARE(box->itemText(index), entry);
@@ -270,6 +251,25 @@ private Q_SLOTS:
         // Selecting is the show routines' business.
         QCOMPARE(box->currentIndex(), -1);
         QCOMPARE(box->currentText(), QString());
+    }
+
+    void aListIsEmptiedBeforeItIsFilled()
+    {
+        for (const ListEntry entry : {ListEntry::Choice, ListEntry::ChoiceOrTyped}) {
+            QComboBox box;
+            box.addItem(QStringLiteral("left over"));
+            box.setCurrentIndex(0);
+            fillChoiceList(box, {QStringLiteral("1"), QStringLiteral("2")}, entry);
+            QCOMPARE(box.count(), 2);
+            QCOMPARE(box.itemText(0), QStringLiteral("1"));
+            QCOMPARE(box.currentIndex(), -1);
+            QCOMPARE(box.currentText(), QString());
+            QCOMPARE(box.isEditable(), entry == ListEntry::ChoiceOrTyped);
+        }
+        // The link bar's lists are filled again by the window's routine.
+        m_form->ui().ComboBox3->addItem(QStringLiteral("left over"));
+        fill();
+        QCOMPARE(m_form->ui().ComboBox3->count(), 248);
     }
 
     void latinAndCyrillicLetters()

@@ -3,7 +3,7 @@
 // writes a single value with function 6, so writes here carry two values.
 #include "sim_harness.h"
 
-#include "device/guard_defaults.h"
+#include "sim/guard_defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the wire, link parameters and INIT mode.
 #include "sim_harness.h"
 
-#include "device/guard_defaults.h"
+#include "sim/guard_defaults.h"
 
 #include <gtest/gtest.h>
 

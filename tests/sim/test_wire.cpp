@@ -1,5 +1,5 @@
-#include "sim_harness.h"
 #include "sim/wire.h"
+#include "sim_harness.h"
 
 #include <gtest/gtest.h>
 

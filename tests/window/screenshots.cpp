@@ -1,7 +1,7 @@
 // Renders every page of the window, hidden ones included, to PNG files, so a
 // reviewer can look at the window without running it.
-#include "form1.h"
-#include "scripted_dialogs.h"
+#include "app/form1.h"
+#include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
 #include <QApplication>

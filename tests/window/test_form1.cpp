@@ -1,6 +1,6 @@
-#include "busy_panel.h"
-#include "form1.h"
-#include "scripted_dialogs.h"
+#include "app/form1.h"
+#include "pages/busy_panel.h"
+#include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
 #include <QDir>
@@ -159,10 +159,10 @@ private Q_SLOTS:
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(KVECONF_PATH), {});
         QVERIFY(app.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("to.dat")), 20000);
-        // Give the window time to reach its event loop, then take dev.dat away:
-        // only an orderly shut-down writes it again.
-        QTest::qWait(500);
+        // Start-up writes dev.dat before to.dat and guard.dat, and never again:
+        // once those are there, only an orderly shut-down brings dev.dat back.
+        // The signal is heard from before start-up, wherever it lands.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("guard.dat")), 20000);
         QVERIFY(QFile::remove(QStringLiteral("dev.dat")));
         ::kill(pid_t(app.processId()), SIGTERM);
         QVERIFY(app.waitForFinished(20000));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.ui().PageControl1->setCurrentIndex(kPageSearch);
-        QVERIFY(form.Timer7->isActive());
+        QVERIFY(form.findChild<QTimer*>(QStringLiteral("Timer7"))->isActive());
         QVERIFY(!search->hasFocus());
         QTRY_VERIFY_WITH_TIMEOUT(search->hasFocus(), 5000);
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
         for (const char* name : {"Panel46", "Panel48", "Panel51"}) {
-            BusyPanel* panel = form.busyPanel(name);
+            auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
             QVERIFY2(panel, name);
             QVERIFY(!panel->isVisible());
             QCOMPARE(panel->palette().color(QPalette::Window), QColor(216, 240, 255));

@@ -1,0 +1,64 @@
+#include "pages/busy_panel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace kve {
+
+BusyPanel::BusyPanel(const QString& objectName, QWidget* page) : QLabel(page)
+{
+    setObjectName(objectName);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setLineWidth(2);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    setFont(f);
+    setAutoFillBackground(true);
+    QLabel::hide();
+    page->installEventFilter(this);
+    place();
+}
+
+void BusyPanel::showText(const QString& text)
+{
+    setText(text);
+    place();
+    raise();
+    QLabel::show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void BusyPanel::hideNow()
+{
+    QLabel::hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BusyPanel::setColour(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+bool BusyPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void BusyPanel::place()
+{
+    const QWidget* page = parentWidget();
+    const int w = qMin(page->width() - 40, 640);
+    const int h = 90;
+    setGeometry((page->width() - w) / 2, (page->height() - h) / 3, qMax(w, 200), h);
+}
+
+} // namespace kve

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "view/report_exchange.h"
+
+#include <QString>
+
+namespace kve {
+
+enum class DialogIcon
+{
+    Information,
+    Warning,
+    Error,
+};
+
+// Every modal box the window shows goes through this interface, so each
+// handler can be tested with scripted answers and a record of what was shown.
+class Dialogs : public MessageSink
+{
+public:
+    // A Yes/No box; true for Yes.
+    virtual bool ask(const QString& title, const QString& text, DialogIcon icon) = 0;
+    // A box with a single OK button.
+    virtual void tell(const QString& title, const QString& text, DialogIcon icon) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(const QString& title, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& title, const QString& filter) = 0;
+
+    // The conventions every page follows.
+    bool confirm(const QString& text)
+    {
+        return ask(QStringLiteral("Подтвердите действие"), text, DialogIcon::Warning);
+    }
+    void result(const QString& text)
+    {
+        tell(QStringLiteral("Результат операции"), text, DialogIcon::Information);
+    }
+    void inputError(const QString& text)
+    {
+        tell(QStringLiteral("Ошибка ввода"), text, DialogIcon::Warning);
+    }
+    bool critical(const QString& text)
+    {
+        return ask(QStringLiteral("Критическое значение"), text, DialogIcon::Warning);
+    }
+    void error(const QString& text) { tell(QStringLiteral("Ошибка"), text, DialogIcon::Error); }
+    // The box of a failed transaction (ReportExchange).
+    void showWarning(const QString& title, const QString& text) override
+    {
+        tell(title, text, DialogIcon::Warning);
+    }
+};
+
+} // namespace kve

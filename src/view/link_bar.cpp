@@ -1,0 +1,83 @@
+#include "view/link_bar.h"
+
+#include "view/text_tables.h"
+
+namespace kve {
+
+namespace {
+
+// The port list's last entry, then the configured port's entry if it is listed.
+int portEntry(const std::vector<uint16_t>& portList, uint16_t configuredPort)
+{
+    int selected = int(portList.size()) - 1;
+    for (size_t i = 0; i < portList.size(); ++i)
+        if (portList[i] == configuredPort) {
+            selected = int(i);
+            break;
+        }
+    return selected;
+}
+
+} // namespace
+
+void SettingsFromLinkBar(const LinkBarState& bar, const std::vector<uint16_t>& portList, LinkSettings& s)
+{
+    if (bar.portIndex >= 0 && size_t(bar.portIndex) < portList.size())
+        s.portNumber = portList[size_t(bar.portIndex)];
+    switch (bar.baudIndex) {
+    case 0: s.baudIndex = 3; break;
+    case 1: s.baudIndex = 4; break;
+    case 2: s.baudIndex = 5; break;
+    case 3: s.baudIndex = 6; break;
+    case 5: s.baudIndex = 8; break;
+    case 6: s.baudIndex = 9; break;
+    case 7: s.baudIndex = 10; break;
+    default: s.baudIndex = 7; break;
+    }
+    s.parity = !bar.parityOn ? 0 : bar.parityEven ? 2 : 1;
+    if (bar.addressIndex >= 0)
+        s.netAddress = uint16_t(bar.addressIndex);
+}
+
+LinkBarState ShowLinkRow(const LinkSettings& s, const std::vector<uint16_t>& portList)
+{
+    LinkBarState bar;
+    bar.portIndex = portEntry(portList, s.portNumber);
+    bar.baudIndex = s.baudIndex >= 3 && s.baudIndex <= 10 ? s.baudIndex - 3 : 3;
+    bar.parityOn = s.parity == 1 || s.parity == 2;
+    bar.parityEven = s.parity == 2;
+    bar.summary = ShowLinkSummary(s);
+    // An address the box does not list (248..255) leaves it without selection.
+    bar.addressIndex = s.netAddress < kAddressEntries ? int(s.netAddress) : -1;
+    bar.logging = s.loggingOn();
+    return bar;
+}
+
+QString ShowLinkSummary(const LinkSettings& s)
+{
+    QString text = QStringLiteral("COM%1, ").arg(s.portNumber);
+    const char* rate = BaudRateText(s.baudIndex);
+    text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
+    switch (s.parity) {
+    case 1: text += QStringLiteral(" нечетный паритет "); break;
+    case 2: text += QStringLiteral(" четный паритет "); break;
+    default: text += QStringLiteral(" без паритета "); break;
+    }
+    return text;
+}
+
+PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort)
+{
+    PortListView view;
+    if (portList.empty()) {
+        view.text = QStringLiteral("портов нет");
+        return view;
+    }
+    for (uint16_t n : portList)
+        view.items << QStringLiteral("COM%1").arg(n);
+    view.selected = portEntry(portList, configuredPort);
+    view.text = view.items[view.selected];
+    return view;
+}
+
+} // namespace kve

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/link_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace kve {
+
+// The state of the link bar's controls as plain values, so the window only
+// copies them in and out of its widgets. An index of -1 means nothing selected.
+struct LinkBarState
+{
+    int portIndex = -1;    // ComboBox1: index into the port list
+    int baudIndex = -1;    // ComboBox2: 0 = "1200" … 7 = "115200"
+    bool parityOn = false; // CheckBox1 "Паритет"
+    bool parityEven = false; // CheckBox2 "Четный"
+    int addressIndex = -1; // ComboBox3: entry n is address n (0..247)
+    bool logging = false;  // CheckBox3 "Запись обмена в файл"
+    QString summary;       // Label7
+};
+
+inline constexpr int kAddressEntries = 248;
+
+// Copies the bar into the settings; port and address stay when nothing is selected.
+void SettingsFromLinkBar(const LinkBarState& bar, const std::vector<uint16_t>& portList, LinkSettings& settings);
+// What the bar shows for the settings.
+LinkBarState ShowLinkRow(const LinkSettings& settings, const std::vector<uint16_t>& portList);
+// "COM1, 19200 , без паритета "
+QString ShowLinkSummary(const LinkSettings& settings);
+
+// ComboBox1's entries, its selection and its text ("портов нет" with no port).
+struct PortListView
+{
+    QStringList items;
+    int selected = -1;
+    QString text;
+};
+PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort);
+
+} // namespace kve

@@ -1,0 +1,83 @@
+#include "view/measurement_view.h"
+
+#include "view/numeric.h"
+#include "view/text_tables.h"
+
+namespace kve {
+namespace {
+
+// The order the page lists the error words in, which is not the bit order:
+// the converter first, as its failure explains the others.
+struct ErrorWord
+{
+    uint16_t mask;
+    const char* word;
+};
+constexpr ErrorWord kErrorWords[] = {
+    {0x0010, "АЦП "},   {0x0001, "Сенс. "},     {0x0002, "НПИ "},
+    {0x0004, "ВПИ "},   {0x0020, "PWR "},       {0x0040, "Float "},
+    {0x0008, "EEPROM "}, {0x0100, "H_EEPROM "}, {0x0200, "PGM_EEPROM "},
+};
+
+std::string twoDigits(unsigned value)
+{
+    std::string text = FormatUnsigned(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+} // namespace
+
+std::string MeasurementErrorWords(uint16_t izmerr)
+{
+    std::string words;
+    for (const ErrorWord& e : kErrorWords)
+        if (izmerr & e.mask)
+            words += e.word;
+    return words;
+}
+
+MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr, uint16_t statp,
+                                ExchangeStatus status)
+{
+    MeasurementView view;
+    view.byteOrder = FloatByteOrderText(FloatByteOrderFromCode(statp >> 14));
+    view.unit = MeasurementUnitText(UnitCodeOfStatp(statp));
+    view.value = FormatFixed4(record.PIZMF.value);
+    view.relative = FormatUnsigned(record.relativeValue);
+    view.percent = FormatFixed2(record.relativeValue * 100.0 / 65536.0) + " %";
+    view.temperature = FormatFixed2(record.TIZMF.value);
+    view.measurementError = (izmerr & kShownMeasurementErrors) != 0;
+    view.state = view.measurementError ? " " + MeasurementErrorWords(izmerr) : "Нормальное измерение";
+    // The retried bit alone counts too: the value came, but the line is not healthy.
+    view.exchangeError = status != 0;
+    view.exchange = view.exchangeError ? "Ошибка в обмене" : "Нормальный обмен";
+    for (size_t i = 0; i < kContactIndicators.size(); ++i)
+        view.contacts[i] = (record.BTN & kContactIndicators[i].mask) != 0;
+    return view;
+}
+
+void PollCounters::count(ExchangeStatus status, uint16_t izmerr)
+{
+    ++cycles;
+    if (status & ~kRetried)
+        ++exchangeErrors;
+    if (status & kRetried)
+        ++retries;
+    if (izmerr & kCountedMeasurementErrors)
+        ++measurementErrors;
+}
+
+std::string MeasurementLogLine(const MeasurementRecord& record, const LogTime& time)
+{
+    std::string line = twoDigits(time.day) + ' ' + twoDigits(time.month) + ' ' + twoDigits(time.year) + ' '
+                       + twoDigits(time.hour) + ' ' + twoDigits(time.minute) + ' ' + twoDigits(time.second);
+    line += "  PIZMF=" + FixedRight(record.PIZMF.value, 4, 11);
+    line += " IZMERR=" + HexRight(record.IZMERR, 4);
+    line += " TIZMF=" + FixedRight(record.TIZMF.value, 2, 11);
+    line += " STATP=" + HexRight(record.STATP, 4);
+    line += " BTN=" + HexRight(record.BTN, 4);
+    line += "    \r\n";
+    return line;
+}
+
+} // namespace kve

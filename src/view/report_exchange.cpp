@@ -1,0 +1,44 @@
+#include "view/report_exchange.h"
+
+namespace kve {
+
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception)
+{
+    const QString exchangeError = QStringLiteral("Ошибка в обмене.");
+    const QString deviceError = QStringLiteral("Устройство сообщает об ошибке");
+    const unsigned bits = status & 0xFF;
+    // A silent device also raises the length, address, function and CRC bits,
+    // and an exception answer is short: these two come first.
+    if (bits & kNothingReceived)
+        return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};
+    if (bits & kDeviceException) {
+        switch (exception) {
+        case 1: return ExchangeMessage{deviceError, QStringLiteral("Неподдерживаемая функция.")};
+        case 2: return ExchangeMessage{deviceError, QStringLiteral("Адрес данных выходит за допустимые границы.")};
+        case 3: return ExchangeMessage{deviceError, QStringLiteral("Величина данных превышает допустимое значение.")};
+        case 4: return ExchangeMessage{deviceError, QStringLiteral("Ошибка в работе адресуемого устройства.")};
+        default: return ExchangeMessage{deviceError, QStringLiteral("Ошибка устройства ") + QString::number(exception)};
+        }
+    }
+    if (bits & kLineError)
+        return ExchangeMessage{exchangeError, QStringLiteral("При приеме ответа ошибка паритета.")};
+    if (bits & kWrongLength)
+        return ExchangeMessage{exchangeError,
+                               QStringLiteral("При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
+    if (bits & kWrongAddress)
+        return ExchangeMessage{exchangeError,
+                               QStringLiteral("При приеме в ответе указан не адрес того устройства к которому обращались.")};
+    if (bits & kCrcMismatch)
+        return ExchangeMessage{exchangeError, QStringLiteral("При приеме в ответе не сошлась контрольная сумма.")};
+    if (bits & kWrongFunction)
+        return ExchangeMessage{exchangeError, QStringLiteral("В ответе указан не тот номер команды.")};
+    return std::nullopt;
+}
+
+void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception)
+{
+    if (const auto message = exchangeMessage(status, exception))
+        sink.showWarning(message->title, message->text);
+}
+
+} // namespace kve

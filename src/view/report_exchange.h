@@ -1,0 +1,33 @@
+#pragma once
+
+#include "link/transport.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kve {
+
+struct ExchangeMessage
+{
+    QString title;
+    QString text;
+};
+
+// The one message for a failed transaction, by fixed priority; nothing when
+// no reportable bit is set. The retried bit is ignored.
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception);
+
+// Modal warning boxes with a single OK button; the window implements it.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    virtual void showWarning(const QString& title, const QString& text) = 0;
+};
+
+// Shows the message of exchangeMessage(), if any.
+void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception);
+
+} // namespace kve

@@ -1,0 +1,22 @@
+#pragma once
+
+// Texts that stand for codes of the device and the link, one table each.
+
+#include "device/register_encoding.h"
+
+#include <cstdint>
+
+namespace kve {
+
+// The rate of a speed code 3..10 ("1200" … "115200"); empty for any other code.
+const char* BaudRateText(uint16_t speedCode);
+inline constexpr uint16_t kFirstSpeedCode = 3;
+inline constexpr uint16_t kLastSpeedCode = 10;
+
+// kvectl's words for the parity codes 0..2: "none", "odd", "even"; empty for any other.
+const char* ParityName(uint16_t parityCode);
+
+// "0 1 2 3", "2 3 0 1", "1 0 3 2", "3 2 1 0": also the texts of the choice list.
+const char* FloatByteOrderText(FloatByteOrder order);
+
+} // namespace kve

@@ -1,0 +1,407 @@
+// The measured value page on its own, over a fake device: single, constant,
+// latched and cyclic readings, what the panels show, the counters and the log.
+// The poll's ticks are driven by the test, so nothing waits for a timer.
+#include "pages/measurement_page.h"
+#include "pages/page_services.h"
+#include "pages/value_panel.h"
+#include "support/fake_bus.h"
+#include "support/scripted_dialogs.h"
+#include "ui_measurement_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <memory>
+
+using namespace kve;
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kLime(0, 255, 0);
+
+// The words a transmitter answers for a measured value: the value in the byte
+// order STATP names, a relative value, IZMERR, STATP (unit kPa), BTN and the
+// temperature. 187.5 = 43 3B 80 00, 21.25 = 41 AA 00 00.
+struct Block
+{
+    uint16_t first = 0x433B;
+    uint16_t second = 0x8000;
+    uint16_t relative = 49152; // 75 %
+    uint16_t izmerr = 0;
+    uint16_t statp = 0x0200;
+    uint16_t btn = 0;
+    uint16_t temperatureHigh = 0x41AA;
+};
+
+void put(test::FakeBus& bus, uint16_t start, const Block& b)
+{
+    bus.set(start, {b.first, b.second, b.relative, b.izmerr, b.statp, 0, 0, b.btn, b.temperatureHigh, 0, 0});
+}
+
+// Transaction outcomes for a silent device and for an answer on the second attempt.
+constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
+constexpr std::pair<ExchangeStatus, uint16_t> kRetriedAnswer{0x8000, 0};
+
+} // namespace
+
+class MeasurementPageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<test::FakeBus> m_bus;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
+    LinkSettings m_link;
+    test::ScriptedDialogs m_dialogs;
+    bool m_current = true;
+    std::unique_ptr<PageServices> m_services;
+    std::unique_ptr<MeasurementPage> m_page;
+
+    MeasurementPage& page() { return *m_page; }
+    Ui::MeasurementPage& ui() { return m_page->ui(); }
+    QTimer* timer3() { return m_page->findChild<QTimer*>(QStringLiteral("Timer3")); }
+    QStringList boxes() const { return m_dialogs.texts(); }
+    // The n-th transaction from now on has this outcome.
+    void nextOutcome(int n, std::pair<ExchangeStatus, uint16_t> outcome)
+    {
+        m_bus->outcomes[int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
+                                          [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }))
+                        + n] = outcome;
+    }
+    void tick() { page().Timer3Timer(); }
+    int cycles() const { return m_page->ui().Label23->text().toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        m_bus = std::make_unique<test::FakeBus>();
+        m_params = DeviceParams{};
+        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
+        m_dialogs = test::ScriptedDialogs{};
+        m_current = true;
+        m_services = std::make_unique<PageServices>(
+            PageServices{*m_device, m_link, m_dialogs, [this](PageIndex) { return m_current; }, 1});
+        m_page = std::make_unique<MeasurementPage>(*m_services, nullptr);
+        m_page->StartUp();
+        m_page->ShowLogFlag(); // the window's link row shows it
+        put(*m_bus, 256, Block{});
+        // The constant block: 100.0 kPa, 40 %, 25.0 degrees.
+        put(*m_bus, 2048, Block{0x42C8, 0x0000, 26214, 0, 0x0200, 0, 0x41C8});
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
+
+    void startsIdleWithZeroCounters()
+    {
+        for (QLabel* label : {ui().Label23, ui().Label24, ui().Label25, ui().Label26})
+            QCOMPARE(label->text(), QStringLiteral("0"));
+        QVERIFY(!page().CyclicPollActive());
+        QVERIFY(timer3()->isActive());
+        QCOMPARE(timer3()->interval(), 1);
+        QVERIFY(ui().CheckBox5->isChecked()); // the log is on until the profile says otherwise
+        QVERIFY(ui().Panel1->text().isEmpty());
+    }
+
+    void singleReadShowsValueUnitShareAndTemperature()
+    {
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+        QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Результат операции"));
+        QCOMPARE(m_dialogs.shown.first().icon, DialogIcon::Information);
+        QCOMPARE(m_bus->events, (test::Events{"R 256x11"}));
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+        QCOMPARE(ui().Label11->text(), QStringLiteral("кПа"));
+        QCOMPARE(ui().Label10->text(), QStringLiteral("0 1 2 3"));
+        QCOMPARE(ui().Panel2->text(), QStringLiteral("49152"));
+        QCOMPARE(ui().Panel3->text(), QStringLiteral("75.00 %"));
+        QCOMPARE(ui().Panel4->text(), QStringLiteral("21.25"));
+        for (ValuePanel* panel : {ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4})
+            QCOMPARE(panel->colour(), kWhite);
+        QCOMPARE(ui().Panel5->text(), QStringLiteral("Нормальное измерение"));
+        QCOMPARE(ui().Panel5->colour(), colours::buttonFace());
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
+        QCOMPARE(ui().Panel6->colour(), colours::buttonFace());
+        QCOMPARE(ui().Panel7->colour(), colours::buttonFace());
+    }
+
+    void everyByteOrderGivesTheSameValue()
+    {
+        struct Row { uint16_t first, second; const char* order; };
+        const Row rows[] = {
+            {0x433B, 0x8000, "0 1 2 3"},
+            {0x8000, 0x433B, "2 3 0 1"},
+            {0x3B43, 0x0080, "1 0 3 2"},
+            {0x0080, 0x3B43, "3 2 1 0"},
+        };
+        for (uint16_t code = 0; code < 4; ++code) {
+            Block block;
+            block.first = rows[code].first;
+            block.second = rows[code].second;
+            block.statp = uint16_t(code << 14 | 0x0200);
+            put(*m_bus, 256, block);
+            m_dialogs.shown.clear();
+            ui().Button3->click();
+            QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+            QCOMPARE(ui().Label10->text(), QString::fromLatin1(rows[code].order));
+            QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+            QCOMPARE(ui().Label11->text(), QStringLiteral("кПа"));
+        }
+    }
+
+    void belowTheRangeShowsNpiOnYellow()
+    {
+        Block block;
+        block.first = 0xC2C8; // -100.0
+        block.second = 0;
+        block.relative = 0;
+        block.izmerr = 0x0002;
+        put(*m_bus, 256, block);
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+        QCOMPARE(ui().Panel5->text(), QStringLiteral(" НПИ "));
+        for (ValuePanel* panel : {ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4, ui().Panel5})
+            QCOMPARE(panel->colour(), kYellow);
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("-100.0000  "));
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
+    }
+
+    void contactsLightTheirPanels()
+    {
+        struct Row { uint16_t btn; ValuePanel* lit; };
+        const Row rows[] = {
+            {0x0010, ui().Panel11}, {0x0040, ui().Panel7}, {0x0080, ui().Panel8},
+            {0x0100, ui().Panel9},  {0x0200, ui().Panel10}, {0x0000, nullptr},
+        };
+        for (const Row& row : rows) {
+            Block block;
+            block.btn = row.btn;
+            put(*m_bus, 256, block);
+            ui().Button3->click();
+            for (ValuePanel* panel : {ui().Panel7, ui().Panel8, ui().Panel9, ui().Panel10, ui().Panel11})
+                QCOMPARE(panel->colour(), panel == row.lit ? kLime : colours::buttonFace());
+        }
+    }
+
+    void silentDeviceKeepsTheLastValueAndSaysSo()
+    {
+        ui().Button3->click();
+        nextOutcome(0, kSilentDevice);
+        m_dialogs.shown.clear();
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+        QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Ошибка в обмене."));
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+        QCOMPARE(ui().Label10->text(), QStringLiteral("0 1 2 3"));
+        QCOMPARE(ui().Label11->text(), QStringLiteral("%"));
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
+        QCOMPARE(ui().Panel6->colour(), kYellow);
+        QVERIFY(m_params.lastMeasurementStatus & 0x0040);
+    }
+
+    void readThatNeededARetryShowsTheValueAsFaulty()
+    {
+        Block block; // 50.0 in the device's order 3; the page shows "0 1 2 3"
+        block.first = 0x0000;
+        block.second = 0x4842;
+        block.statp = 0xC200;
+        put(*m_bus, 256, block);
+        nextOutcome(0, kRetriedAnswer);
+        ui().Button3->click();
+        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
+        QCOMPARE(ui().Label10->text(), QStringLiteral("0 1 2 3"));
+        QCOMPARE(ui().Label11->text(), QStringLiteral("%"));
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
+        QCOMPARE(m_params.lastMeasurementStatus, ExchangeStatus(0x8000));
+        // Nothing is logged for a read that is reported as faulty.
+        QVERIFY(!QFile::exists(QStringLiteral("izm.txt")));
+    }
+
+    void constantBlockWhenTicked()
+    {
+        ui().CheckBox4->setChecked(true);
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("100.0000   "));
+        QCOMPARE(ui().Panel3->text(), QStringLiteral("40.00 %"));
+        QCOMPARE(ui().Panel4->text(), QStringLiteral("25.00"));
+        ui().CheckBox4->setChecked(false);
+        ui().Button3->click();
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+        QCOMPARE(m_bus->events, (test::Events{"R 2048x11", "R 256x11"}));
+    }
+
+    void latchThenReadLatched()
+    {
+        Block latched;
+        latched.first = 0x4248; // 50.0
+        latched.second = 0;
+        put(*m_bus, 768, latched);
+        ui().Button6->click();
+        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        ui().Button7->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано защелкнутое измеренное значение.")});
+        QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Результат операции"));
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
+        QCOMPARE(m_bus->events, (test::Events{"W 1047x1 0001 | Записать LATCH", "R 768x11"}));
+
+        // A failed latched read reports and leaves the page as it was.
+        nextOutcome(0, {0x0010, 2});
+        m_dialogs.shown.clear();
+        ui().Button7->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Адрес данных выходит за допустимые границы.")});
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
+    }
+
+    void cyclicPollCountsCyclesErrorsAndRetries()
+    {
+        ui().Button4->click();
+        QVERIFY(page().CyclicPollActive());
+        QVERIFY(!ui().Button3->isEnabled());
+        QVERIFY(!ui().Button4->isEnabled());
+        QVERIFY(ui().Button5->isEnabled());
+        tick();
+        QCOMPARE(cycles(), 1);
+        QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+
+        nextOutcome(0, kRetriedAnswer); // answered on the second attempt
+        tick();
+        QCOMPARE(ui().Label26->text(), QStringLiteral("1"));
+        QCOMPARE(ui().Label25->text(), QStringLiteral("0"));
+
+        nextOutcome(0, {ExchangeStatus(kSilentDevice.first | 0x8000), 0}); // both attempts silent
+        tick();
+        QCOMPARE(ui().Label25->text(), QStringLiteral("1"));
+        QCOMPARE(ui().Label26->text(), QStringLiteral("2"));
+        QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
+        QCOMPARE(ui().Label24->text(), QStringLiteral("0"));
+        QCOMPARE(cycles(), 3);
+        // No box during cyclic reading.
+        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        // Each tick re-arms the one-shot timer.
+        QVERIFY(timer3()->isActive());
+
+        ui().Button5->click();
+        QVERIFY(!page().CyclicPollActive());
+        QVERIFY(ui().Button3->isEnabled());
+        QVERIFY(ui().Button4->isEnabled());
+        QVERIFY(!ui().Button5->isEnabled());
+        tick();
+        QCOMPARE(cycles(), 3);
+
+        // The reset asks first; No keeps the counters.
+        m_dialogs.answers = {false, true};
+        ui().Button8->click();
+        QCOMPARE(cycles(), 3);
+        QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("Предупреждение"));
+        QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Счетчики циклов и ошибок будут сброшены!"));
+        QCOMPARE(m_dialogs.shown.last().icon, DialogIcon::Information);
+        ui().Button8->click();
+        for (QLabel* label : {ui().Label23, ui().Label24, ui().Label25, ui().Label26})
+            QCOMPARE(label->text(), QStringLiteral("0"));
+    }
+
+    void theTimerDrivesThePoll()
+    {
+        ui().Button4->click();
+        QTRY_VERIFY_WITH_TIMEOUT(cycles() >= 3, 5000);
+        ui().Button5->click();
+    }
+
+    void outOfRangeIsShownButNotCounted()
+    {
+        Block block;
+        block.izmerr = 0x0002 | 0x0004; // below and above: the process, not the device
+        put(*m_bus, 256, block);
+        ui().Button4->click();
+        tick();
+        tick();
+        QCOMPARE(ui().Panel5->text(), QStringLiteral(" НПИ ВПИ "));
+        QCOMPARE(ui().Label24->text(), QStringLiteral("0"));
+        block.izmerr = 0x0010;
+        put(*m_bus, 256, block);
+        tick();
+        QCOMPARE(ui().Label24->text(), QStringLiteral("1"));
+        ui().Button5->click();
+    }
+
+    void leavingThePageStopsThePoll()
+    {
+        ui().Button4->click();
+        tick();
+        QCOMPARE(cycles(), 1);
+        m_current = false;
+        tick();
+        QVERIFY(!page().CyclicPollActive());
+        QCOMPARE(cycles(), 1);
+        QVERIFY(ui().Button3->isEnabled());
+        QVERIFY(ui().Button4->isEnabled());
+        QVERIFY(!ui().Button5->isEnabled());
+        // The timer keeps running for the whole program, reading nothing.
+        QVERIFY(timer3()->isActive());
+        QCOMPARE(m_bus->events, (test::Events{"R 256x11"}));
+    }
+
+    void stoppedByAnotherPage()
+    {
+        ui().Button4->click();
+        PollControl& poll = page();
+        QVERIFY(poll.CyclicPollActive());
+        poll.StopCyclicPoll();
+        QVERIFY(!page().CyclicPollActive());
+        QVERIFY(ui().Button3->isEnabled());
+        QVERIFY(!ui().Button5->isEnabled());
+    }
+
+    void logLinesWhateverTheLocale()
+    {
+        const std::string oldLocale = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "ru_RU.UTF-8");
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        ui().Button3->click();
+        ui().Button4->click();
+        tick();
+        tick();
+        ui().Button5->click();
+        // Clearing CheckBox5 stops the log.
+        QTest::mouseClick(ui().CheckBox5, Qt::LeftButton);
+        QVERIFY(!page().measurementLogEnabled());
+        ui().Button3->click();
+        std::setlocale(LC_ALL, oldLocale.c_str());
+        QLocale::setDefault(QLocale::c());
+
+        QFile log(QStringLiteral("izm.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        const QList<QByteArray> lines = text.split('\n');
+        QCOMPARE(lines.last(), QByteArray()); // every line ends
+        QCOMPARE(lines.size() - 1, 1 + cycles());
+        const QRegularExpression line(QStringLiteral(
+            R"(^\d\d \d\d \d{4} \d\d \d\d \d\d  PIZMF=   187\.5000 IZMERR=   0 TIZMF=      21\.25 STATP= 200 BTN=   0    \r$)"));
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            QVERIFY2(line.match(QString::fromLatin1(lines[i])).hasMatch(), lines[i].constData());
+    }
+};
+
+QTEST_MAIN(MeasurementPageTest)
+#include "measurement_page_test.moc"

@@ -1,0 +1,64 @@
+// The link bar's controls as plain values, and its summary line.
+#include "view/link_bar.h"
+
+#include <gtest/gtest.h>
+
+using namespace kve;
+
+TEST(LinkBar, ControlsAndSettings)
+{
+    const std::vector<uint16_t> ports{1, 3, 12};
+    LinkSettings s;
+    LinkBarState bar;
+    bar.portIndex = 2;
+    bar.baudIndex = 4;
+    bar.parityOn = true;
+    bar.parityEven = false;
+    bar.addressIndex = 17;
+    SettingsFromLinkBar(bar, ports, s);
+    EXPECT_EQ(s.portNumber, 12);
+    EXPECT_EQ(s.baudIndex, 7); // entry 4 is 19200
+    EXPECT_EQ(s.parity, 1);
+    EXPECT_EQ(s.netAddress, 17);
+
+    bar = {};
+    bar.baudIndex = 3;
+    SettingsFromLinkBar(bar, ports, s);
+    EXPECT_EQ(s.portNumber, 12); // nothing selected: unchanged
+    EXPECT_EQ(s.baudIndex, 6);
+    EXPECT_EQ(s.parity, 0);
+    EXPECT_EQ(s.netAddress, 17);
+
+    s.portNumber = 5; // not listed: the last entry
+    s.baudIndex = 0;
+    s.parity = 2;
+    s.netAddress = 255;
+    s.useLogFile = 1;
+    const LinkBarState shown = ShowLinkRow(s, ports);
+    EXPECT_EQ(shown.portIndex, 2);
+    EXPECT_EQ(shown.baudIndex, 3);
+    EXPECT_TRUE(shown.parityOn);
+    EXPECT_TRUE(shown.parityEven);
+    EXPECT_EQ(shown.addressIndex, -1);
+    EXPECT_TRUE(shown.logging);
+    EXPECT_EQ(shown.summary, QStringLiteral("COM5, ? четный паритет "));
+
+    s.portNumber = 3;
+    s.baudIndex = 10;
+    s.parity = 7;
+    EXPECT_EQ(ShowLinkSummary(s), QStringLiteral("COM3, 115200 , без паритета "));
+    s.parity = 1;
+    s.baudIndex = 6;
+    EXPECT_EQ(ShowLinkSummary(s), QStringLiteral("COM3, 9600 , нечетный паритет "));
+}
+
+TEST(LinkBar, PortList)
+{
+    const PortListView none = FillPortList({}, 1);
+    EXPECT_TRUE(none.items.isEmpty());
+    EXPECT_EQ(none.text, QStringLiteral("портов нет"));
+    const PortListView some = FillPortList({2, 4, 9}, 4);
+    EXPECT_EQ(some.items, (QStringList{"COM2", "COM4", "COM9"}));
+    EXPECT_EQ(some.selected, 1);
+    EXPECT_EQ(FillPortList({2, 4, 9}, 1).selected, 2);
+}

@@ -1,0 +1,64 @@
+#include "view/report_exchange.h"
+
+#include <gtest/gtest.h>
+
+using namespace kve;
+
+TEST(ReportExchange, PriorityOfMessages)
+{
+    struct Row
+    {
+        const char* what;
+        ExchangeStatus status;
+        uint16_t code;
+        const char16_t* title; // nullptr: no message
+        const char16_t* text;
+    };
+    const char16_t* exchange = u"Ошибка в обмене.";
+    const char16_t* device = u"Устройство сообщает об ошибке";
+    const Row rows[] = {
+        {"silence wins over everything", 0x0040 | 0x0002 | 0x0008 | 0x0020 | 0x0004, 0, exchange, u"Ответа не было."},
+        {"exception 2 wins over its short frame", 0x0010 | 0x0002 | 0x0008 | 0x0020, 2, device,
+         u"Адрес данных выходит за допустимые границы."},
+        {"exception 1", 0x0010, 1, device, u"Неподдерживаемая функция."},
+        {"exception 3", 0x0010, 3, device, u"Величина данных превышает допустимое значение."},
+        {"exception 4", 0x0010, 4, device, u"Ошибка в работе адресуемого устройства."},
+        {"unknown exception shown in decimal", 0x0010, 16, device, u"Ошибка устройства 16"},
+        {"parity over length", 0x0001 | 0x0002, 0, exchange, u"При приеме ответа ошибка паритета."},
+        {"length over CRC", 0x0022, 0, exchange,
+         u"При приеме принято не ожидаемое число символов. Возможно, ответа просто не было."},
+        {"address over CRC", 0x0024, 0, exchange,
+         u"При приеме в ответе указан не адрес того устройства к которому обращались."},
+        {"CRC over function, retried bit ignored", 0x8028, 0, exchange,
+         u"При приеме в ответе не сошлась контрольная сумма."},
+        {"function alone", 0x0008, 0, exchange, u"В ответе указан не тот номер команды."},
+        {"retried alone", 0x8000, 0, nullptr, nullptr},
+        {"success", 0x0000, 0, nullptr, nullptr},
+        {"code without the exception bit", 0x0000, 3, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto message = exchangeMessage(row.status, row.code);
+        if (!row.title) {
+            EXPECT_FALSE(message.has_value());
+            continue;
+        }
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->title, QString::fromUtf16(row.title));
+        EXPECT_EQ(message->text, QString::fromUtf16(row.text));
+    }
+}
+
+TEST(ReportExchange, ShowsAtMostOneBox)
+{
+    struct Sink : MessageSink
+    {
+        std::vector<QString> shown;
+        void showWarning(const QString& title, const QString& text) override { shown.push_back(title + u'|' + text); }
+    } sink;
+    ReportExchange(sink, 0x8000, 0);
+    EXPECT_TRUE(sink.shown.empty());
+    ReportExchange(sink, 0x806E, 0);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0], QStringLiteral("Ошибка в обмене.|Ответа не было."));
+}
