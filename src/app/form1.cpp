@@ -49,7 +49,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
     m_services = std::make_unique<PageServices>(PageServices{
-        *m_device, m_link, *m_dialogs,
+        *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }});
     const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
                               m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,

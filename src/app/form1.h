@@ -11,6 +11,7 @@
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/page_index.h"
+#include "view/write_guard.h"
 
 #include <QMainWindow>
 
@@ -114,6 +115,7 @@ private:
     ExchangeLog m_exchangeLog;
     std::unique_ptr<ModbusMaster> m_master;
     DeviceParams m_params;
+    ReadMarks m_readMarks;
     std::unique_ptr<DeviceContext> m_device;
     std::unique_ptr<PageServices> m_services;
     InstalledPages m_pages;

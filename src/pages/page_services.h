@@ -6,19 +6,22 @@
 #include "view/dialogs.h"
 #include "view/page_index.h"
 #include "view/report_exchange.h"
+#include "view/write_guard.h"
 
 #include <functional>
 
 namespace kve {
 
-// What every page works with: the device, the link, the boxes, whether a page
-// is the one on screen, and the period of the cyclic reads. A test builds one
-// around a fake device and scripted dialogs, without a window.
+// What every page works with: the device, the link, the boxes, the "never
+// read" marks, whether a page is the one on screen, and the period of the
+// cyclic reads. A test builds one around a fake device and scripted dialogs,
+// without a window.
 struct PageServices
 {
     DeviceContext& device;
     LinkSettings& link;
     Dialogs& dialogs;
+    ReadMarks& readMarks;
     // Whether the page is the one the window shows; cyclic reads stop when not.
     std::function<bool(PageIndex)> isCurrentPage;
     // The period of the cyclic reads of the measured value and diagnostics pages.

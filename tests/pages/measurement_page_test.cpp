@@ -63,6 +63,7 @@ private:
     std::unique_ptr<DeviceContext> m_device;
     LinkSettings m_link;
     test::ScriptedDialogs m_dialogs;
+    ReadMarks m_marks;
     bool m_current = true;
     std::unique_ptr<PageServices> m_services;
     std::unique_ptr<MeasurementPage> m_page;
@@ -94,7 +95,7 @@ private Q_SLOTS:
         m_dialogs = test::ScriptedDialogs{};
         m_current = true;
         m_services = std::make_unique<PageServices>(
-            PageServices{*m_device, m_link, m_dialogs, [this](PageIndex) { return m_current; }, 1});
+            PageServices{*m_device, m_link, m_dialogs, m_marks, [this](PageIndex) { return m_current; }, 1});
         m_page = std::make_unique<MeasurementPage>(*m_services, nullptr);
         m_page->StartUp();
         m_page->ShowLogFlag(); // the window's link row shows it

@@ -1,0 +1,39 @@
+#pragma once
+
+// The questions a page asks before it writes to the transmitter.
+
+#include "device/device_context.h"
+#include "view/dialogs.h"
+
+#include <QString>
+
+namespace kve {
+
+// The pages' "never read" marks: set at start-up, cleared by a read, and asked
+// about once before a write. The window owns them; several pages share some
+// (an ADC settings read also counts as reading the sensor settings).
+struct ReadMarks
+{
+    bool settingsUnread = true;      // sensor settings, trim, ADC settings
+    bool polynomialsUnread = true;
+    bool exchangePageUnread = true;
+    bool configReadMark = true;      // the exchange page's identity data
+    bool metranUnread = true;
+
+    void reset() { *this = ReadMarks{}; }
+};
+
+// When mark is set, clears it and asks question (Yes/No, "Подтвердите
+// действие"); true to go on. The question is thus asked at most once a run.
+bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, const QString& question);
+
+// The identity check before a protected write: reads the identity words and,
+// unless they are the expected ones in a clean answer, asks whether to write
+// anyway. True to go on; a failed read is not reported by itself.
+bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs);
+
+inline const QString kIdentityQuestion = QStringLiteral(
+    "При проверке возможности смены параметров не удалось получить подтверждение что мы обращаемся к прибору "
+    "КВЕ 10/20 MB/Варнек100.  Продолжить все равно?");
+
+} // namespace kve
