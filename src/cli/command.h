@@ -48,11 +48,19 @@ Command writeCommand();
 Command dumpCommand();
 Command measureCommand();
 
+// What a dump could read.
+struct DumpOutcome
+{
+    std::vector<std::string> failed; // sections that could not be read
+    bool silent = false;             // the first group got no answer at all; nothing more was asked
+    std::string silence;             // that failure's message
+};
+
 // Reads every readable register group through the device operations and
 // appends it to text as a settings file (UTF-8, LF): one section per group,
-// "error=<message>" in the section of a group that could not be read. Returns
-// the sections that failed.
-std::vector<std::string> dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text);
+// "error=<message>" in the section of a group that could not be read. Unless
+// keepGoing, a first group that gets no answer at all ends the dump there.
+DumpOutcome dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text, bool keepGoing = false);
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);

@@ -327,25 +327,33 @@ std::string failureText(ExchangeStatus status, uint16_t exception)
     return "status 0x" + FormatHex4(status);
 }
 
-struct OutputArgs
+struct DumpArgs
 {
     bool valid = true;
     std::string file; // empty: stdout
+    bool keepGoing = false;
 };
 
-// "-o FILE" or "--output FILE"; nothing else.
-OutputArgs outputArgs(const std::vector<std::string>& args)
+// "-o FILE" (or "--output FILE") and "--keep-going", each at most once, in any order.
+DumpArgs dumpArgs(const std::vector<std::string>& args)
 {
-    if (args.empty())
-        return {};
-    if (args.size() == 2 && (args[0] == "-o" || args[0] == "--output") && !args[1].empty())
-        return {true, args[1]};
-    return {false, {}};
+    DumpArgs parsed;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "--output") && parsed.file.empty() && i + 1 < args.size()
+            && !args[i + 1].empty()) {
+            parsed.file = args[++i];
+        } else if (args[i] == "--keep-going" && !parsed.keepGoing) {
+            parsed.keepGoing = true;
+        } else {
+            parsed.valid = false;
+        }
+    }
+    return parsed;
 }
 
 std::string check(const std::vector<std::string>& args)
 {
-    return outputArgs(args).valid ? std::string() : "dump: only -o FILE (or --output FILE) may follow";
+    return dumpArgs(args).valid ? std::string() : "dump: only -o FILE (or --output FILE) and --keep-going may follow";
 }
 
 // The file is a settings file like every other the tool writes: Windows-1251
@@ -359,7 +367,7 @@ QByteArray settingsFileBytes(const std::string& utf8)
 
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
-    const OutputArgs output = outputArgs(args);
+    const DumpArgs output = dumpArgs(args);
     const QString fileName = QString::fromStdString(output.file);
     const auto cannotWrite = [&] {
         c.err << "kvectl: " << FileResult::failure(fileName).message.toStdString() << '\n';
@@ -373,7 +381,13 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
     SleepWaiter waiter;
     std::string text;
-    const std::vector<std::string> failed = dumpDevice(c.transport, waiter, text);
+    const DumpOutcome outcome = dumpDevice(c.transport, waiter, text, output.keepGoing);
+    if (outcome.silent) {
+        c.err << "kvectl: dump: " << outcome.silence
+              << " Nothing more was asked (--keep-going reads every group anyway).\n";
+        return kExitFailed;
+    }
+    const std::vector<std::string>& failed = outcome.failed;
     for (const std::string& section : failed)
         c.err << "kvectl: dump: [" << section << "] not read\n";
     if (output.file.empty()) {
@@ -393,16 +407,23 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
-std::vector<std::string> dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text)
+DumpOutcome dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text, bool keepGoing)
 {
     DumpState state(transport, waiter);
-    std::vector<std::string> failed;
+    DumpOutcome outcome;
     for (const DumpGroup& group : kGroups) {
         text += '[';
         text += group.section;
         text += "]\n";
         uint16_t exception = 0;
         const ExchangeStatus status = group.read(state, exception);
+        // A device that does not answer the first group at all will not answer
+        // the other 21 either; asking each of them would take minutes.
+        if (&group == &kGroups[0] && (status & kNothingReceived) && !keepGoing) {
+            outcome.silent = true;
+            outcome.silence = failureText(status, exception);
+            return outcome;
+        }
         Section section;
         if (readSucceeded(status, exception)) {
             group.print(state, section);
@@ -410,17 +431,17 @@ std::vector<std::string> dumpDevice(RegisterTransport& transport, Waiter& waiter
             // The mirror may hold part of a group that failed halfway; only
             // the failure is written, never values that were not all read.
             section.add("error", failureText(status, exception));
-            failed.emplace_back(group.section);
+            outcome.failed.emplace_back(group.section);
         }
         for (const auto& [key, value] : section.lines())
             text += key + '=' + value + '\n';
     }
-    return failed;
+    return outcome;
 }
 
 Command dumpCommand()
 {
-    return {"dump", "dump [-o FILE]",
+    return {"dump", "dump [-o FILE] [--keep-going]",
             "read every readable register group and print it as a settings file; -o writes it to FILE", &check, &run};
 }
 

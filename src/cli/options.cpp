@@ -92,7 +92,7 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Parse
             continue;
         }
         // Options of one command are left for that command to read.
-        if (arg == "--output" || arg == "--watch" || arg == "--csv" || arg == "--count") {
+        if (arg == "--output" || arg == "--watch" || arg == "--csv" || arg == "--count" || arg == "--keep-going") {
             parsed.positional.push_back(arg);
             continue;
         }

@@ -243,7 +243,7 @@ TEST(KvectlDump, GroupFailingHalfwayShowsNoPartOfItsValues)
     FaultAtRegister transport(master, sim, {1038, 512});
 
     std::string text;
-    const std::vector<std::string> failed = cli::dumpDevice(transport, waiter, text);
+    const std::vector<std::string> failed = cli::dumpDevice(transport, waiter, text).failed;
     EXPECT_EQ(failed, (std::vector<std::string>{"SENSOR", "ADC_CODES"}));
     const ParsedDump d = parse(text);
     EXPECT_EQ(d.order, kSections);
@@ -260,13 +260,46 @@ TEST(KvectlDump, ArgumentsAndHelp)
     QTemporaryDir dir;
     CwdGuard cwd(dir.path());
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"dump", "extra"}, {"dump", "-o"}, {"dump", "-o", "a", "b"}, {"dump", "-x", "file"}}) {
+             {"dump", "extra"}, {"dump", "-o"}, {"dump", "-o", "a", "b"}, {"dump", "-x", "file"},
+             {"dump", "--keep-going", "--keep-going"}, {"dump", "-o", "a", "-o", "b"}}) {
         const CliRun r = kvectl(args);
         EXPECT_EQ(r.code, 2) << args.back();
         EXPECT_NE(r.err.find("dump"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("dev.dat")));
     EXPECT_NE(kvectl({"--help"}).out.find("dump [-o FILE]"), std::string::npos);
+}
+
+TEST(KvectlDump, ASilentDeviceEndsTheDumpAtTheFirstGroupUnlessKeepGoing)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    {
+        QFile devDat(dir.filePath("dev.dat"));
+        ASSERT_TRUE(devDat.open(QIODevice::WriteOnly));
+        devDat.write("[SETTINGS]\r\nReask_val=1\r\nTimeOut=200\r\n");
+    }
+
+    ASSERT_EQ(sim.control("fault noanswer"), "ok");
+    const CliRun silent = kvectl({"--port", sim.pty(), "dump", "-o", "device.ini"});
+    EXPECT_EQ(silent.code, 1);
+    EXPECT_NE(silent.err.find("Ответа не было."), std::string::npos) << silent.err;
+    EXPECT_NE(silent.err.find("--keep-going"), std::string::npos) << silent.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("device.ini")));
+    // One question, not one per group.
+    EXPECT_NE(sim.control("stats").find(" line_frames=1 "), std::string::npos) << sim.control("stats");
+
+    // Only the first answer lost: with --keep-going every other group is read.
+    ASSERT_EQ(sim.control("fault clear"), "ok");
+    ASSERT_EQ(sim.control("fault noanswer 1"), "ok");
+    const CliRun kept = kvectl({"--port", sim.pty(), "dump", "--keep-going"});
+    EXPECT_EQ(kept.code, 1);
+    const ParsedDump d = parse(kept.out);
+    EXPECT_EQ(d.order, kSections);
+    EXPECT_EQ(d.at("IDENTITY", "error"), "Ответа не было.");
+    EXPECT_EQ(d.at("MODEL", "model_new"), "20");
 }
 
 TEST(KvectlDump, UnwritableOutputFileFailsBeforeAnyExchange)
