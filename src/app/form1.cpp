@@ -65,6 +65,8 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_panel52->hide();
 
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+    // Every page whole: the window never gets smaller than its pages need.
+    setMinimumSize(minimumSizeHint());
     // The profile commands come with the settings profile; until then the
     // menu shows them, greyed out, rather than items that do nothing.
     m_ui->N2->setEnabled(false);
@@ -136,19 +138,32 @@ void TForm1::ShowSplash()
     repaint();
 }
 
+// A card centred over the pages, below the menu and the link bar, so the
+// window can be read around it while it shows.
 void TForm1::placeSplash()
 {
     if (!m_panel52)
         return;
-    const QRect area = centralWidget()->geometry();
-    m_panel52->setGeometry(area);
+    const QWidget* pages = m_ui->PageControl1;
+    const QRect area(pages->mapTo(this, QPoint(0, 0)), pages->size());
+    const QSize card = QSize(600, 340).boundedTo(area.size() - QSize(40, 40)).expandedTo(QSize(320, 200));
+    m_panel52->setGeometry(QRect(area.center() - QPoint(card.width() / 2, card.height() / 2), card));
     m_image2->setGeometry(m_panel52->rect());
-    m_image2->setPixmap(drawSplash(area.size(), QString::fromLatin1(kVersionText)));
+    m_image2->setPixmap(drawSplash(card, QString::fromLatin1(kVersionText)));
+    m_panel52->raise();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (m_panel52 && m_panel52->isVisible())
+        placeSplash();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The layout has its final geometry only now.
     if (m_panel52 && m_panel52->isVisible())
         placeSplash();
 }

@@ -54,7 +54,10 @@ public:
     void FillHintsAndLists(const DesignListsView& design);
 
     LinkSettings& linkSettings() { return m_link; }
+    // The ports that can be opened, and the port box's entries in order (those
+    // and the configured port, even when its device is missing).
     const std::vector<uint16_t>& portList() const { return m_portList; }
+    const std::vector<uint16_t>& portEntries() const { return m_portEntries; }
     SerialPort& port() { return m_port; }
     RegisterTransport& transport() { return *m_master; }
     DeviceParams& deviceParams() { return m_params; }
@@ -82,6 +85,7 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void StartUp();
@@ -111,7 +115,8 @@ private:
     LinkSettings m_link;
     PosixSerialPort m_port;
     PortMap m_portMap;
-    std::vector<uint16_t> m_portList;
+    std::vector<uint16_t> m_portList;    // the ports that can be opened
+    std::vector<uint16_t> m_portEntries; // the port box's entries: those and the configured one
     ExchangeLog m_exchangeLog;
     std::unique_ptr<ModbusMaster> m_master;
     DeviceParams m_params;

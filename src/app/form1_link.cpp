@@ -47,8 +47,10 @@ void TForm1::FillHintsAndLists(const DesignListsView& design)
     // change; filling a list is no change of the link.
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
-    fillChoiceList(*m_ui->ComboBox2, BaudRateChoices());
-    fillChoiceList(*m_ui->ComboBox3, AddressChoices());
+    // Only the entries: a typed rate or address could not be used, and the bar
+    // must never show a value the link does not have.
+    fillChoiceList(*m_ui->ComboBox2, BaudRateChoices(), ListEntry::Choice);
+    fillChoiceList(*m_ui->ComboBox3, AddressChoices(), ListEntry::Choice);
     m_pages.sensor->FillLists(design);
     SetHints(*this);
 }
@@ -56,7 +58,7 @@ void TForm1::FillHintsAndLists(const DesignListsView& design)
 void TForm1::ShowLinkRow()
 {
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
-    const LinkBarState bar = kve::ShowLinkRow(m_link, m_portList);
+    const LinkBarState bar = kve::ShowLinkRow(m_link, m_portEntries);
     Ui::Form1& ui = *m_ui;
     if (ui.ComboBox1->count() > 0)
         ui.ComboBox1->setCurrentIndex(bar.portIndex);
@@ -80,7 +82,7 @@ void TForm1::SettingsFromLinkBar()
     bar.parityOn = ui.CheckBox1->isChecked();
     bar.parityEven = ui.CheckBox2->isChecked();
     bar.addressIndex = ui.ComboBox3->currentIndex();
-    kve::SettingsFromLinkBar(bar, m_portList, m_link);
+    kve::SettingsFromLinkBar(bar, m_portEntries, m_link);
 }
 
 void TForm1::ShowLinkSummary()
@@ -92,15 +94,21 @@ void TForm1::FillPortList()
 {
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     const PortListView view = kve::FillPortList(m_portList, m_link.portNumber);
+    m_portEntries = view.numbers;
     QComboBox* box = m_ui->ComboBox1;
     box->clear();
     box->addItems(view.items);
     // Which adapter is which: the device behind each number.
-    for (int i = 0; i < box->count(); ++i)
-        box->setItemData(i, QString::fromStdString(m_portMap.devicePath(m_portList[size_t(i)])),
-                         Qt::ToolTipRole);
+    for (int i = 0; i < box->count(); ++i) {
+        const std::string path = m_portMap.devicePath(m_portEntries[size_t(i)]);
+        QString tip = path.empty() ? QStringLiteral("не указан в ports.dat") : QString::fromStdString(path);
+        if (i == view.absent) {
+            tip += QStringLiteral(" — устройство не найдено");
+            box->setItemData(i, QColor(Qt::gray), Qt::ForegroundRole);
+        }
+        box->setItemData(i, tip, Qt::ToolTipRole);
+    }
     box->setCurrentIndex(view.selected);
-    box->setPlaceholderText(view.items.isEmpty() ? view.text : QString());
 }
 
 void TForm1::linkBarChanged()

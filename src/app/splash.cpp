@@ -48,7 +48,10 @@ QPixmap drawSplash(const QSize& size, const QString& version)
                QStringLiteral("Варнек100 · сервис и настройка"));
     p.setPen(QColor(220, 230, 240));
     p.drawText(QRectF(r.width() * 0.06, r.height() * 0.56, r.width() * 0.6, r.height() * 0.1),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("версия ") + version);
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kveconf, версия ") + version);
+    p.setPen(QPen(QColor(255, 255, 255, 120), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(1, 1, -1, -1));
     return pixmap;
 }
 

@@ -2,6 +2,8 @@
 
 #include "view/text_tables.h"
 
+#include <algorithm>
+
 namespace kve {
 
 namespace {
@@ -69,13 +71,19 @@ QString ShowLinkSummary(const LinkSettings& s)
 PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort)
 {
     PortListView view;
-    if (portList.empty()) {
-        view.text = QStringLiteral("портов нет");
-        return view;
+    view.numbers = portList;
+    if (std::find(portList.begin(), portList.end(), configuredPort) == portList.end())
+        view.numbers.insert(std::upper_bound(view.numbers.begin(), view.numbers.end(), configuredPort),
+                            configuredPort);
+    for (size_t i = 0; i < view.numbers.size(); ++i) {
+        const uint16_t n = view.numbers[i];
+        const bool absent = std::find(portList.begin(), portList.end(), n) == portList.end();
+        view.items << (absent ? QStringLiteral("COM%1 — нет устройства") : QStringLiteral("COM%1")).arg(n);
+        if (absent)
+            view.absent = int(i);
+        if (n == configuredPort)
+            view.selected = int(i);
     }
-    for (uint16_t n : portList)
-        view.items << QStringLiteral("COM%1").arg(n);
-    view.selected = portEntry(portList, configuredPort);
     view.text = view.items[view.selected];
     return view;
 }

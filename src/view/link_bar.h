@@ -32,11 +32,15 @@ LinkBarState ShowLinkRow(const LinkSettings& settings, const std::vector<uint16_
 // "COM1, 19200 , без паритета "
 QString ShowLinkSummary(const LinkSettings& settings);
 
-// ComboBox1's entries, its selection and its text ("портов нет" with no port).
+// ComboBox1's entries, its selection and its text. The ports that can be
+// opened, in order, and the configured port among them even when its device is
+// missing (marked, so the bar never pretends another port is in use).
 struct PortListView
 {
     QStringList items;
+    std::vector<uint16_t> numbers; // the port number of each entry
     int selected = -1;
+    int absent = -1; // the entry of the configured port whose device is missing
     QString text;
 };
 PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort);

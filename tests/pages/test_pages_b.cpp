@@ -201,14 +201,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("editable");
         struct Row { const char* what; const char* name; int count; int index; const char* entry; bool editable; };
         const Row rows[] = {
-            {"link bar rates", "ComboBox2", 8, 7, "115200", true},
+            {"link bar rates", "ComboBox2", 8, 7, "115200", false},
             {"device rates", "ComboBox14", 8, 0, "1200", true},
             {"days choice only", "ComboBox17", 31, 30, "31", false},
             {"months choice only", "ComboBox18", 12, 11, "12", false},
             {"years choice only", "ComboBox19", 26, 25, "2025", false},
-            {"link address first", "ComboBox3", 248, 0, "  0", true},
-            {"link address 17", "ComboBox3", 248, 17, " 17", true},
-            {"link address last", "ComboBox3", 248, 247, "247", true},
+            {"link address first", "ComboBox3", 248, 0, "  0", false},
+            {"link address 17", "ComboBox3", 248, 17, " 17", false},
+            {"link address last", "ComboBox3", 248, 247, "247", false},
             {"device address", "ComboBox15", 248, 100, "100", true},
             {"first address searched", "ComboBox22", 248, 9, "  9", true},
             {"last address searched", "ComboBox23", 248, 247, "247", true},

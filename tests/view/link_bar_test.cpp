@@ -54,11 +54,26 @@ TEST(LinkBar, ControlsAndSettings)
 
 TEST(LinkBar, PortList)
 {
-    const PortListView none = FillPortList({}, 1);
-    EXPECT_TRUE(none.items.isEmpty());
-    EXPECT_EQ(none.text, QStringLiteral("портов нет"));
-    const PortListView some = FillPortList({2, 4, 9}, 4);
-    EXPECT_EQ(some.items, (QStringList{"COM2", "COM4", "COM9"}));
-    EXPECT_EQ(some.selected, 1);
-    EXPECT_EQ(FillPortList({2, 4, 9}, 1).selected, 2);
+    struct Row { const char* what; std::vector<uint16_t> ports; uint16_t configured; QStringList items;
+                 std::vector<uint16_t> numbers; int selected; int absent; };
+    const Row rows[] = {
+        {"configured port listed", {2, 4, 9}, 4, {"COM2", "COM4", "COM9"}, {2, 4, 9}, 1, -1},
+        {"configured device missing: shown in its place, marked", {2, 4, 9}, 5,
+         {"COM2", "COM4", "COM5 — нет устройства", "COM9"}, {2, 4, 5, 9}, 2, 2},
+        {"missing before the first", {2, 4, 9}, 1, {"COM1 — нет устройства", "COM2", "COM4", "COM9"}, {1, 2, 4, 9}, 0, 0},
+        {"no port at all", {}, 1, {"COM1 — нет устройства"}, {1}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const PortListView view = FillPortList(row.ports, row.configured);
+        EXPECT_EQ(view.items, row.items);
+        EXPECT_EQ(view.numbers, row.numbers);
+        EXPECT_EQ(view.selected, row.selected);
+        EXPECT_EQ(view.absent, row.absent);
+        EXPECT_EQ(view.text, row.items[row.selected]);
+        // The bar finds the configured port among the entries.
+        LinkSettings s;
+        s.portNumber = row.configured;
+        EXPECT_EQ(ShowLinkRow(s, view.numbers).portIndex, row.selected);
+    }
 }

@@ -30,20 +30,32 @@ int main(int argc, char** argv)
     kve::TForm1 form(&dialogs);
     form.resize(1280, 800);
     form.show();
-    form.Timer10Timer(); // the splash would cover the pages
-    QTabWidget* pages = form.ui().PageControl1;
+    QApplication::processEvents();
     int failures = 0;
-    for (int i = 0; i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        QApplication::processEvents();
-        const QString name = QStringLiteral("%1-%2.png")
-                                 .arg(i, 2, 10, QLatin1Char('0'))
-                                 .arg(pages->widget(i)->objectName());
-        if (!form.grab().save(out.filePath(name))) {
+    int written = 0;
+    const auto save = [&](const QString& name) {
+        if (form.grab().save(out.filePath(name))) {
+            ++written;
+        } else {
             std::fprintf(stderr, "kve_screenshots: cannot write %s\n", qPrintable(name));
             ++failures;
         }
-    }
-    std::printf("%d pages written to %s\n", int(pages->count()) - failures, qPrintable(out.path()));
+    };
+    save(QStringLiteral("splash.png"));
+    form.Timer10Timer(); // the splash would cover the pages
+    QTabWidget* pages = form.ui().PageControl1;
+    const auto everyPage = [&](const QString& prefix) {
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            save(QStringLiteral("%1%2-%3.png").arg(prefix).arg(i, 2, 10, QLatin1Char('0')).arg(pages->widget(i)->objectName()));
+        }
+    };
+    everyPage(QString());
+    // The smallest the window can be made, every page whole.
+    form.resize(form.minimumSize());
+    QApplication::processEvents();
+    everyPage(QStringLiteral("smallest-"));
+    std::printf("%d pictures written to %s\n", written, qPrintable(out.path()));
     return failures == 0 ? 0 : 1;
 }

@@ -3,9 +3,8 @@
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
+#include <QApplication>
 #include <QDir>
-
-#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -82,7 +82,11 @@ private Q_SLOTS:
             // With no port at all, a change of the link still tries to open
             // the configured one and says it cannot.
             if (form.portList().empty()) {
-                QCOMPARE(form.ui().ComboBox1->placeholderText(), QStringLiteral("портов нет"));
+                // The configured port is still shown, marked as missing.
+                QCOMPARE(form.ui().ComboBox1->count(), 1);
+                QCOMPARE(form.ui().ComboBox1->currentText(), QStringLiteral("COM1 — нет устройства"));
+                QVERIFY(!form.ui().ComboBox2->isEditable());
+                QVERIFY(!form.ui().ComboBox3->isEditable());
                 form.ui().ComboBox2->setCurrentIndex(5);
                 QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Невозможно открыть последовательный порт")});
                 QCOMPARE(dialogs.shown.first().title, QStringLiteral("Ошибка"));
@@ -196,6 +200,52 @@ private Q_SLOTS:
         QVERIFY(form.findChild<QTimer*>(QStringLiteral("Timer7"))->isActive());
         QVERIFY(!search->hasFocus());
         QTRY_VERIFY_WITH_TIMEOUT(search->hasFocus(), 5000);
+    }
+
+    // At the smallest size the window allows, no control of any page is
+    // squeezed below what it needs or pushed out of its frame.
+    void everyPageWholeAtTheSmallestSize()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        QVERIFY(form.minimumWidth() <= 1280 && form.minimumHeight() <= 800);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(form.minimumSize());
+        QTabWidget* pages = form.ui().PageControl1;
+        QStringList squeezed;
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (QWidget* widget : pages->widget(i)->findChildren<QWidget*>()) {
+                if (!widget->isVisible() || widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                const QSize needed = widget->minimumSizeHint();
+                const bool tooSmall = needed.isValid() && (widget->width() < needed.width() || widget->height() < needed.height());
+                const bool outside = !widget->parentWidget()->rect().contains(widget->geometry());
+                if (tooSmall || outside)
+                    squeezed << QStringLiteral("%1/%2").arg(pages->widget(i)->objectName(), widget->objectName());
+            }
+        }
+        QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char(' '))));
+    }
+
+    void splashIsACardOverThePages()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* splash = form.findChild<QWidget*>(QStringLiteral("Panel52"));
+        QVERIFY(splash && splash->isVisible());
+        const QWidget* pages = form.ui().PageControl1;
+        const QRect area(pages->mapTo(&form, QPoint(0, 0)), pages->size());
+        QVERIFY(area.contains(splash->geometry()));
+        QVERIFY(splash->width() >= 320 && splash->height() >= 200);
+        QVERIFY(qAbs(splash->geometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(splash->geometry().center().y() - area.center().y()) <= 1);
+        // The menu and the link bar stay readable above it.
+        QVERIFY(splash->geometry().top() > form.ui().Label7->mapTo(&form, QPoint(0, 0)).y());
     }
 
     void busyPanelsColoured()
