@@ -65,8 +65,6 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_panel52->hide();
 
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-    // Every page whole: the window never gets smaller than its pages need.
-    setMinimumSize(minimumSizeHint());
     // The profile commands come with the settings profile; until then the
     // menu shows them, greyed out, rather than items that do nothing.
     m_ui->N2->setEnabled(false);
@@ -149,7 +147,8 @@ void TForm1::placeSplash()
     const QSize card = QSize(600, 340).boundedTo(area.size() - QSize(40, 40)).expandedTo(QSize(320, 200));
     m_panel52->setGeometry(QRect(area.center() - QPoint(card.width() / 2, card.height() / 2), card));
     m_image2->setGeometry(m_panel52->rect());
-    m_image2->setPixmap(drawSplash(card, QString::fromLatin1(kVersionText)));
+    if (m_image2->pixmap().size() != card)
+        m_image2->setPixmap(drawSplash(card, QString::fromLatin1(kVersionText)));
     m_panel52->raise();
 }
 

@@ -1,5 +1,6 @@
 #include "app/hints.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 namespace kve {
@@ -182,10 +183,17 @@ const std::vector<Hint>& hintTable()
 
 void SetHints(QMainWindow& form)
 {
-    // Qt shows tooltips of every widget by default; nothing needs switching on.
+    // One walk over the window's controls rather than a search for each hint.
+    QHash<QString, const char*> texts;
+    texts.reserve(qsizetype(hintTable().size()));
     for (const Hint& hint : hintTable())
-        if (QWidget* control = form.findChild<QWidget*>(QLatin1String(hint.objectName)))
-            control->setToolTip(QString::fromUtf8(hint.text));
+        texts.insert(QString::fromLatin1(hint.objectName), hint.text);
+    // Qt shows tooltips of every widget by default; nothing needs switching on.
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        const auto found = texts.constFind(control->objectName());
+        if (found != texts.constEnd())
+            control->setToolTip(QString::fromUtf8(*found));
+    }
 }
 
 } // namespace kve
