@@ -56,7 +56,23 @@ void printHelp(std::ostream& out)
            "cannot be read gets a line error=MESSAGE and the dump goes on; the exit status\n"
            "is then 1. When the first group gets no answer at all, the dump stops there\n"
            "with that message (exit 1) instead of asking every group in vain; --keep-going\n"
-           "asks them all anyway.\n"
+           "asks them all anyway. The first section, [DUMP], holds the format of the file.\n"
+           "\n"
+           "diff FILE reads the device as dump does and prints every key whose value\n"
+           "differs from the saved dump FILE, as [SECTION] key: file=... device=...; the\n"
+           "live measurement sections are left out. Exit 0 when nothing differs.\n"
+           "\n"
+           "restore FILE writes the configuration saved in FILE (by dump -o or from its\n"
+           "output) back to the device: the sensor settings, the trimming, the head check,\n"
+           "the ADC settings, the polynomial, the Metran parameters and the user registers;\n"
+           "never the identity data. --link also writes the link (address, rate, parity,\n"
+           "reply delay and the byte order), after which kvectl follows the device. It\n"
+           "reads the device first and prints what will change (new=... now=...); a file of\n"
+           "another format, or a value no register can hold, is refused with its key and\n"
+           "nothing is written. --dry-run stops there. Otherwise it checks the device's\n"
+           "identity (--force writes to a device that does not confirm it), unlocks, writes\n"
+           "the groups that change, locks again, reads everything back and prints what\n"
+           "the device does not hold (exit 1).\n"
            "\n"
            "measure reads the measurement block once and prints one line: value and unit,\n"
            "share of the range, sensor temperature, measurement state, closed contacts and\n"
@@ -144,7 +160,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     SleepWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);
-    CommandContext context{master, out, err};
+    CommandContext context{master, out, err, settings, port, path};
     return command->run(context, commandArgs);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/link_settings.h"
+#include "link/serial_port.h"
 #include "link/transport.h"
 
 #include <chrono>
@@ -21,12 +23,17 @@ public:
     }
 };
 
-// What a command gets: the open link and the two output streams.
+// What a command gets: the open link and the two output streams. A command
+// that moves the device to another link (kvectl restore --link) follows it by
+// changing the settings and reopening the port.
 struct CommandContext
 {
     RegisterTransport& transport;
     std::ostream& out;
     std::ostream& err;
+    LinkSettings& settings;
+    SerialPort& port;
+    std::string devicePath;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -47,20 +54,8 @@ Command readCommand();
 Command writeCommand();
 Command dumpCommand();
 Command measureCommand();
-
-// What a dump could read.
-struct DumpOutcome
-{
-    std::vector<std::string> failed; // sections that could not be read
-    bool silent = false;             // the first group got no answer at all; nothing more was asked
-    std::string silence;             // that failure's message
-};
-
-// Reads every readable register group through the device operations and
-// appends it to text as a settings file (UTF-8, LF): one section per group,
-// "error=<message>" in the section of a group that could not be read. Unless
-// keepGoing, a first group that gets no answer at all ends the dump there.
-DumpOutcome dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text, bool keepGoing = false);
+Command diffCommand();
+Command restoreCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);

@@ -7,7 +7,8 @@ namespace kve::cli {
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand(), measureCommand()};
+    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand(),
+                                          diffCommand(), restoreCommand(), measureCommand()};
     return all;
 }
 

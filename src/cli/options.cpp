@@ -65,6 +65,12 @@ std::optional<std::string> applyOption(const std::string& name, const std::strin
     return "unknown option " + name;
 }
 
+bool isLinkOption(const std::string& arg)
+{
+    const std::string name = arg.substr(0, arg.find('='));
+    return name == "--port" || name == "--baud" || name == "--parity" || name == "--address" || name == "--log";
+}
+
 } // namespace
 
 std::optional<uint32_t> parseNumber(const std::string& text, uint32_t min, uint32_t max)
@@ -91,12 +97,9 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Parse
             parsed.help = true;
             continue;
         }
-        // Options of one command are left for that command to read.
-        if (arg == "--output" || arg == "--watch" || arg == "--csv" || arg == "--count" || arg == "--keep-going") {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+        // The link options; every other argument, options included, belongs
+        // to the command, which checks it.
+        if (isLinkOption(arg)) {
             std::string name = arg;
             std::string value;
             const size_t eq = arg.find('=');

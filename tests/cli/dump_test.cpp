@@ -1,6 +1,7 @@
 // kvectl dump against kvesim on a pty: every group, decoded, and a failing
 // group reported in place while the rest is still read.
 #include "cli/cli.h"
+#include "view/device_dump.h"
 #include "cli/command.h"
 #include "support/kvectl_run.h"
 
@@ -29,7 +30,7 @@ using namespace kve::test;
 namespace {
 
 const std::vector<std::string> kSections{
-    "IDENTITY", "MODEL",     "SERIAL_AND_DATE", "VERSIONS",    "EXCHANGE", "WATCHDOG",       "TIME_GAP",
+    "DUMP",     "IDENTITY", "MODEL",     "SERIAL_AND_DATE", "VERSIONS",    "EXCHANGE", "WATCHDOG",       "TIME_GAP",
     "INIT_MODE", "SENSOR",   "SHIFT",           "RANGE",       "FLOAT_TYPE", "HEAD_CHECK",   "ADC",
     "POLYNOMIAL", "LOAD_ERRORS", "CHECKSUM",    "METRAN",      "USER_REGISTERS", "MEASUREMENT", "PROCESSING",
     "ADC_CODES"};
@@ -104,6 +105,7 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
 
     struct Row { const char* section; const char* key; const char* value; };
     const Row rows[] = {
+        {"DUMP", "format", "1"},
         {"IDENTITY", "word1152", "0x4B56"},
         {"IDENTITY", "word1153", "0x4532"},
         {"IDENTITY", "word1154", "0x0014"},
@@ -242,8 +244,9 @@ TEST(KvectlDump, GroupFailingHalfwayShowsNoPartOfItsValues)
     // codes, the last group.
     FaultAtRegister transport(master, sim, {1038, 512});
 
-    std::string text;
-    const std::vector<std::string> failed = cli::dumpDevice(transport, waiter, text).failed;
+    const DeviceDump dump = ReadDeviceDump(transport, waiter, false);
+    const std::string text = DumpText(dump);
+    const std::vector<std::string> failed = dump.failed();
     EXPECT_EQ(failed, (std::vector<std::string>{"SENSOR", "ADC_CODES"}));
     const ParsedDump d = parse(text);
     EXPECT_EQ(d.order, kSections);

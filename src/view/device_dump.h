@@ -1,0 +1,132 @@
+#pragma once
+
+// A device's configuration as text: every register group the transmitter lets
+// us read, as a settings file with a [SECTION] per group and keys named after
+// the device's registers. kvectl dumps, compares and restores through it, and
+// so does the window's configuration backup.
+
+#include "device/device_context.h"
+#include "device/device_params.h"
+#include "view/gathered.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kve {
+
+// The [DUMP] section's format key. A saved dump of another format is refused:
+// its keys may mean something else.
+inline constexpr const char* kDumpFormat = "1";
+
+// What the read operations leave behind: the register mirror and the values
+// they hand back instead of storing.
+struct DeviceImage
+{
+    DeviceParams params;
+    std::array<uint16_t, 3> identity{};
+    uint16_t replyDelay = 0;
+    uint16_t timeGapDev = 0;
+};
+
+using DumpLines = std::vector<std::pair<std::string, std::string>>;
+
+struct DumpSection
+{
+    std::string name;
+    DumpLines lines; // key=value in order; a group that failed has "error" alone
+    bool read = true;
+};
+
+struct DeviceDump
+{
+    DeviceImage image;
+    std::vector<DumpSection> sections; // in the order they were read
+    bool silent = false;  // the first group got no answer at all; nothing more was asked
+    std::string silence;  // that failure's message
+
+    std::vector<std::string> failed() const;
+    const DumpSection* section(const std::string& name) const;
+};
+
+// Reads every readable group through the device operations. A group that
+// fails gets "error=<message>" and the rest is still read; unless keepGoing, a
+// first group that gets no answer at all ends the dump there.
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing);
+
+// The settings-file text (UTF-8, LF): the [DUMP] format section, then a
+// section per group.
+std::string DumpText(const DeviceDump& dump);
+
+// A dump read back from its text. Sections and keys keep their spelling.
+struct SavedDump
+{
+    std::map<std::string, std::map<std::string, std::string>> sections;
+
+    const std::string* value(const std::string& section, const std::string& key) const;
+};
+
+// The text of a dump file: Windows-1251 as `kvectl dump -o` writes it, or
+// UTF-8 as its standard output is. A text without the format key, or with
+// another format, is refused with the reason.
+Gathered<SavedDump> ParseDump(const QByteArray& bytes);
+
+// What a restore may write. Identity data (serial number, date, model,
+// versions) never; the link (address, rate, parity, reply delay, byte order)
+// only when asked for.
+enum class RestoreScope
+{
+    Settings,         // sensor, trim, head check, ADC, polynomial, Metran, user registers
+    SettingsAndLink,
+};
+
+// The sections a restore writes, in the order it writes them.
+std::vector<std::string> RestoredSections(RestoreScope scope);
+
+// One key whose value differs.
+struct DumpDifference
+{
+    std::string section;
+    std::string key;
+    std::string saved;  // the saved (or restored) value; "<нет>" when there is none
+    std::string device;
+};
+
+// What a restore does to a device.
+struct RestorePlan
+{
+    DeviceImage target;                  // the device's image with the saved values put in
+    std::vector<DumpDifference> changes; // the values it changes
+    std::vector<std::string> sections;   // the sections to write, in order; the link last
+};
+
+// Puts every restorable value of the saved dump into the device's image. A
+// restorable key that is missing, or whose value is not one its register can
+// hold, refuses the whole restore as "[SECTION] key: reason", before anything
+// is written.
+Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& saved, RestoreScope scope);
+
+// Writes one section of a plan from plan.target (device.params must be
+// plan.target.params). "EXCHANGE" writes the byte order, the reply delay and
+// the link, after which the device answers at its new address, rate and parity.
+ExchangeStatus WriteRestoredSection(DeviceContext& device, RestorePlan& plan, const std::string& section,
+                                    uint16_t& exception);
+
+// The values of the plan's sections that the device, read again, does not hold.
+std::vector<DumpDifference> RemainingDifferences(const RestorePlan& plan, const DeviceDump& after);
+
+// The keys of the given sections (all but the live measurement ones when
+// empty) whose values differ between the saved dump and the device's.
+std::vector<DumpDifference> CompareDump(const SavedDump& saved, const DeviceDump& device,
+                                        const std::vector<std::string>& sections = {});
+
+// The sections a comparison leaves out when none are named: the values of the
+// moment, which differ from one reading to the next.
+bool IsLiveSection(const std::string& section);
+
+} // namespace kve
