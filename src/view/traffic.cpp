@@ -1,0 +1,106 @@
+#include "view/traffic.h"
+
+#include "view/report_exchange.h"
+
+#include <QDateTime>
+
+namespace kve {
+
+namespace {
+
+uint16_t wordAt(const QByteArray& bytes, qsizetype at)
+{
+    return uint16_t(uint8_t(bytes[at]) << 8 | uint8_t(bytes[at + 1]));
+}
+
+QString hexWord(uint16_t word)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString words(const QByteArray& bytes, qsizetype first, qsizetype count)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < count && first + 2 * i + 1 < bytes.size(); ++i)
+        list << hexWord(wordAt(bytes, first + 2 * i));
+    return list.join(QLatin1Char(' '));
+}
+
+QString describeRequest(const QByteArray& b)
+{
+    if (b.size() < 8)
+        return QStringLiteral("неполный запрос");
+    const uint8_t function = uint8_t(b[1]);
+    const uint16_t start = wordAt(b, 2);
+    const uint16_t count = wordAt(b, 4);
+    QString text = uint8_t(b[0]) == 0 ? QStringLiteral("всем: ") : QString();
+    if (function == 3)
+        return text + QStringLiteral("чтение %1 ×%2").arg(start).arg(count);
+    if (function == 16)
+        return text + QStringLiteral("запись %1 ×%2: %3").arg(start).arg(count).arg(words(b, 7, count));
+    return text + QStringLiteral("функция %1").arg(function);
+}
+
+QString describeAnswer(const QByteArray& b, const QByteArray& request)
+{
+    if (b.isEmpty())
+        return QStringLiteral("нет ответа");
+    if (b.size() >= 3 && (uint8_t(b[1]) & 0x80))
+        return QStringLiteral("исключение %1").arg(uint8_t(b[2]));
+    const uint8_t function = b.size() >= 2 ? uint8_t(b[1]) : 0;
+    if (function == 3 && b.size() >= 3) {
+        const qsizetype count = uint8_t(b[2]) / 2;
+        // The registers are named by the request they answer.
+        const QString from = request.size() >= 4 ? QStringLiteral(" с %1").arg(wordAt(request, 2)) : QString();
+        return QStringLiteral("ответ%1: %2").arg(from, words(b, 3, count));
+    }
+    if (function == 16 && b.size() >= 6)
+        return QStringLiteral("записано %1 ×%2").arg(wordAt(b, 2)).arg(wordAt(b, 4));
+    return QStringLiteral("ответ");
+}
+
+} // namespace
+
+QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request)
+{
+    return frame.sent ? describeRequest(frame.bytes) : describeAnswer(frame.bytes, request);
+}
+
+QString TrafficLine(const TrafficFrame& frame, const QByteArray& request)
+{
+    QString line = QDateTime::fromMSecsSinceEpoch(frame.time).toString(QStringLiteral("HH:mm:ss.zzz"));
+    line += frame.sent ? QStringLiteral(" → ") : QStringLiteral(" ← ");
+    line += QString::fromLatin1(frame.bytes.toHex(' ').toUpper());
+    line += QStringLiteral("  ") + DescribeFrame(frame, request);
+    if (TrafficFailed(frame))
+        if (const auto message = exchangeMessage(frame.status, frame.exception))
+            line += QStringLiteral("  — ") + message->text;
+    return line;
+}
+
+void TrafficHistory::add(TrafficFrame frame)
+{
+    if (frame.sent)
+        m_lastRequest = frame.bytes;
+    m_frames.push_back({std::move(frame), m_lastRequest});
+    if (m_frames.size() > kCapacity) {
+        m_frames.pop_front();
+        ++m_dropped;
+    }
+}
+
+void TrafficHistory::clear()
+{
+    m_frames.clear();
+    m_dropped = 0;
+}
+
+QString TrafficHistory::text() const
+{
+    QString all;
+    for (const Entry& entry : m_frames)
+        all += TrafficLine(entry.frame, entry.request) + QLatin1Char('\n');
+    return all;
+}
+
+} // namespace kve

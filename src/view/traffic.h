@@ -1,0 +1,76 @@
+#pragma once
+
+// The traffic monitor's view: every frame sent and received, decoded, and a
+// bounded history of them.
+
+#include "link/transport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace kve {
+
+// One frame on the line.
+struct TrafficFrame
+{
+    qint64 time = 0;      // local time, milliseconds since the epoch
+    bool sent = true;     // a request the tool sent; else an answer it received
+    QByteArray bytes;
+    // For an answer: its transaction's outcome (nothing received: an empty
+    // answer). For a request: 0.
+    ExchangeStatus status = 0;
+    uint16_t exception = 0;
+};
+
+// What a frame says, in words: "чтение 256 ×11", "ответ: 0x0001 0x0002",
+// "запись 1280 ×3: 0x0003 0x0010 0x0020", "исключение 2", "нет ответа". An
+// answer is read against the request it answers.
+QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request);
+
+// The frame as one line of the monitor and of its text file:
+// "12:34:56.789 → 01 03 01 00 00 0B 44 31  чтение 256 ×11", a failed
+// transaction with its status text after the description.
+QString TrafficLine(const TrafficFrame& frame, const QByteArray& request);
+
+// Whether the frame closes a failed transaction (shown highlighted).
+inline bool TrafficFailed(const TrafficFrame& frame)
+{
+    return !frame.sent && (frame.status & ~kRetried) != 0;
+}
+
+// The last frames, oldest first; the oldest go once the history is full, so a
+// monitor left open for days holds a bounded amount.
+class TrafficHistory
+{
+public:
+    static constexpr size_t kCapacity = 10000;
+
+    // Adds a frame; an answer is kept with the request it answers.
+    void add(TrafficFrame frame);
+    void clear();
+
+    size_t size() const { return m_frames.size(); }
+    const TrafficFrame& at(size_t i) const { return m_frames[i].frame; }
+    const QByteArray& requestOf(size_t i) const { return m_frames[i].request; }
+    // Frames dropped from the front since the last clear.
+    size_t dropped() const { return m_dropped; }
+
+    // Every line, as saved to a text file.
+    QString text() const;
+
+private:
+    struct Entry
+    {
+        TrafficFrame frame;
+        QByteArray request;
+    };
+    std::deque<Entry> m_frames;
+    QByteArray m_lastRequest;
+    size_t m_dropped = 0;
+};
+
+} // namespace kve
