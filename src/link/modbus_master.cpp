@@ -1,7 +1,8 @@
-#include "modbus_master.h"
+#include "link/modbus_master.h"
 
-#include "crc16.h"
+#include "link/crc16.h"
 
+#include <optional>
 #include <utility>
 
 namespace kve {
@@ -51,22 +52,23 @@ ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
 
 // Only length, address, function and CRC decide the outcome: the byte count
 // of a read answer and the echo of a write answer are not compared.
-ExchangeStatus ModbusMaster::validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
-                                      bool lineError, uint16_t& exception) const
+ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError,
+                                      uint16_t& exception) const
 {
     ExchangeStatus status = 0;
     if (lineError && parityOn())
         status |= kLineError;
-    if (received != expectedLength)
+    if (received != t.answerLength)
         status |= kWrongLength;
     if (m_settings.netAddress != 0 && m_answer[0] != uint8_t(m_settings.netAddress))
         status |= kWrongAddress;
-    if (m_answer[1] != function)
+    if (m_answer[1] != t.function)
         status |= kWrongFunction;
-    if (m_answer[1] == (function | 0x80)) {
+    if (m_answer[1] == (t.function | 0x80)) {
         status |= kDeviceException;
         exception = m_answer[2];
     }
+    const size_t crcAt = t.answerLength - 2;
     const uint16_t carried = uint16_t(m_answer[crcAt] | (m_answer[crcAt + 1] << 8));
     if (carried != ModbusCrc16(m_answer.data(), crcAt - 1))
         status |= kCrcMismatch;
@@ -75,140 +77,136 @@ ExchangeStatus ModbusMaster::validate(size_t received, size_t expectedLength, ui
     return status;
 }
 
-ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+void ModbusMaster::logSend(const Transaction& t, unsigned attempt)
 {
-    // While the answer comes in, the port runs the pump its owner gave it:
-    // the window's repaints without user input, so no click can start a
-    // second exchange in the middle of a reception.
-    const size_t answerLength = 2u * count + 5;
+    if (!m_settings.loggingOn())
+        return;
+    if (t.function == 3)
+        m_log.readSend(m_settings.logFileName, attempt, m_request.data(), t.requestLength);
+    else
+        m_log.writeSend(m_settings.logFileName, t.label, m_request.data(), t.requestLength);
+}
+
+void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, size_t received)
+{
+    if (!m_settings.loggingOn())
+        return;
+    if (t.function == 3)
+        m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
+    else
+        m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
+}
+
+ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exception)
+{
+    // Under the owner's policy the port runs the pump its owner gave it while
+    // the answer comes in: the window's repaints without user input, so no
+    // click can start a second exchange in the middle of a reception.
+    std::optional<PumpScope> silence;
+    if (t.pump == PumpPolicy::Silent)
+        silence.emplace(m_port, std::function<void()>{});
+    const auto events = [&] {
+        if (t.pump == PumpPolicy::Owner)
+            m_waiter.ProcessEvents();
+    };
+
     unsigned attempt = 0; // failed attempts so far; also the log's attempt number
     unsigned made = 0;
     ExchangeStatus status = 0;
     for (;;) {
         ++made;
         exception = 0;
-        status = 0;
-        m_request.fill(0);
         m_answer.fill(0);
 
-        m_request[0] = uint8_t(m_settings.netAddress);
-        m_request[1] = 3;
-        m_request[2] = uint8_t(start >> 8);
-        m_request[3] = uint8_t(start & 0xFF);
-        m_request[4] = 0;
-        m_request[5] = count;
-        putCrc(m_request.data(), 5);
-
         m_port.purge();
-        m_waiter.ProcessEvents();
+        events();
         m_port.setTimeouts(timeoutsFor(m_settings));
-        m_waiter.ProcessEvents();
+        events();
         m_port.takeLineError();
-        m_waiter.ProcessEvents();
-        m_port.send(m_request.data(), 8);
-        m_waiter.ProcessEvents();
+        events();
+        m_port.send(m_request.data(), t.requestLength);
+        events();
         m_port.takeLineError();
-        m_waiter.ProcessEvents();
-        if (m_settings.loggingOn())
-            m_log.readSend(m_settings.logFileName, attempt, m_request.data(), 8);
+        events();
+        logSend(t, attempt);
 
-        // Two more than a normal answer: the read then ends by a time-out after
-        // the last byte, and surplus bytes show up as a length error.
-        m_waiter.ProcessEvents();
-        const size_t received = m_port.receive(m_answer.data(), answerLength + 2);
-        m_waiter.ProcessEvents();
-        if (m_settings.loggingOn())
-            m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
-        m_waiter.ProcessEvents();
+        events();
+        const size_t received = m_port.receive(m_answer.data(), t.receiveLength);
+        events();
+        logAnswer(t, attempt, received);
+        events();
         const bool lineError = m_port.takeLineError();
-        m_waiter.ProcessEvents();
+        events();
 
-        // The broadcast-to-all address gets no checks and no values.
+        // The broadcast-to-all address gets no checks, no retry and no values.
         if (m_settings.netAddress == 255) {
             exception = 0;
-            return 0;
+            return {0, false};
         }
 
-        status = validate(received, answerLength, 3, answerLength - 2, lineError, exception);
+        status = validate(t, received, lineError, exception);
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
             if (attempt < m_settings.attempts) {
-                m_waiter.ProcessEvents();
+                events();
                 m_waiter.PumpWait(WaitChannel::Write, 1000);
                 continue;
             }
         }
         break;
     }
-    for (size_t i = 0; i < count; ++i)
-        values[i] = uint16_t((m_answer[3 + 2 * i] << 8) | m_answer[4 + 2 * i]);
     // Set when more than one attempt went out; a single failed attempt
     // (Reask_val 1) has nothing to flag.
     if (made > 1)
         status |= kRetried;
-    return status;
+    return {status, true};
+}
+
+ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+{
+    m_request.fill(0);
+    m_request[0] = uint8_t(m_settings.netAddress);
+    m_request[1] = 3;
+    m_request[2] = uint8_t(start >> 8);
+    m_request[3] = uint8_t(start & 0xFF);
+    m_request[4] = 0;
+    m_request[5] = count;
+    putCrc(m_request.data(), 5);
+
+    const size_t answerLength = 2u * count + 5;
+    // Two more than a normal answer: the read then ends by a time-out after
+    // the last byte, and surplus bytes show up as a length error.
+    const Transaction t{3, 8, answerLength, answerLength + 2, PumpPolicy::Owner, {}};
+    const Outcome outcome = transact(t, exception);
+    if (!outcome.checked)
+        return outcome.status;
+    // Copied whatever the outcome; bytes that never came are zeros.
+    for (size_t i = 0; i < count; ++i)
+        values[i] = uint16_t((m_answer[3 + 2 * i] << 8) | m_answer[4 + 2 * i]);
+    return outcome.status;
 }
 
 ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
                                             uint16_t& exception, QStringView label)
 {
-    // No window events run during a write attempt, only in the pause between attempts.
-    PumpScope pump(m_port, {});
     const size_t requestLength = 2u * count + 9;
-    unsigned attempt = 0; // failed attempts so far; also the log's attempt number
-    unsigned made = 0;
-    ExchangeStatus status = 0;
-    for (;;) {
-        ++made;
-        exception = 0;
-        status = 0;
-        m_request.fill(0);
-        m_answer.fill(0);
-
-        m_request[0] = uint8_t(m_settings.netAddress);
-        m_request[1] = 16;
-        m_request[2] = uint8_t(start >> 8);
-        m_request[3] = uint8_t(start & 0xFF);
-        m_request[4] = 0;
-        m_request[5] = count;
-        m_request[6] = uint8_t(2 * count);
-        for (size_t i = 0; i < count; ++i) {
-            m_request[7 + 2 * i] = uint8_t(values[i] >> 8);
-            m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
-        }
-        putCrc(m_request.data(), requestLength - 3);
-
-        m_port.purge();
-        m_port.setTimeouts(timeoutsFor(m_settings));
-        m_port.takeLineError();
-        m_port.send(m_request.data(), requestLength);
-        m_port.takeLineError();
-        if (m_settings.loggingOn())
-            m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
-        const size_t received = m_port.receive(m_answer.data(), 8);
-        if (m_settings.loggingOn())
-            m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
-        const bool lineError = m_port.takeLineError();
-
-        if (m_settings.netAddress == 255) {
-            exception = 0;
-            return 0;
-        }
-
-        status = validate(received, 8, 16, 6, lineError, exception);
-        if ((status & m_settings.retryMask) != 0) {
-            ++attempt;
-            if (attempt < m_settings.attempts) {
-                m_waiter.PumpWait(WaitChannel::Write, 1000);
-                continue;
-            }
-        }
-        break;
+    m_request.fill(0);
+    m_request[0] = uint8_t(m_settings.netAddress);
+    m_request[1] = 16;
+    m_request[2] = uint8_t(start >> 8);
+    m_request[3] = uint8_t(start & 0xFF);
+    m_request[4] = 0;
+    m_request[5] = count;
+    m_request[6] = uint8_t(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        m_request[7 + 2 * i] = uint8_t(values[i] >> 8);
+        m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
     }
-    // Set when more than one attempt went out; a single failed attempt
-    // (Reask_val 1) has nothing to flag.
-    if (made > 1)
-        status |= kRetried;
+    putCrc(m_request.data(), requestLength - 3);
+
+    // No window events run during a write attempt, only in the pause between attempts.
+    const Transaction t{16, requestLength, 8, 8, PumpPolicy::Silent, label};
+    const ExchangeStatus status = transact(t, exception).status;
     if (m_settings.loggingOn() && status != 0)
         m_log.writeError(m_settings.logFileName, status, exception);
     return status;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "serial_port.h"
-#include "transport.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/serial_port.h"
+#include "link/transport.h"
 
 #include <array>
 #include <cstdint>
@@ -33,8 +33,37 @@ private:
     static constexpr size_t kBufferSize = 2 * 255 + 9;
     using Buffer = std::array<uint8_t, kBufferSize>;
 
-    ExchangeStatus validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
-                            bool lineError, uint16_t& exception) const;
+    // Whether window events run while a transaction is under way.
+    enum class PumpPolicy
+    {
+        Owner,  // the port owner's pump while bytes are awaited, and events between the steps
+        Silent, // nothing runs until the attempt is over
+    };
+
+    // What one transaction is, as far as the shared request path cares; the
+    // request itself is already in m_request.
+    struct Transaction
+    {
+        uint8_t function;      // 3 or 16
+        size_t requestLength;
+        size_t answerLength;   // of a normal answer
+        size_t receiveLength;  // asked of the port
+        PumpPolicy pump;
+        QStringView label;     // writes: the exchange log's heading
+    };
+
+    struct Outcome
+    {
+        ExchangeStatus status;
+        bool checked; // false for address 255: no validation, the answer means nothing
+    };
+    // Sends the request and takes its answer, attempt after attempt as the
+    // retry mask and the attempt count say; the last attempt's status with
+    // the retried bit.
+    Outcome transact(const Transaction& t, uint16_t& exception);
+    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;
+    void logSend(const Transaction& t, unsigned attempt);
+    void logAnswer(const Transaction& t, unsigned attempt, size_t received);
     bool parityOn() const { return m_settings.parity == 1 || m_settings.parity == 2; }
 
     SerialPort& m_port;
