@@ -2,6 +2,7 @@
 
 #include "link/crc16.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -50,30 +51,69 @@ ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
     return t;
 }
 
-// Only length, address, function and CRC decide the outcome: the byte count
-// of a read answer and the echo of a write answer are not compared.
+// A normal answer is judged by its length, address, function and CRC, and by
+// what it says about itself: the byte count of a read answer must be twice
+// the count asked (else the length bit), and a write answer must echo the
+// start and count sent (else the function bit: it confirms another command).
+// An answer in exception form is judged by its own five bytes instead.
 ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError,
                                       uint16_t& exception) const
 {
     ExchangeStatus status = 0;
     if (lineError && parityOn())
         status |= kLineError;
+    if (received == 0)
+        status |= kNothingReceived;
+    const bool addressOk = m_settings.netAddress == 0 || m_answer[0] == uint8_t(m_settings.netAddress);
+
+    if (received > 1 && m_answer[1] == (t.function | 0x80))
+        return status | validateException(t, received, addressOk, exception);
+
     if (received != t.answerLength)
         status |= kWrongLength;
-    if (m_settings.netAddress != 0 && m_answer[0] != uint8_t(m_settings.netAddress))
+    if (!addressOk)
         status |= kWrongAddress;
     if (m_answer[1] != t.function)
         status |= kWrongFunction;
-    if (m_answer[1] == (t.function | 0x80)) {
-        status |= kDeviceException;
-        exception = m_answer[2];
-    }
+    // The CRC sits where a normal answer has it, whatever arrived: a short
+    // answer fails here too.
     const size_t crcAt = t.answerLength - 2;
     const uint16_t carried = uint16_t(m_answer[crcAt] | (m_answer[crcAt + 1] << 8));
     if (carried != ModbusCrc16(m_answer.data(), crcAt - 1))
         status |= kCrcMismatch;
-    if (received == 0)
-        status |= kNothingReceived;
+    if (m_answer[1] == t.function) {
+        if (t.function == 3 && m_answer[2] != t.answerLength - 5)
+            status |= kWrongLength;
+        if (t.function == 16 && !std::equal(&m_answer[2], &m_answer[6], &m_request[2]))
+            status |= kWrongFunction;
+    }
+    return status;
+}
+
+// Address, function | 0x80, code, CRC. Only a frame whose own CRC and address
+// hold is the device's word; the bits are then the ones such a short frame
+// has always raised against the normal length (0x001A for a read or a write),
+// so a caller sees the exception as before. Anything else in exception form
+// is a damaged or foreign frame and is reported as such: the function bit
+// with the CRC and address bits (never the length bit unless the frame is not
+// five bytes long), so the report names the CRC or the address.
+ExchangeStatus ModbusMaster::validateException(const Transaction& t, size_t received, bool addressOk,
+                                               uint16_t& exception) const
+{
+    constexpr size_t kExceptionLength = 5;
+    const uint16_t carried = uint16_t(m_answer[3] | (m_answer[4] << 8));
+    const bool crcOk = received >= kExceptionLength && carried == ModbusCrc16(m_answer.data(), 2);
+    if (crcOk && addressOk) {
+        exception = m_answer[2];
+        return kDeviceException | kWrongFunction | (received != t.answerLength ? kWrongLength : 0);
+    }
+    ExchangeStatus status = kWrongFunction;
+    if (!crcOk)
+        status |= kCrcMismatch;
+    if (!addressOk)
+        status |= kWrongAddress;
+    if (received != kExceptionLength)
+        status |= kWrongLength;
     return status;
 }
 

@@ -62,6 +62,8 @@ private:
     // the retried bit.
     Outcome transact(const Transaction& t, uint16_t& exception);
     ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;
+    ExchangeStatus validateException(const Transaction& t, size_t received, bool addressOk,
+                                     uint16_t& exception) const;
     void logSend(const Transaction& t, unsigned attempt);
     void logAnswer(const Transaction& t, unsigned attempt, size_t received);
     bool parityOn() const { return m_settings.parity == 1 || m_settings.parity == 2; }

@@ -1,6 +1,8 @@
-#include "crc16.h"
 #include "link_test_support.h"
-#include "modbus_master.h"
+
+#include "link/crc16.h"
+#include "link/modbus_master.h"
+#include "link/report_exchange.h"
 
 #include <QTemporaryDir>
 
@@ -98,7 +100,7 @@ TEST(ModbusMaster, OutcomeOfAnswers)
         {"Reask_val 1: no retry, no retried bit", false, 1, 1, 127, 0, {}, 0x006E, 0, 1, std::nullopt},
         {"mask 0x40: CRC error not retried", false, 1, 2, 0x40, 0, {{hex("01 03 04 00 0A 00 0B 9B F7")}}, 0x0020, 0,
          1, std::nullopt},
-        {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x003A, 2, 1, std::nullopt},
+        {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x0028, 0, 1, std::nullopt},
         {"mask 0x40: silence retried", false, 1, 2, 0x40, 0, {}, 0x806E, 0, 2, std::nullopt},
         // A whole exception frame followed by the zeroed rest of the buffer has a
         // CRC residue of 0, which equals the zeros at the CRC's normal place:
@@ -143,6 +145,63 @@ TEST(ModbusMaster, OutcomeOfAnswers)
         if (row.values) {
             EXPECT_EQ(values, *row.values);
         }
+    }
+}
+
+// Frames that look like an answer but are not what they claim. The exception
+// bit is the device's word and only a frame whose own address and CRC hold may
+// carry it; the rest must fail with the bits that make the report name the fault.
+TEST(ModbusMaster, AnswersThatAreNotWhatTheyClaim)
+{
+    struct Row
+    {
+        const char* what;
+        bool write; // write 1 to 1046, else read 2 registers from 1298; address 1
+        Bytes answer;
+        ExchangeStatus status;
+        uint16_t exception;
+        const char16_t* message;
+    };
+    const char16_t* length = u"При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.";
+    const char16_t* address = u"При приеме в ответе указан не адрес того устройства к которому обращались.";
+    const char16_t* crc = u"При приеме в ответе не сошлась контрольная сумма.";
+    const char16_t* function = u"В ответе указан не тот номер команды.";
+    const Row rows[] = {
+        {"read exception 2, well formed", false, hex("01 83 02 C0 F1"), 0x001A, 2,
+         u"Адрес данных выходит за допустимые границы."},
+        {"read exception frame with a bad CRC", false, hex("01 83 02 C0 F0"), 0x0028, 0, crc},
+        {"read exception frame from address 2", false, hex("02 83 02 30 F1"), 0x000C, 0, address},
+        {"read exception frame cut after its code", false, hex("01 83 02"), 0x002A, 0, length},
+        {"read exception frame with a surplus byte", false, hex("01 83 02 C0 F1 00"), 0x001A, 2,
+         u"Адрес данных выходит за допустимые границы."},
+        {"byte count 2 in a 2-register answer", false, hex("01 03 02 00 0A 00 0B 13 F6"), 0x0002, 0, length},
+        {"byte count 6 in a 2-register answer", false, hex("01 03 06 00 0A 00 0B E2 36"), 0x0002, 0, length},
+        {"write exception 3, well formed", true, hex("01 90 03 0C 01"), 0x001A, 3,
+         u"Величина данных превышает допустимое значение."},
+        {"write exception frame with a bad CRC", true, hex("01 90 03 0C 00"), 0x0028, 0, crc},
+        {"write exception frame from address 2", true, hex("02 90 03 FC 01"), 0x000C, 0, address},
+        {"write answer echoing another start", true, hex("01 10 04 17 00 01 B0 FD"), 0x0008, 0, function},
+        {"write answer echoing another count", true, hex("01 10 04 16 00 02 A1 3C"), 0x0008, 0, function},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        rig.port.answers = {{row.answer}};
+        uint16_t exception = 0xFFFF;
+        ExchangeStatus status = 0;
+        if (row.write) {
+            const uint16_t one = 1;
+            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+        } else {
+            uint16_t values[2];
+            status = rig.master.ReadRegisters(1298, 2, values, exception);
+        }
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(exception, row.exception);
+        const auto message = exchangeMessage(status, exception);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, QString::fromUtf16(row.message));
     }
 }
 
