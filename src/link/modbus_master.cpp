@@ -51,6 +51,15 @@ ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
     return t;
 }
 
+std::chrono::nanoseconds ModbusMaster::frameSilence(const LinkSettings& s)
+{
+    const uint32_t baud = baudRateOfIndex(s.baudIndex);
+    if (baud > 19200)
+        return std::chrono::microseconds(1750);
+    const uint64_t bits = s.parity == 1 || s.parity == 2 ? 11 : 10;
+    return std::chrono::nanoseconds(35 * bits * 100'000'000 / baud);
+}
+
 // A normal answer is judged by its length, address, function and CRC, and by
 // what it says about itself: the byte count of a read answer must be twice
 // the count asked (else the length bit), and a write answer must echo the
@@ -150,6 +159,17 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
             m_waiter.ProcessEvents();
     };
 
+    // One receive asks for more than an answer holds, so that surplus bytes
+    // show; it ends early once a whole answer (or exception) is in and the
+    // line has gone quiet, instead of waiting out the inter-character time-out.
+    const uint8_t exceptionForm = t.function | 0x80;
+    const size_t answerLength = t.answerLength;
+    const FrameEnd frameEnd{[exceptionForm, answerLength](const uint8_t* bytes, size_t count) {
+                                const bool exception = count >= 2 && bytes[1] == exceptionForm;
+                                return count >= (exception ? size_t(5) : answerLength);
+                            },
+                            frameSilence(m_settings)};
+
     unsigned attempt = 0; // failed attempts so far; also the log's attempt number
     unsigned made = 0;
     ExchangeStatus status = 0;
@@ -171,7 +191,7 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         logSend(t, attempt);
 
         events();
-        const size_t received = m_port.receive(m_answer.data(), t.receiveLength);
+        const size_t received = m_port.receive(m_answer.data(), t.receiveLength, frameEnd);
         events();
         logAnswer(t, attempt, received);
         events();
@@ -214,8 +234,8 @@ ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16
     putCrc(m_request.data(), 5);
 
     const size_t answerLength = 2u * count + 5;
-    // Two more than a normal answer: the read then ends by a time-out after
-    // the last byte, and surplus bytes show up as a length error.
+    // Two more than a normal answer, so that up to two surplus bytes show up
+    // as a length error.
     const Transaction t{3, 8, answerLength, answerLength + 2, PumpPolicy::Owner, {}};
     const Outcome outcome = transact(t, exception);
     if (!outcome.checked)

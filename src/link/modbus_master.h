@@ -6,6 +6,7 @@
 #include "link/transport.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace kve {
@@ -25,6 +26,9 @@ public:
 
     // The read time-outs of one attempt for the current settings.
     static ReadTimeouts timeoutsFor(const LinkSettings& settings);
+    // The silence that ends a complete answer: 3.5 characters up to 19200
+    // baud (11 bits with parity, 10 without), a fixed 1.75 ms above.
+    static std::chrono::nanoseconds frameSilence(const LinkSettings& settings);
 
 private:
     // Requests and answers are at most 256 bytes for any count the device

@@ -1,4 +1,4 @@
-#include "posix_serial_port.h"
+#include "link/posix_serial_port.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -220,7 +220,7 @@ size_t PosixSerialPort::send(const uint8_t* bytes, size_t count)
     return sent;
 }
 
-size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
+size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end)
 {
     if (m_fd < 0 || maxBytes == 0)
         return 0;
@@ -236,6 +236,7 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
     const auto interval = std::chrono::milliseconds(t.interval);
 
     size_t got = 0;
+    bool frameComplete = false;
     Clock::time_point lastByte{};
     Clock::time_point lastPump = start;
     for (;;) {
@@ -245,6 +246,7 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
             lastByte = Clock::now();
             if (got == maxBytes)
                 return got;
+            frameComplete = frameComplete || (end.complete && end.complete(buffer, got));
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -262,6 +264,8 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
             deadline = totalDeadline;
         if (intervalLimited && got > 0)
             deadline = std::min(deadline, lastByte + interval);
+        if (frameComplete)
+            deadline = std::min(deadline, lastByte + std::chrono::duration_cast<Clock::duration>(end.silence));
         if (now >= deadline)
             return got;
 

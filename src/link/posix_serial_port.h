@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial_port.h"
+#include "link/serial_port.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +31,8 @@ public:
     void setRts(bool on) override;
 
     size_t send(const uint8_t* bytes, size_t count) override;
-    size_t receive(uint8_t* buffer, size_t maxBytes) override;
+    using SerialPort::receive;
+    size_t receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end) override;
     bool takeLineError() override;
 
     const std::string& devicePath() const { return m_path; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,17 @@ struct ReadTimeouts
     uint32_t constant = 0;
 };
 
+// When a receive may end before it has all the bytes it asked for: once
+// `complete` says the bytes in hand make a whole frame and the line has then
+// stayed silent for `silence`. A byte that comes within the silence is taken
+// and the silence starts again, so a frame with surplus bytes still shows its
+// true length. Without `complete` only the time-outs end a receive.
+struct FrameEnd
+{
+    std::function<bool(const uint8_t* bytes, size_t count)> complete;
+    std::chrono::nanoseconds silence{0};
+};
+
 // The serial service the link needs. A port that cannot be reached answers
 // every call harmlessly: sends write nothing and reads receive nothing.
 class SerialPort
@@ -60,8 +72,10 @@ public:
 
     // Returns the number of bytes handed to the line.
     virtual size_t send(const uint8_t* bytes, size_t count) = 0;
-    // Receives up to maxBytes under the read time-outs; returns how many arrived.
-    virtual size_t receive(uint8_t* buffer, size_t maxBytes) = 0;
+    // Receives up to maxBytes under the read time-outs, or until the frame
+    // has ended as `end` says; returns how many arrived.
+    virtual size_t receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end) = 0;
+    size_t receive(uint8_t* buffer, size_t maxBytes) { return receive(buffer, maxBytes, FrameEnd{}); }
     // Whether a parity, framing, overrun or break error occurred since the last
     // call; clears the state.
     virtual bool takeLineError() = 0;

@@ -230,6 +230,69 @@ TEST(ModbusMaster, TimeoutsAndReadSizes)
     EXPECT_EQ(rig.port.receiveSizes, (std::vector<size_t>{29, 8}));
 }
 
+// The receive asks for more than an answer holds but may end once a whole
+// answer (or exception) is in and the line has been quiet for 3.5 characters.
+TEST(ModbusMaster, AnswerEndsOnceCompleteAndQuiet)
+{
+    struct Silence
+    {
+        const char* what;
+        uint16_t baudIndex;
+        uint16_t parity;
+        int64_t ns;
+    };
+    const Silence silences[] = {
+        {"1200, no parity: 35 bits", 3, 0, 29'166'666},
+        {"9600, even parity: 38.5 bits", 6, 2, 4'010'416},
+        {"19200, no parity", 7, 0, 1'822'916},
+        {"19200, odd parity", 7, 1, 2'005'208},
+        {"38400: fixed", 8, 0, 1'750'000},
+        {"115200 with parity: fixed", 10, 2, 1'750'000},
+    };
+    for (const Silence& row : silences) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        rig.settings.baudIndex = row.baudIndex;
+        rig.settings.parity = row.parity;
+        uint16_t values[2];
+        uint16_t exception = 0;
+        rig.master.ReadRegisters(1298, 2, values, exception);
+        EXPECT_EQ(rig.port.lastFrameEnd.silence.count(), row.ns);
+    }
+
+    struct Complete
+    {
+        const char* what;
+        bool write; // else a read of 2 registers
+        Bytes bytes;
+        bool complete;
+    };
+    const Complete frames[] = {
+        {"read answer one byte short", false, hex("01 03 04 00 0A 00 0B 9B"), false},
+        {"read answer whole", false, hex("01 03 04 00 0A 00 0B 9B F6"), true},
+        {"read exception whole", false, hex("01 83 02 C0 F1"), true},
+        {"read exception one byte short", false, hex("01 83 02 C0"), false},
+        {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), false},
+        {"write exception whole", true, hex("01 90 03 0C 01"), true},
+        {"write answer one byte short", true, hex("01 10 04 16 00 01 E1"), false},
+        {"write answer whole", true, hex("01 10 04 16 00 01 E1 3D"), true},
+    };
+    for (const Complete& row : frames) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        uint16_t values[2] = {1, 1};
+        uint16_t exception = 0;
+        if (row.write)
+            rig.master.WriteRegisters(1046, 1, values, exception, u"Запись");
+        else
+            rig.master.ReadRegisters(1298, 2, values, exception);
+        ASSERT_TRUE(rig.port.lastFrameEnd.complete);
+        EXPECT_EQ(rig.port.lastFrameEnd.complete(row.bytes.data(), row.bytes.size()), row.complete);
+    }
+}
+
 TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
 {
     Rig rig;
