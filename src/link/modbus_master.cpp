@@ -3,29 +3,11 @@
 #include "link/crc16.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace kve {
 
 namespace {
-
-// Installs a pump on the port for one transaction and restores the old one.
-class PumpScope
-{
-public:
-    PumpScope(SerialPort& port, std::function<void()> pump) : m_port(port), m_saved(port.pump())
-    {
-        m_port.setPump(std::move(pump));
-    }
-    ~PumpScope() { m_port.setPump(std::move(m_saved)); }
-    PumpScope(const PumpScope&) = delete;
-    PumpScope& operator=(const PumpScope&) = delete;
-
-private:
-    SerialPort& m_port;
-    std::function<void()> m_saved;
-};
 
 void putCrc(uint8_t* frame, size_t lastIndex)
 {
@@ -148,16 +130,11 @@ void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, size_t rece
 
 ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exception)
 {
-    // Under the owner's policy the port runs the pump its owner gave it while
-    // the answer comes in: the window's repaints without user input, so no
-    // click can start a second exchange in the middle of a reception.
-    std::optional<PumpScope> silence;
-    if (t.pump == PumpPolicy::Silent)
-        silence.emplace(m_port, std::function<void()>{});
-    const auto events = [&] {
-        if (t.pump == PumpPolicy::Owner)
-            m_waiter.ProcessEvents();
-    };
+    // Reads and writes alike keep the window alive: between the steps pending
+    // events run, and while the answer comes in the port runs the pump its
+    // owner gave it (repaints without user input, so no click can start a
+    // second exchange in the middle of a reception).
+    const auto events = [this] { m_waiter.ProcessEvents(); };
 
     // One receive asks for more than an answer holds, so that surplus bytes
     // show; it ends early once a whole answer (or exception) is in and the
@@ -236,7 +213,7 @@ ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16
     const size_t answerLength = 2u * count + 5;
     // Two more than a normal answer, so that up to two surplus bytes show up
     // as a length error.
-    const Transaction t{3, 8, answerLength, answerLength + 2, PumpPolicy::Owner, {}};
+    const Transaction t{3, 8, answerLength, answerLength + 2, {}};
     const Outcome outcome = transact(t, exception);
     if (!outcome.checked)
         return outcome.status;
@@ -264,8 +241,7 @@ ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const
     }
     putCrc(m_request.data(), requestLength - 3);
 
-    // No window events run during a write attempt, only in the pause between attempts.
-    const Transaction t{16, requestLength, 8, 8, PumpPolicy::Silent, label};
+    const Transaction t{16, requestLength, 8, 8, label};
     const ExchangeStatus status = transact(t, exception).status;
     if (m_settings.loggingOn() && status != 0)
         m_log.writeError(m_settings.logFileName, status, exception);

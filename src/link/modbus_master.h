@@ -37,13 +37,6 @@ private:
     static constexpr size_t kBufferSize = 2 * 255 + 9;
     using Buffer = std::array<uint8_t, kBufferSize>;
 
-    // Whether window events run while a transaction is under way.
-    enum class PumpPolicy
-    {
-        Owner,  // the port owner's pump while bytes are awaited, and events between the steps
-        Silent, // nothing runs until the attempt is over
-    };
-
     // What one transaction is, as far as the shared request path cares; the
     // request itself is already in m_request.
     struct Transaction
@@ -52,7 +45,6 @@ private:
         size_t requestLength;
         size_t answerLength;   // of a normal answer
         size_t receiveLength;  // asked of the port
-        PumpPolicy pump;
         QStringView label;     // writes: the exchange log's heading
     };
 

@@ -293,31 +293,30 @@ TEST(ModbusMaster, AnswerEndsOnceCompleteAndQuiet)
     }
 }
 
-TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
+TEST(ModbusMaster, ReadsAndWritesKeepTheWindowAlive)
 {
     Rig rig;
     rig.settings.attempts = 1;
     // The port's owner (the window) gives it the pump that runs while bytes
-    // are awaited; reads keep it, writes silence it.
+    // are awaited; reads and writes keep it, and let events run between steps.
     int ownerPumps = 0;
     rig.port.setPump([&ownerPumps] { ++ownerPumps; });
+    const std::vector<std::string> steps{"purge",  "events",  "timeouts", "events", "lineError", "events",
+                                         "send",   "events",  "lineError", "events", "events",   "receive",
+                                         "events", "events",  "lineError", "events"};
     uint16_t values[2];
     uint16_t exception = 0;
     rig.master.ReadRegisters(1298, 2, values, exception);
-    const std::vector<std::string> read = rig.port.calls;
-    EXPECT_EQ(read, (std::vector<std::string>{"purge", "events", "timeouts", "events", "lineError", "events", "send",
-                                              "events", "lineError", "events", "events", "receive", "events",
-                                              "events", "lineError", "events"}));
+    EXPECT_EQ(rig.port.calls, steps);
     EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
     EXPECT_EQ(ownerPumps, 1);
 
     rig.port.calls.clear();
     const uint16_t one = 1;
     rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
-    EXPECT_EQ(rig.port.calls,
-              (std::vector<std::string>{"purge", "timeouts", "lineError", "send", "lineError", "receive", "lineError"}));
-    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
-    EXPECT_EQ(ownerPumps, 1);
+    EXPECT_EQ(rig.port.calls, steps);
+    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 2);
+    EXPECT_EQ(ownerPumps, 2);
 }
 
 TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
