@@ -1,13 +1,14 @@
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "command.h"
-#include "exchange_log.h"
-#include "link_settings.h"
-#include "modbus_master.h"
-#include "open_port.h"
-#include "options.h"
-#include "port_map.h"
-#include "posix_serial_port.h"
+#include "cli/command.h"
+#include "cli/options.h"
+#include "link/exchange_log.h"
+#include "link/link_settings.h"
+#include "link/modbus_master.h"
+#include "link/open_port.h"
+#include "link/port_keeper.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
 
 #include <chrono>
 #include <thread>
@@ -119,10 +120,12 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     std::string path;
+    PortIdentity identity;
     if (o.portPath) {
         path = *o.portPath;
     } else {
         const uint16_t number = o.portNumber.value_or(settings.portNumber);
+        identity.name = QStringLiteral("COM%1").arg(number);
         PortMap ports;
         ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
         if (!ports.lastWriteResult())
@@ -134,15 +137,22 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
 
+    identity.devicePath = QString::fromStdString(path);
+
     PosixSerialPort port;
-    if (!openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr)) {
-        err << kPortFailureText.toStdString() << " (" << path << ")\n";
+    const PortOpenResult opened =
+        openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr);
+    if (!opened) {
+        err << opened.message().toStdString() << '\n';
         return kExitFailed;
     }
     SleepWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);
-    CommandContext context{master, out, err};
+    // A long dump or watch survives an adapter pulled out and put back.
+    PortKeeper keeper(port, settings, [identity] { return identity; });
+    master.setPortKeeper(&keeper);
+    CommandContext context{master, out, err, identity};
     return command->run(context, commandArgs);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "transport.h"
+#include "link/port_identity.h"
+#include "link/transport.h"
 
 #include <chrono>
 #include <ostream>
@@ -21,12 +22,14 @@ public:
     }
 };
 
-// What a command gets: the open link and the two output streams.
+// What a command gets: the open link, the two output streams and the port
+// as the messages name it.
 struct CommandContext
 {
     RegisterTransport& transport;
     std::ostream& out;
     std::ostream& err;
+    PortIdentity port = {};
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -55,6 +58,6 @@ Command measureCommand();
 std::vector<std::string> dumpDevice(RegisterTransport& transport, Waiter& waiter, std::string& text);
 
 // The message of a failed exchange on err; returns the exit code.
-int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});
 
 } // namespace kve::cli

@@ -1,7 +1,7 @@
-#include "command.h"
+#include "cli/command.h"
 
-#include "cli.h"
-#include "report_exchange.h"
+#include "cli/cli.h"
+#include "link/report_exchange.h"
 
 namespace kve::cli {
 
@@ -11,9 +11,9 @@ const std::vector<Command>& commands()
     return all;
 }
 
-int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception)
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         err << message->title.toStdString() << ' ' << message->text.toStdString() << '\n';
     else
         err << "exchange failed, status 0x" << std::hex << status << std::dec << '\n';

@@ -1,10 +1,9 @@
 // kvectl measure: the measurement block, read once or on a steady cadence, in
 // the words of the measured value page or as CSV for a log file.
-#include "command.h"
-
-#include "cli.h"
-#include "options.h"
-#include "report_exchange.h"
+#include "cli/cli.h"
+#include "cli/command.h"
+#include "cli/options.h"
+#include "link/report_exchange.h"
 
 #include "app/numeric.h"
 #include "device/device_context.h"
@@ -231,9 +230,9 @@ std::string csvLine(const std::string& time, const MeasurementRecord& r, Exchang
            + ',' + hexWord(status);
 }
 
-std::string failureText(ExchangeStatus status, uint16_t exception)
+std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         return message->title.toStdString() + ' ' + message->text.toStdString();
     return "exchange failed, status " + hexWord(status);
 }
@@ -276,7 +275,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         const std::string time = timeStamp();
         const Reading r = readOnce(device);
         if (!r.good)
-            return reportFailure(c.err, r.status, r.exception);
+            return reportFailure(c.err, r.status, r.exception, c.port);
         c.out << (m.csv ? csvLine(time, params.measurement, r.status, true) : readingLine(params.measurement, r.status))
               << '\n' << std::flush;
         return kExitOk;
@@ -302,7 +301,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
             c.out << csvLine(time, params.measurement, r.status, r.good);
         else
             c.out << time << ' '
-                  << (r.good ? readingLine(params.measurement, r.status) : failureText(r.status, r.exception));
+                  << (r.good ? readingLine(params.measurement, r.status) : failureText(r.status, r.exception, c.port));
         c.out << '\n' << std::flush;
         if (m.count && ++done >= *m.count)
             return anyFailed ? kExitFailed : kExitOk;

@@ -1,7 +1,6 @@
-#include "command.h"
-
-#include "cli.h"
-#include "options.h"
+#include "cli/cli.h"
+#include "cli/command.h"
+#include "cli/options.h"
 
 #include <vector>
 
@@ -37,7 +36,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.transport.WriteRegisters(start, uint8_t(values.size()), values.data(), exception, u"Запись kvectl");
     // The registers are written even when it took a second attempt.
     if (!readSucceeded(status, exception))
-        return reportFailure(c.err, status, exception);
+        return reportFailure(c.err, status, exception, c.port);
     if (status & kRetried)
         c.err << "written on a later attempt\n";
     c.out << "written " << values.size() << " register(s) from " << start << '\n';

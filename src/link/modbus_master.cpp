@@ -154,6 +154,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         ++made;
         exception = 0;
         m_answer.fill(0);
+        if (m_keeper)
+            m_keeper->ensureOpen();
 
         m_port.purge();
         events();
@@ -182,6 +184,10 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         }
 
         status = validate(t, received, lineError, exception);
+        // Closed before the attempt, or dropped during it as its device went
+        // away: not a silent device, and the report must say so.
+        if (status != 0 && !m_port.isOpen())
+            status |= kPortGone;
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
             if (attempt < m_settings.attempts) {

@@ -2,6 +2,7 @@
 
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
+#include "link/port_keeper.h"
 #include "link/serial_port.h"
 #include "link/transport.h"
 
@@ -23,6 +24,9 @@ public:
     ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override;
     ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
                                   QStringView label) override;
+
+    // With a keeper, a closed port is opened again before each attempt.
+    void setPortKeeper(PortKeeper* keeper) { m_keeper = keeper; }
 
     // The read time-outs of one attempt for the current settings.
     static ReadTimeouts timeoutsFor(const LinkSettings& settings);
@@ -68,6 +72,7 @@ private:
     const LinkSettings& m_settings;
     Waiter& m_waiter;
     ExchangeLog& m_log;
+    PortKeeper* m_keeper = nullptr;
     Buffer m_request{};
     Buffer m_answer{};
 };

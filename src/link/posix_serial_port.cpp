@@ -51,7 +51,8 @@ tcflag_t sizeOf(uint8_t dataBits)
 }
 
 // Opens a terminal device the way the port is always opened: never as the
-// controlling terminal, never waiting for carrier, exclusively.
+// controlling terminal, never waiting for carrier, exclusively. On failure
+// errno says why; a port another program holds is EBUSY either way.
 int openExclusive(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -59,12 +60,14 @@ int openExclusive(const std::string& path)
         return -1;
     if (!::isatty(fd)) {
         ::close(fd);
+        errno = ENOTTY;
         return -1;
     }
     // TIOCEXCL keeps other processes out, but not root; the advisory lock also
     // catches another copy of the tool running as root.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        errno = EBUSY;
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -88,8 +91,11 @@ bool PosixSerialPort::open(const std::string& devicePath)
 {
     close();
     const int fd = openExclusive(devicePath);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return false;
+    }
+    m_openError = 0;
     m_fd = fd;
     m_path = devicePath;
     ++m_generation;

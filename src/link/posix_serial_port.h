@@ -21,6 +21,7 @@ public:
     bool open(const std::string& devicePath) override;
     void close() override;
     bool isOpen() const override { return m_fd >= 0; }
+    int openError() const override { return m_openError; }
 
     bool configure(const LineSettings& line) override;
     void setTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
@@ -49,6 +50,7 @@ private:
     void callPump();
 
     int m_fd = -1;
+    int m_openError = 0;
     std::string m_path;
     ReadTimeouts m_timeouts;
     uint64_t m_lineErrors = 0;

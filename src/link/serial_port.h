@@ -59,6 +59,9 @@ public:
     virtual bool open(const std::string& devicePath) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed, as an errno value (EBUSY when another program
+    // holds the port); 0 when not known.
+    virtual int openError() const { return 0; }
 
     // Also lowers DTR and RTS.
     virtual bool configure(const LineSettings& line) = 0;

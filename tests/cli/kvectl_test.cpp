@@ -3,6 +3,8 @@
 #include "../link/link_test_support.h"
 #include "../link/pty_pair.h"
 
+#include "link/posix_serial_port.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,9 +127,18 @@ TEST(Kvectl, ExchangeFailureExitsOne)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Адрес данных выходит за допустимые границы."), std::string::npos) << r.err;
 
-    const CliRun missing = kvectl({"read", "0", "1", "--port", dir.filePath("no-such-tty").toStdString()});
+    const std::string nowhere = dir.filePath("no-such-tty").toStdString();
+    const CliRun missing = kvectl({"read", "0", "1", "--port", nowhere});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("Невозможно открыть последовательный порт"), std::string::npos);
+    EXPECT_NE(missing.err.find("Невозможно открыть последовательный порт\n" + nowhere + ": "), std::string::npos)
+        << missing.err;
+
+    // Held by another program: the reason says so.
+    PosixSerialPort holder;
+    ASSERT_TRUE(holder.open(pty.slavePath()));
+    const CliRun busy = kvectl({"read", "0", "1", "--port", pty.slavePath()});
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_NE(busy.err.find("порт занят другой программой"), std::string::npos) << busy.err;
 }
 
 TEST(Kvectl, BadArgumentsExitTwo)

@@ -3,14 +3,21 @@
 #include "pty_pair.h"
 
 #include "link/modbus_master.h"
+#include "link/port_keeper.h"
 #include "link/posix_serial_port.h"
+#include "link/report_exchange.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace kve;
 using namespace kve::test;
@@ -110,4 +117,77 @@ TEST(ModbusMasterOnPty, AnswerEndsAtTheWire)
             EXPECT_EQ(values[1], 0x000B);
         }
     }
+}
+
+// The device goes away in the middle of a read (the pty's peer closes, as an
+// unplugged adapter would) and comes back under the same path, here a link
+// repointed to a new pty as kvesim --link does. The loss is reported as the
+// port's, and the next exchange opens the port again by itself.
+TEST(ModbusMasterOnPty, PortThatGoesAwayAndComesBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string link = dir.filePath("kve0").toStdString();
+    auto first = std::make_unique<PtyPair>();
+    ASSERT_TRUE(first->valid());
+    ASSERT_EQ(::symlink(first->slavePath().c_str(), link.c_str()), 0);
+
+    LinkSettings settings;
+    settings.attempts = 1;
+    settings.baudIndex = 6; // 9600, even parity: a reopen must bring them back
+    settings.parity = 2;
+    std::vector<std::string> calls;
+    RecordingWaiter waiter(calls);
+    ExchangeLog log;
+    PosixSerialPort port;
+    ModbusMaster master(port, settings, waiter, log);
+    PortKeeper keeper(port, settings, [&link] { return PortIdentity{QStringLiteral("COM1"), QString::fromStdString(link)}; });
+    master.setPortKeeper(&keeper);
+    ASSERT_TRUE(keeper.ensureOpen());
+
+    uint16_t values[2] = {};
+    uint16_t exception = 0;
+    {
+        std::thread unplug([&first] {
+            Bytes request;
+            while (request.size() < 8) {
+                pollfd pfd{first->master(), POLLIN, 0};
+                if (::poll(&pfd, 1, 20) > 0) {
+                    uint8_t buf[64];
+                    const ssize_t n = ::read(first->master(), buf, sizeof buf);
+                    if (n <= 0)
+                        break;
+                    request.insert(request.end(), buf, buf + n);
+                }
+            }
+            first->writeMaster(hex("01 03"));
+            first->closeMaster();
+        });
+        const ExchangeStatus status = master.ReadRegisters(1298, 2, values, exception);
+        unplug.join();
+        EXPECT_NE(status & kPortGone, 0) << std::hex << status;
+        EXPECT_FALSE(port.isOpen());
+        const auto message = exchangeMessage(status, exception, keeper.identity());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, QStringLiteral("Последовательный порт COM1 (") + QString::fromStdString(link)
+                                     + QStringLiteral(") недоступен: адаптер отключен или порт закрыт."));
+    }
+    // Still gone: reported as such again, without waiting for an answer.
+    first.reset();
+    EXPECT_EQ(master.ReadRegisters(1298, 2, values, exception) & kPortGone, kPortGone);
+
+    PtyPair second;
+    ASSERT_TRUE(second.valid());
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink(second.slavePath().c_str(), link.c_str()), 0);
+    {
+        Device device(second, 8, {hex("01 03 04 00 0A 00 0B 9B F6")});
+        EXPECT_EQ(master.ReadRegisters(1298, 2, values, exception), 0x0000);
+    }
+    EXPECT_EQ(values[1], 0x000B);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(second.master(), &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), speed_t(B9600));
+    EXPECT_NE(tio.c_iflag & INPCK, 0u);
+    EXPECT_EQ(tio.c_cflag & PARODD, 0u);
 }

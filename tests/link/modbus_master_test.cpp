@@ -205,6 +205,37 @@ TEST(ModbusMaster, AnswersThatAreNotWhatTheyClaim)
     }
 }
 
+// A closed port is no silent device. With a keeper the port is opened again
+// before each attempt, and the exchange goes on as if it had never closed.
+TEST(ModbusMaster, ClosedPortIsReportedOrReopened)
+{
+    const Answer good{hex("01 03 04 00 0A 00 0B 9B F6")};
+    {
+        Rig rig;
+        rig.port.close();
+        uint16_t values[2];
+        uint16_t exception = 0;
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x80EE);
+    }
+    {
+        Rig rig;
+        PortKeeper keeper(rig.port, rig.settings, [] { return PortIdentity{QString(), QStringLiteral("/dev/fake")}; });
+        rig.master.setPortKeeper(&keeper);
+        rig.port.close();
+        rig.port.answers = {good};
+        uint16_t values[2];
+        uint16_t exception = 0;
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x0000);
+        EXPECT_EQ(rig.port.calls.front(), "open");
+        EXPECT_EQ(values[1], 0x000B);
+        // Open already: nothing more to do.
+        rig.port.calls.clear();
+        rig.port.answers = {good};
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x0000);
+        EXPECT_EQ(std::count(rig.port.calls.begin(), rig.port.calls.end(), "open"), 0);
+    }
+}
+
 TEST(ModbusMaster, TimeoutsAndReadSizes)
 {
     Rig rig;

@@ -1,7 +1,9 @@
 #include "link_test_support.h"
-#include "port_map.h"
-#include "posix_serial_port.h"
 #include "pty_pair.h"
+
+#include "link/open_port.h"
+#include "link/port_map.h"
+#include "link/posix_serial_port.h"
 
 #include <QTemporaryDir>
 
@@ -93,6 +95,39 @@ TEST(PosixSerialPort, AppliesLineSettingsAndOpensExclusively)
         EXPECT_FALSE(second.open(p.pty.slavePath()));
         p.port.close();
         EXPECT_TRUE(PosixSerialPort::canOpenExclusively(p.pty.slavePath()));
+    }
+}
+
+TEST(PosixSerialPort, OpenSaysWhyItFailed)
+{
+    QTemporaryDir dir;
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    PosixSerialPort holder;
+    ASSERT_TRUE(holder.open(pty.slavePath()));
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    struct Row
+    {
+        const char* what;
+        std::string path;
+        int error;
+    };
+    const Row rows[] = {
+        {"no such device", dir.filePath("no-such-tty").toStdString(), ENOENT},
+        {"held by another port", pty.slavePath(), EBUSY},
+        {"not a terminal", dir.filePath("plain").toStdString(), ENOTTY},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PosixSerialPort port;
+        EXPECT_FALSE(port.open(row.path));
+        EXPECT_EQ(port.openError(), row.error);
+        const PortOpenResult result = openPortPath(port, row.path, 7, 8, 0, 2000, nullptr);
+        EXPECT_TRUE(result.message().startsWith(QStringLiteral("Невозможно открыть последовательный порт\n")
+                                                + QString::fromStdString(row.path) + u':'));
     }
 }
 
