@@ -39,8 +39,9 @@ void printHelp(std::ostream& out)
            "                     (default: COM_SETTINGS/Number of dev.dat)\n"
            "  --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200\n"
            "  --parity P         none, odd or even\n"
-           "  --address N        network address 0..255 (0 broadcast: no answer expected,\n"
-           "                     255: no answer checked)\n"
+           "  --address N        network address 0..255; 0 and 255 for write only:\n"
+           "                     0 is a broadcast, sent once with no answer expected,\n"
+           "                     at 255 the answer is not checked\n"
            "  --log FILE         append the exchange log to FILE (relative names are\n"
            "                     taken in the working directory)\n"
            "  --help             this text\n"
@@ -119,6 +120,15 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         settings.logFileName = QString::fromStdString(*o.logFile);
     }
 
+    // Checked before the port is opened: nothing goes out for a refused read.
+    if (!command->writesOnly && (settings.netAddress == 0 || settings.netAddress == 255)) {
+        err << "kvectl: " << command->name << ": address " << settings.netAddress
+            << (settings.netAddress == 0 ? " is a broadcast, which no device answers"
+                                         : " takes any answer unchecked")
+            << "; reads need an address 1..247\n";
+        return kExitBadUsage;
+    }
+
     std::string path;
     PortIdentity identity;
     if (o.portPath) {
@@ -152,7 +162,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // A long dump or watch survives an adapter pulled out and put back.
     PortKeeper keeper(port, settings, [identity] { return identity; });
     master.setPortKeeper(&keeper);
-    CommandContext context{master, out, err, identity};
+    CommandContext context{master, out, err, identity, settings.netAddress, &master};
     return command->run(context, commandArgs);
 }
 

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+namespace kve {
+class ModbusMaster;
+}
+
 namespace kve::cli {
 
 // The spacing between a device's transactions, slept through: there is no
@@ -23,13 +27,16 @@ public:
 };
 
 // What a command gets: the open link, the two output streams and the port
-// as the messages name it.
+// as the messages name it. `master` is the link itself, for what the
+// transport interface does not offer (a broadcast).
 struct CommandContext
 {
     RegisterTransport& transport;
     std::ostream& out;
     std::ostream& err;
     PortIdentity port = {};
+    uint16_t address = 1;
+    ModbusMaster* master = nullptr;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -42,6 +49,10 @@ struct Command
     std::string (*check)(const std::vector<std::string>& args);
     // Runs with checked arguments; returns the exit code.
     int (*run)(CommandContext& context, const std::vector<std::string>& args);
+    // Whether the command only writes. Every other command reads, and a
+    // read needs an answer that address 0 (broadcast) never gets and that
+    // address 255 leaves unchecked: such a command is refused there.
+    bool writesOnly = false;
 };
 
 const std::vector<Command>& commands();

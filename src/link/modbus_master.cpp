@@ -229,12 +229,11 @@ ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16
     return outcome.status;
 }
 
-ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
-                                            uint16_t& exception, QStringView label)
+size_t ModbusMaster::buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values)
 {
     const size_t requestLength = 2u * count + 9;
     m_request.fill(0);
-    m_request[0] = uint8_t(m_settings.netAddress);
+    m_request[0] = address;
     m_request[1] = 16;
     m_request[2] = uint8_t(start >> 8);
     m_request[3] = uint8_t(start & 0xFF);
@@ -246,12 +245,30 @@ ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const
         m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
     }
     putCrc(m_request.data(), requestLength - 3);
+    return requestLength;
+}
 
+ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
+                                            uint16_t& exception, QStringView label)
+{
+    const size_t requestLength = buildWriteRequest(uint8_t(m_settings.netAddress), start, count, values);
     const Transaction t{16, requestLength, 8, 8, label};
     const ExchangeStatus status = transact(t, exception).status;
     if (m_settings.loggingOn() && status != 0)
         m_log.writeError(m_settings.logFileName, status, exception);
     return status;
+}
+
+bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, QStringView label)
+{
+    const size_t requestLength = buildWriteRequest(0, start, count, values);
+    if (m_keeper)
+        m_keeper->ensureOpen();
+    m_port.purge();
+    const bool sent = m_port.send(m_request.data(), requestLength) == requestLength;
+    if (m_settings.loggingOn())
+        m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
+    return sent;
 }
 
 } // namespace kve

@@ -25,6 +25,12 @@ public:
     ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
                                   QStringView label) override;
 
+    // Function 16 to every device at once (address 0): under Modbus no device
+    // answers a broadcast, so the request goes out once and nothing is awaited
+    // or checked. Logged as a write without its answer block. Returns whether
+    // the whole request went out.
+    bool BroadcastWriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, QStringView label);
+
     // With a keeper, a closed port is opened again before each attempt.
     void setPortKeeper(PortKeeper* keeper) { m_keeper = keeper; }
 
@@ -61,6 +67,8 @@ private:
     // retry mask and the attempt count say; the last attempt's status with
     // the retried bit.
     Outcome transact(const Transaction& t, uint16_t& exception);
+    // Builds the function 16 request for the address; returns its length.
+    size_t buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values);
     ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;
     ExchangeStatus validateException(const Transaction& t, size_t received, bool addressOk,
                                      uint16_t& exception) const;
