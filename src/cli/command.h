@@ -16,13 +16,16 @@ class ModbusMaster;
 namespace kve::cli {
 
 // The spacing between a device's transactions, slept through: there is no
-// window to keep alive.
+// window to keep alive. Only the pauses the device needs pass: after writes
+// and commands, and between attempts (the write channel). The pause before
+// each read is the window's own rhythm, not the device's, and is skipped.
 class SleepWaiter final : public Waiter
 {
 public:
-    void PumpWait(WaitChannel, uint16_t milliseconds) override
+    void PumpWait(WaitChannel channel, uint16_t milliseconds) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        if (channel == WaitChannel::Write)
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 };
 
