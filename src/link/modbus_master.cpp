@@ -137,13 +137,20 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
     const auto events = [this] { m_waiter.ProcessEvents(); };
 
     // One receive asks for more than an answer holds, so that surplus bytes
-    // show; it ends early once a whole answer (or exception) is in and the
-    // line has gone quiet, instead of waiting out the inter-character time-out.
+    // show, but it need not wait out the inter-character time-out: an answer
+    // (or exception) that proves itself whole by its CRC ends it at once, as
+    // a master that knows the answer's length can; one that is as long as an
+    // answer but does not check out ends it after the line has gone quiet,
+    // so that what else belongs to it is counted.
     const uint8_t exceptionForm = t.function | 0x80;
     const size_t answerLength = t.answerLength;
     const FrameEnd frameEnd{[exceptionForm, answerLength](const uint8_t* bytes, size_t count) {
-                                const bool exception = count >= 2 && bytes[1] == exceptionForm;
-                                return count >= (exception ? size_t(5) : answerLength);
+                                const size_t length = count >= 2 && bytes[1] == exceptionForm ? 5 : answerLength;
+                                if (count < length)
+                                    return FrameProgress::Partial;
+                                const uint16_t carried = uint16_t(bytes[length - 2] | (bytes[length - 1] << 8));
+                                return carried == ModbusCrc16(bytes, length - 3) ? FrameProgress::Checked
+                                                                                 : FrameProgress::Complete;
                             },
                             frameSilence(m_settings)};
 

@@ -36,8 +36,9 @@ public:
 
     // The read time-outs of one attempt for the current settings.
     static ReadTimeouts timeoutsFor(const LinkSettings& settings);
-    // The silence that ends a complete answer: 3.5 characters up to 19200
-    // baud (11 bits with parity, 10 without), a fixed 1.75 ms above.
+    // The silence that ends an answer that is complete but does not check
+    // out: 3.5 characters up to 19200 baud (11 bits with parity, 10
+    // without), a fixed 1.75 ms above.
     static std::chrono::nanoseconds frameSilence(const LinkSettings& settings);
 
 private:

@@ -252,7 +252,10 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd
             lastByte = Clock::now();
             if (got == maxBytes)
                 return got;
-            frameComplete = frameComplete || (end.complete && end.complete(buffer, got));
+            const FrameProgress progress = end.progress ? end.progress(buffer, got) : FrameProgress::Partial;
+            if (progress == FrameProgress::Checked)
+                return got;
+            frameComplete = frameComplete || progress == FrameProgress::Complete;
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

@@ -37,14 +37,23 @@ struct ReadTimeouts
     uint32_t constant = 0;
 };
 
-// When a receive may end before it has all the bytes it asked for: once
-// `complete` says the bytes in hand make a whole frame and the line has then
-// stayed silent for `silence`. A byte that comes within the silence is taken
-// and the silence starts again, so a frame with surplus bytes still shows its
-// true length. Without `complete` only the time-outs end a receive.
+// How far the bytes in hand go towards a whole frame.
+enum class FrameProgress
+{
+    Partial,  // not yet: the time-outs govern the gaps
+    Complete, // as long as a frame should be, but not proven whole
+    Checked,  // as long as a frame should be and proven whole by its own check
+};
+
+// When a receive may end before it has all the bytes it asked for. A checked
+// frame ends it at once (bytes that came along with it are kept). A frame
+// that is only complete ends it once the line has stayed silent for
+// `silence`; a byte within the silence is taken and the silence starts again,
+// so surplus bytes show in the count. Without `progress` only the time-outs
+// end a receive.
 struct FrameEnd
 {
-    std::function<bool(const uint8_t* bytes, size_t count)> complete;
+    std::function<FrameProgress(const uint8_t* bytes, size_t count)> progress;
     std::chrono::nanoseconds silence{0};
 };
 

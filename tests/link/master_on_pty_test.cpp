@@ -100,7 +100,8 @@ TEST(ModbusMasterOnPty, AnswerEndsAtTheWire)
         {"whole answer", {hex("01 03 04 00 0A 00 0B 9B F6")}, 0x0000, 0},
         {"answer with a gap inside", {hex("01 03 04 00"), hex("0A 00 0B 9B F6")}, 0x0000, 0},
         {"exception", {hex("01 83 02 C0 F1")}, 0x001A, 2},
-        {"one surplus byte within the silence", {hex("01 03 04 00 0A 00 0B 9B F6 00")}, 0x0002, 0},
+        {"one surplus byte that came with it", {hex("01 03 04 00 0A 00 0B 9B F6 00")}, 0x0002, 0},
+        {"bad CRC, then silence", {hex("01 03 04 00 0A 00 0B 9B F7")}, 0x0020, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

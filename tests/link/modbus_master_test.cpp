@@ -261,9 +261,11 @@ TEST(ModbusMaster, TimeoutsAndReadSizes)
     EXPECT_EQ(rig.port.receiveSizes, (std::vector<size_t>{29, 8}));
 }
 
-// The receive asks for more than an answer holds but may end once a whole
-// answer (or exception) is in and the line has been quiet for 3.5 characters.
-TEST(ModbusMaster, AnswerEndsOnceCompleteAndQuiet)
+// The receive asks for more than an answer holds but need not wait out the
+// inter-character time-out: an answer that proves itself whole by its CRC ends
+// it at once; one as long as an answer that does not check out ends it after
+// 3.5 characters of silence.
+TEST(ModbusMaster, AnswerEndsOnceWhole)
 {
     struct Silence
     {
@@ -292,24 +294,28 @@ TEST(ModbusMaster, AnswerEndsOnceCompleteAndQuiet)
         EXPECT_EQ(rig.port.lastFrameEnd.silence.count(), row.ns);
     }
 
-    struct Complete
+    struct Progress
     {
         const char* what;
         bool write; // else a read of 2 registers
         Bytes bytes;
-        bool complete;
+        FrameProgress progress;
     };
-    const Complete frames[] = {
-        {"read answer one byte short", false, hex("01 03 04 00 0A 00 0B 9B"), false},
-        {"read answer whole", false, hex("01 03 04 00 0A 00 0B 9B F6"), true},
-        {"read exception whole", false, hex("01 83 02 C0 F1"), true},
-        {"read exception one byte short", false, hex("01 83 02 C0"), false},
-        {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), false},
-        {"write exception whole", true, hex("01 90 03 0C 01"), true},
-        {"write answer one byte short", true, hex("01 10 04 16 00 01 E1"), false},
-        {"write answer whole", true, hex("01 10 04 16 00 01 E1 3D"), true},
+    const Progress frames[] = {
+        {"read answer one byte short", false, hex("01 03 04 00 0A 00 0B 9B"), FrameProgress::Partial},
+        {"read answer whole", false, hex("01 03 04 00 0A 00 0B 9B F6"), FrameProgress::Checked},
+        {"read answer with a surplus byte", false, hex("01 03 04 00 0A 00 0B 9B F6 00"), FrameProgress::Checked},
+        {"read answer with a bad CRC", false, hex("01 03 04 00 0A 00 0B 9B F7"), FrameProgress::Complete},
+        {"read exception whole", false, hex("01 83 02 C0 F1"), FrameProgress::Checked},
+        {"read exception with a bad CRC", false, hex("01 83 02 C0 F0"), FrameProgress::Complete},
+        {"read exception one byte short", false, hex("01 83 02 C0"), FrameProgress::Partial},
+        {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), FrameProgress::Partial},
+        {"write exception whole", true, hex("01 90 03 0C 01"), FrameProgress::Checked},
+        {"write answer one byte short", true, hex("01 10 04 16 00 01 E1"), FrameProgress::Partial},
+        {"write answer whole", true, hex("01 10 04 16 00 01 E1 3D"), FrameProgress::Checked},
+        {"write answer with a bad CRC", true, hex("01 10 04 16 00 01 E1 3E"), FrameProgress::Complete},
     };
-    for (const Complete& row : frames) {
+    for (const Progress& row : frames) {
         SCOPED_TRACE(row.what);
         Rig rig;
         rig.settings.attempts = 1;
@@ -319,8 +325,8 @@ TEST(ModbusMaster, AnswerEndsOnceCompleteAndQuiet)
             rig.master.WriteRegisters(1046, 1, values, exception, u"Запись");
         else
             rig.master.ReadRegisters(1298, 2, values, exception);
-        ASSERT_TRUE(rig.port.lastFrameEnd.complete);
-        EXPECT_EQ(rig.port.lastFrameEnd.complete(row.bytes.data(), row.bytes.size()), row.complete);
+        ASSERT_TRUE(rig.port.lastFrameEnd.progress);
+        EXPECT_EQ(rig.port.lastFrameEnd.progress(row.bytes.data(), row.bytes.size()), row.progress);
     }
 }
 

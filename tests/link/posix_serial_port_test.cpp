@@ -214,6 +214,51 @@ TEST(PosixSerialPort, ReadEndsByTheRightTimeout)
     }
 }
 
+// A frame proven whole ends the read at once; a frame only as long as one
+// ends it after the silence, counting any byte that comes within it.
+TEST(PosixSerialPort, FrameEndsTheReadBeforeTheTimeouts)
+{
+    struct Row
+    {
+        const char* what;
+        FrameProgress atThree; // what three bytes in hand make
+        size_t received;
+    };
+    const Row rows[] = {
+        {"checked: ends at once, the later byte is left", FrameProgress::Checked, 3},
+        {"complete: the byte within the silence is counted", FrameProgress::Complete, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({5000, 0, 8000});
+        // The silence is far longer than the gap before the fourth byte and far
+        // shorter than the inter-character time-out.
+        const FrameEnd end{[&row](const uint8_t*, size_t count) {
+                               return count >= 3 ? row.atThree : FrameProgress::Partial;
+                           },
+                           std::chrono::milliseconds(1000)};
+        std::promise<void> reading;
+        std::thread device([&] {
+            reading.get_future().wait();
+            p.pty.writeMaster(hex("01 02"));
+            std::this_thread::sleep_for(milliseconds(20));
+            p.pty.writeMaster(hex("03"));
+            std::this_thread::sleep_for(milliseconds(200)); // a gap, then one surplus byte
+            p.pty.writeMaster(hex("04"));
+        });
+        uint8_t buf[16] = {};
+        const auto start = Clock::now();
+        reading.set_value();
+        const size_t got = p.port.receive(buf, 16, end);
+        const auto elapsed = msSince(start);
+        device.join();
+        EXPECT_EQ(got, row.received);
+        EXPECT_LT(elapsed, 4000); // long before the inter-character time-out
+    }
+}
+
 TEST(PosixSerialPort, PumpRunsWhileWaitingAndMayCloseThePort)
 {
     OpenPty p;
