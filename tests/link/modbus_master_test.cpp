@@ -414,6 +414,28 @@ TEST(ExchangeLogFile, WriteWithExceptionEndsWithErrorBlock)
     EXPECT_EQ(readAll(dir.filePath("log.txt")), expected);
 }
 
+TEST(ExchangeLogFile, WriteOnAGonePortSaysSoInItsErrorBlock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.settings.attempts = 1;
+    rig.port.close();
+    const uint16_t one = 1;
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись"), 0x00EE);
+    EXPECT_TRUE(readAll(dir.filePath("COM.txt"))
+                    .endsWith(QByteArray("\r\nout=ee")
+                              + cp1251(QStringLiteral("\r\nпринято не сколько ожидалось"
+                                                      "\r\nв ответе другой адрес"
+                                                      "\r\nв ответе не номер команды"
+                                                      "\r\nне сошлась контрольная сумма"
+                                                      "\r\nсовсем ничего не пришло"
+                                                      "\r\nпоследовательный порт недоступен"))));
+}
+
 TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)
 {
     QTemporaryDir first;
