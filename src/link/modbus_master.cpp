@@ -42,6 +42,16 @@ std::chrono::nanoseconds ModbusMaster::frameSilence(const LinkSettings& s)
     return std::chrono::nanoseconds(35 * bits * 100'000'000 / baud);
 }
 
+// The line counts as quiet again after the gap that would end a read (the
+// inter-character time-out): a device still sending is judged by the same
+// tolerance as an answer. A babbling line is given up on after the total
+// time-out constant.
+void ModbusMaster::settleLine()
+{
+    const ReadTimeouts t = timeoutsFor(m_settings);
+    m_port.settle(std::chrono::milliseconds(t.interval), std::chrono::milliseconds(t.constant));
+}
+
 // A normal answer is judged by its length, address, function and CRC, and by
 // what it says about itself: the byte count of a read answer must be twice
 // the count asked (else the length bit), and a write answer must echo the
@@ -164,6 +174,10 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         if (m_keeper)
             m_keeper->ensureOpen();
 
+        // Never talk over a device that is still sending (the rest of an
+        // answer the last attempt stopped reading): the request would collide
+        // with it, and every answer after would come out of step.
+        settleLine();
         m_port.purge();
         events();
         m_port.setTimeouts(timeoutsFor(m_settings));
@@ -271,6 +285,7 @@ bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const 
     const size_t requestLength = buildWriteRequest(0, start, count, values);
     if (m_keeper)
         m_keeper->ensureOpen();
+    settleLine();
     m_port.purge();
     const bool sent = m_port.send(m_request.data(), requestLength) == requestLength;
     if (m_settings.loggingOn())

@@ -68,6 +68,8 @@ private:
     // retry mask and the attempt count say; the last attempt's status with
     // the retried bit.
     Outcome transact(const Transaction& t, uint16_t& exception);
+    // Waits until a device that is still sending has finished.
+    void settleLine();
     // Builds the function 16 request for the address; returns its length.
     size_t buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values);
     ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;

@@ -164,6 +164,47 @@ void PosixSerialPort::purge()
         ::tcflush(m_fd, TCIOFLUSH);
 }
 
+void PosixSerialPort::settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit)
+{
+    if (m_fd < 0)
+        return;
+    const uint64_t generation = m_generation;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastByte{};
+    bool heard = false;
+    uint8_t sink[256];
+    for (;;) {
+        // Taken before the read: a byte that comes after it is read below.
+        const Clock::time_point now = Clock::now();
+        const ssize_t n = ::read(m_fd, sink, sizeof sink);
+        if (n > 0) {
+            heard = true;
+            lastByte = Clock::now();
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            dropVanished();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (!heard)
+            return; // a quiet line
+        const Clock::time_point deadline =
+            std::min(lastByte + std::chrono::duration_cast<Clock::duration>(silence), start + limit);
+        if (now >= deadline)
+            return;
+        callPump();
+        if (generation != m_generation || m_fd < 0)
+            return;
+        const auto wait = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kPumpSlice);
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec ts{0, static_cast<long>(ns)};
+        pollfd pfd{m_fd, POLLIN, 0};
+        ::ppoll(&pfd, 1, &ts, nullptr);
+    }
+}
+
 void PosixSerialPort::setQueueSizes(size_t, size_t)
 {
     // The kernel's buffers are fixed and larger than any frame.

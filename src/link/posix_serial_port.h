@@ -27,6 +27,7 @@ public:
     void setTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
     ReadTimeouts timeouts() const override { return m_timeouts; }
     void purge() override;
+    void settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit) override;
     void setQueueSizes(size_t receive, size_t transmit) override;
     void setDtr(bool on) override;
     void setRts(bool on) override;

@@ -78,6 +78,15 @@ public:
     virtual ReadTimeouts timeouts() const = 0;
     // Discards unread input and unsent output.
     virtual void purge() = 0;
+    // When input is still coming in (a device finishing an answer that was
+    // not read to its end), takes and drops it until the line has been quiet
+    // for `silence`, but no longer than `limit`; returns at once when nothing
+    // is coming in.
+    virtual void settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit)
+    {
+        (void)silence;
+        (void)limit;
+    }
     virtual void setQueueSizes(size_t receive, size_t transmit) = 0;
     virtual void setDtr(bool on) = 0;
     virtual void setRts(bool on) = 0;

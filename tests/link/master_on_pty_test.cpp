@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -191,4 +192,56 @@ TEST(ModbusMasterOnPty, PortThatGoesAwayAndComesBack)
     EXPECT_EQ(::cfgetospeed(&tio), speed_t(B9600));
     EXPECT_NE(tio.c_iflag & INPCK, 0u);
     EXPECT_EQ(tio.c_cflag & PARODD, 0u);
+}
+
+// The rest of an earlier answer is still coming in (a device that went on
+// after the read stopped): the request waits for the line to go quiet rather
+// than collide with it, and the answer that follows is read in step.
+TEST(ModbusMasterOnPty, RequestWaitsForAQuietLine)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.port.isOpen());
+    // The line is quiet again after the inter-character time-out: 40 ms here,
+    // far more than the gaps between the stale bytes below.
+    rig.settings.timeouts.interval[timeoutSlotOfIndex(rig.settings.baudIndex)] = 40;
+
+    std::promise<void> talking;
+    Clock::time_point lastStale;
+    Clock::time_point requestSeen;
+    std::thread device([&] {
+        Bytes request;
+        const auto lookForRequest = [&] {
+            pollfd pfd{rig.pty.master(), POLLIN, 0};
+            if (::poll(&pfd, 1, 0) > 0) {
+                uint8_t buf[64];
+                const ssize_t n = ::read(rig.pty.master(), buf, sizeof buf);
+                if (n > 0 && request.empty())
+                    requestSeen = Clock::now();
+                if (n > 0)
+                    request.insert(request.end(), buf, buf + n);
+            }
+        };
+        for (int i = 0; i < 15; ++i) {
+            rig.pty.writeMaster(hex("55"));
+            lastStale = Clock::now();
+            if (i == 0)
+                talking.set_value();
+            std::this_thread::sleep_for(milliseconds(3));
+            lookForRequest();
+        }
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (request.size() < 8 && Clock::now() < deadline) {
+            lookForRequest();
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        rig.pty.writeMaster(hex("01 03 04 00 0A 00 0B 9B F6"));
+    });
+    talking.get_future().wait();
+    uint16_t values[2] = {};
+    uint16_t exception = 0;
+    const ExchangeStatus status = rig.master.ReadRegisters(1298, 2, values, exception);
+    device.join();
+    EXPECT_EQ(status, 0x0000);
+    EXPECT_GT(requestSeen, lastStale);
+    EXPECT_EQ(values[1], 0x000B);
 }
