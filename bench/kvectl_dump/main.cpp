@@ -3,7 +3,8 @@
 // sum of its transactions' wire times (request and answer characters at 10
 // bits each, plus the device's reply delay), with kvectl's waiter and, for
 // reference, with a waiter that also sleeps the window's pauses before reads.
-// Goal: the dump within 1.5 times its wire time.
+// On a pty only kvesim's answers are paced (requests cross at once), so the
+// ratio may come out below 1. Goal: the dump within 1.5 times its wire time.
 
 #include "cli/command.h"
 #include "link/exchange_log.h"

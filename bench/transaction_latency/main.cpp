@@ -5,7 +5,8 @@
 // imposes (request and answer characters + the reply delay) and the ratio
 // ours/libmodbus, then the retries ours needed. Then the longest stretch
 // without a pump call during a read from a silent device (the window would
-// not repaint for that long).
+// not repaint for that long). On a pty only kvesim's answer is paced; the
+// request crosses at once, so a time may come out below the floor.
 // Goals: ours/libmodbus <= 1.15 for 1, 11 and 85 registers at 19200 and
 // 115200 with the shipped to.dat, no retry in 1000 reads, gaps < 16 ms.
 
