@@ -1,28 +1,33 @@
-// Transaction latency of the Modbus master on a pseudo-terminal, against a
-// responder that paces its bytes as a real line at the given baud rate would.
-// Prints, per baud rate and read size, the median transaction time, the floor
-// the line itself imposes (request and answer on the wire + reply delay + the
-// inter-character time-out that ends the read) and what the code adds on top.
-// Then the longest stretch without a pump call during a read from a silent
-// device (the window would not repaint for that long).
+// Transaction latency of the Modbus master against kvesim on a pty, kvesim
+// pacing its answer bytes at the baud rate, with libmodbus reading the same
+// registers from the same kvesim in the same run as the reference. Prints,
+// per baud rate and read size, the median of each, the floor the wire itself
+// imposes (request and answer characters + the reply delay) and the ratio
+// ours/libmodbus, then the retries ours needed. Then the longest stretch
+// without a pump call during a read from a silent device (the window would
+// not repaint for that long). On a pty only kvesim's answer is paced; the
+// request crosses at once, so a time may come out below the floor.
+// Goals: ours/libmodbus <= 1.15 for 1, 11 and 85 registers at 19200 and
+// 115200 with the shipped to.dat, no retry in 1000 reads, gaps < 16 ms.
 
-#include "link/crc16.h"
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
+#include "link/open_port.h"
 #include "link/posix_serial_port.h"
 
+#include <modbus.h>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kve;
@@ -30,103 +35,54 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRuns = 15;
-constexpr double kReplyDelayMs = 0.0;
+constexpr int kReadsPerSize = 200; // of each master; 6 sizes x 200 = 1200 reads of ours
+constexpr int kBlock = 20;         // reads in a row before the other master takes the port
+constexpr uint16_t kStart = 1341;  // polynomial area: plain words, 85 of them readable
+constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
+constexpr double kReplyDelayMs = 0; // kvesim's DELY as it starts
 
-struct Pty
-{
-    int master = -1;
-    std::string slave;
-    Pty()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ::grantpt(master);
-        ::unlockpt(master);
-        char name[128] = {};
-        ::ptsname_r(master, name, sizeof name);
-        slave = name;
-    }
-    ~Pty() { ::close(master); }
-};
-
-void sleepUntil(Clock::time_point t)
-{
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
-
-// Answers function 3 requests at address 1 with count registers, each byte
-// leaving at the moment a UART at `baud` would have finished sending it.
-class PacedResponder
+// kvesim as a child on its own pty, one device answering at `baud`.
+class Kvesim
 {
 public:
-    PacedResponder(int master, uint32_t baud, bool silent)
-        : m_master(master), m_charTime(std::chrono::nanoseconds(10'000'000'000LL / baud)), m_silent(silent),
-          m_thread([this] { loop(); })
+    explicit Kvesim(uint32_t baud)
     {
+        const std::string device = "address=1,baud=" + std::to_string(baud);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(out[1], 1);
+            ::execl(KVESIM_PATH, KVESIM_PATH, "--pty", "--realtime", "--noise", "0", "--device", device.c_str(),
+                    nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char c = 0;
+        pollfd pfd{out[0], POLLIN, 0};
+        while (::poll(&pfd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+            m_pty += c;
+        ::close(out[0]);
     }
-    ~PacedResponder()
+    ~Kvesim()
     {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void loop()
-    {
-        std::vector<uint8_t> request;
-        Clock::time_point firstByte;
-        while (!m_stop) {
-            pollfd pfd{m_master, POLLIN, 0};
-            if (::poll(&pfd, 1, 5) <= 0)
-                continue;
-            uint8_t buf[256];
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                continue;
-            if (request.empty())
-                firstByte = Clock::now();
-            request.insert(request.end(), buf, buf + n);
-            if (request.size() < 8)
-                continue;
-            const uint8_t count = request[5];
-            request.clear();
-            if (m_silent)
-                continue;
-            std::vector<uint8_t> answer{1, 3, uint8_t(2 * count)};
-            for (uint8_t i = 0; i < count; ++i) {
-                answer.push_back(0x12);
-                answer.push_back(i);
-            }
-            const uint16_t crc = ModbusCrc16(answer.data(), answer.size() - 1);
-            answer.push_back(uint8_t(crc & 0xFF));
-            answer.push_back(uint8_t(crc >> 8));
-            // The request needs its own wire time before the device has it all.
-            Clock::time_point t = firstByte + 8 * m_charTime
-                + std::chrono::microseconds(int64_t(kReplyDelayMs * 1000));
-            for (uint8_t byte : answer) {
-                t += m_charTime;
-                sleepUntil(t);
-                (void)!::write(m_master, &byte, 1);
-            }
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
         }
     }
+    const std::string& pty() const { return m_pty; }
 
-    int m_master;
-    Clock::duration m_charTime;
-    bool m_silent;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+private:
+    pid_t m_pid = -1;
+    std::string m_pty;
 };
 
-class TimingWaiter final : public Waiter
+class NoWaiter final : public Waiter
 {
 public:
-    std::vector<Clock::time_point> pumps;
     void PumpWait(WaitChannel, uint16_t) override {}
-    void ProcessEvents() override { pumps.push_back(Clock::now()); }
 };
 
 double ms(Clock::duration d)
@@ -134,69 +90,130 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Tally
+{
+    std::vector<double> ours, reference;
+    int retried = 0;    // reads of ours that needed a second attempt
+    int failed = 0;     // reads of ours that failed
+    int refFailed = 0;  // reads of libmodbus that failed
+};
+
+// Our master: the shipped to.dat and dev.dat values, two attempts.
+void runOurs(const std::string& pty, uint16_t baudIndex, uint8_t count, int reads, Tally& tally)
+{
+    LinkSettings settings;
+    settings.baudIndex = baudIndex;
+    PosixSerialPort port;
+    if (!openPortPath(port, pty, baudIndex, 8, 0, settings.timeOut, nullptr)) {
+        std::fprintf(stderr, "cannot open %s\n", pty.c_str());
+        std::exit(1);
+    }
+    NoWaiter waiter;
+    ExchangeLog log;
+    ModbusMaster master(port, settings, waiter, log);
+    std::vector<uint16_t> values(count);
+    for (int i = 0; i < reads; ++i) {
+        uint16_t exception = 0;
+        const auto start = Clock::now();
+        const ExchangeStatus status = master.ReadRegisters(kStart, count, values.data(), exception);
+        tally.ours.push_back(ms(Clock::now() - start));
+        if (status & kRetried)
+            ++tally.retried;
+        if (!readSucceeded(status, exception))
+            ++tally.failed;
+    }
+}
+
+void runLibmodbus(const std::string& pty, uint32_t baud, uint8_t count, int reads, Tally& tally)
+{
+    modbus_t* ctx = modbus_new_rtu(pty.c_str(), int(baud), 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
+        std::fprintf(stderr, "libmodbus cannot open %s\n", pty.c_str());
+        std::exit(1);
+    }
+    std::vector<uint16_t> values(count);
+    for (int i = 0; i < reads; ++i) {
+        const auto start = Clock::now();
+        const int got = modbus_read_registers(ctx, kStart, count, values.data());
+        tally.reference.push_back(ms(Clock::now() - start));
+        if (got != count)
+            ++tally.refFailed;
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
 } // namespace
 
 int main()
 {
-    LinkSettings settings;
-    settings.attempts = 1;
-    settings.useLogFile = 0;
-    ExchangeLog log;
-
-    std::printf("%-7s %-5s %12s %10s %10s\n", "baud", "regs", "median ms", "floor ms", "over ms");
-    double worstOverhead = 0;
-    for (const uint16_t baudIndex : {uint16_t(6), uint16_t(7), uint16_t(10)}) {
+    std::printf("%-7s %-5s %10s %12s %10s %8s %8s\n", "baud", "regs", "ours ms", "libmodbus ms", "floor ms",
+                "ratio", "retries");
+    double worstRatio = 0;
+    int reads = 0;
+    int retried = 0;
+    int failed = 0;
+    int refFailed = 0;
+    for (const uint16_t baudIndex : {uint16_t(7), uint16_t(10)}) {
         const uint32_t baud = baudRateOfIndex(baudIndex);
+        Kvesim sim(baud);
+        if (sim.pty().empty()) {
+            std::fprintf(stderr, "kvesim did not start (%s)\n", KVESIM_PATH);
+            return 1;
+        }
         for (const uint8_t count : {uint8_t(1), uint8_t(11), uint8_t(85)}) {
-            Pty pty;
-            PosixSerialPort port;
-            if (!port.open(pty.slave)) {
-                std::fprintf(stderr, "cannot open %s\n", pty.slave.c_str());
-                return 1;
+            Tally tally;
+            // In blocks, one master after the other: each opens the port for
+            // itself, and both meet the same conditions through the run.
+            for (int done = 0; done < kReadsPerSize; done += kBlock) {
+                runOurs(sim.pty(), baudIndex, count, kBlock, tally);
+                runLibmodbus(sim.pty(), baud, count, kBlock, tally);
             }
-            port.configure({baud, 8, Parity::None});
-            settings.baudIndex = baudIndex;
-            TimingWaiter waiter;
-            ModbusMaster master(port, settings, waiter, log);
-            PacedResponder device(pty.master, baud, false);
-
-            std::vector<double> times;
-            std::vector<uint16_t> values(count);
-            for (int run = 0; run < kRuns; ++run) {
-                uint16_t exception = 0;
-                const auto start = Clock::now();
-                const ExchangeStatus status = master.ReadRegisters(256, count, values.data(), exception);
-                times.push_back(ms(Clock::now() - start));
-                if (status != 0) {
-                    std::fprintf(stderr, "status 0x%04X at %u baud, %u registers\n", status, baud, count);
-                    return 1;
-                }
-            }
-            std::sort(times.begin(), times.end());
-            const double median = times[times.size() / 2];
-            const double charMs = 10000.0 / baud;
-            const double floor = (8 + 2.0 * count + 5) * charMs + kReplyDelayMs
-                + settings.timeouts.interval[timeoutSlotOfIndex(baudIndex)] + settings.timeGapPrg;
-            worstOverhead = std::max(worstOverhead, median - floor);
-            std::printf("%-7u %-5u %12.2f %10.2f %10.2f\n", baud, count, median, floor, median - floor);
+            const double ours = median(tally.ours);
+            const double reference = median(tally.reference);
+            const double floor = (8 + 5 + 2.0 * count) * kBitsPerChar * 1000.0 / baud + kReplyDelayMs;
+            worstRatio = std::max(worstRatio, ours / reference);
+            reads += int(tally.ours.size());
+            retried += tally.retried;
+            failed += tally.failed;
+            refFailed += tally.refFailed;
+            std::printf("%-7u %-5u %10.2f %12.2f %10.2f %8.3f %8d\n", baud, count, ours, reference, floor,
+                        ours / reference, tally.retried);
         }
     }
-    std::printf("largest median overhead: %.2f ms (goal < 2 ms)\n", worstOverhead);
+    std::printf("largest ratio ours/libmodbus: %.3f (goal <= 1.15)\n", worstRatio);
+    std::printf("%d retries and %d failed reads in %d reads of ours (goal: no retry); %d failed reads of libmodbus\n",
+                retried, failed, reads, refFailed);
 
-    // A silent device: the read waits for the whole total time-out.
+    // A silent device (no device at address 2): the read waits for the whole
+    // total time-out, and the window must keep repainting meanwhile.
     {
-        Pty pty;
-        PosixSerialPort port;
-        port.open(pty.slave);
-        port.configure({19200, 8, Parity::None});
-        settings.baudIndex = 7;
+        Kvesim sim(19200);
+        LinkSettings settings;
+        settings.netAddress = 2;
+        settings.attempts = 1;
         settings.timeOut = 1000;
-        TimingWaiter waiter;
+        PosixSerialPort port;
+        openPortPath(port, sim.pty(), settings.baudIndex, 8, 0, settings.timeOut, nullptr);
+        std::vector<Clock::time_point> pumps;
+        struct TimingWaiter final : Waiter
+        {
+            std::vector<Clock::time_point>& pumps;
+            explicit TimingWaiter(std::vector<Clock::time_point>& p) : pumps(p) {}
+            void PumpWait(WaitChannel, uint16_t) override {}
+            void ProcessEvents() override { pumps.push_back(Clock::now()); }
+        } waiter(pumps);
         // The pump a window gives its port; the master's own event calls
         // between steps count too.
-        port.setPump([&waiter] { waiter.ProcessEvents(); });
+        port.setPump([&pumps] { pumps.push_back(Clock::now()); });
+        ExchangeLog log;
         ModbusMaster master(port, settings, waiter, log);
-        PacedResponder device(pty.master, 19200, true);
         std::vector<uint16_t> values(2);
         uint16_t exception = 0;
         const auto start = Clock::now();
@@ -204,14 +221,14 @@ int main()
         const auto end = Clock::now();
         double longest = 0;
         Clock::time_point previous = start;
-        for (const auto& t : waiter.pumps) {
+        for (const auto& t : pumps) {
             longest = std::max(longest, ms(t - previous));
             previous = t;
         }
         longest = std::max(longest, ms(end - previous));
         std::printf("silent device: read took %.1f ms (status 0x%04X), %zu pump calls, longest gap %.2f ms "
                     "(goal < 16 ms)\n",
-                    ms(end - start), status, waiter.pumps.size(), longest);
+                    ms(end - start), status, pumps.size(), longest);
     }
     return 0;
 }

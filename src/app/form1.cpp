@@ -47,10 +47,16 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     makeTimers();
     m_port.setPump(pumpWithoutUserInput);
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
+    m_keeper = std::make_unique<PortKeeper>(m_port, m_link, [this] {
+        return PortIdentity{QStringLiteral("COM%1").arg(m_link.portNumber),
+                            QString::fromStdString(m_portMap.devicePath(m_link.portNumber))};
+    });
+    m_master->setPortKeeper(m_keeper.get());
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
     m_services = std::make_unique<PageServices>(PageServices{
         *m_device, m_link, *m_dialogs, m_readMarks,
-        [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }});
+        [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
+        [this] { return m_keeper->identity(); }});
     const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
                               m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
                               m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};

@@ -6,6 +6,7 @@
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
+#include "link/port_keeper.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
 #include "pages/pages.h"
@@ -105,6 +106,7 @@ private:
     void reopenPort(PortFailureReporter* reporter);
 
     void showPortFailure(const QString& title, const QString& text) override;
+    void showPortFailureReason(const QString& title, const QString& text, const QString& reason) override;
 
     std::unique_ptr<Ui::Form1> m_ui;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -119,6 +121,8 @@ private:
     std::vector<uint16_t> m_portEntries; // the port box's entries: those and the configured one
     ExchangeLog m_exchangeLog;
     std::unique_ptr<ModbusMaster> m_master;
+    // Opens the port again by itself when its device comes back.
+    std::unique_ptr<PortKeeper> m_keeper;
     DeviceParams m_params;
     ReadMarks m_readMarks;
     std::unique_ptr<DeviceContext> m_device;

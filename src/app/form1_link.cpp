@@ -176,9 +176,14 @@ void TForm1::showPortFailure(const QString& title, const QString& text)
     m_dialogs->tell(title, text, DialogIcon::Error);
 }
 
+void TForm1::showPortFailureReason(const QString& title, const QString& text, const QString& reason)
+{
+    m_dialogs->tell(title, text + u'\n' + reason, DialogIcon::Error);
+}
+
 void TForm1::reportExchange(ExchangeStatus status, uint16_t exception)
 {
-    ReportExchange(*m_dialogs, status, exception);
+    ReportExchange(*m_dialogs, status, exception, m_keeper->identity());
 }
 
 void TForm1::reportFileResult(const FileResult& result)

@@ -6,6 +6,7 @@
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
+#include "link/port_keeper.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
 
@@ -38,8 +39,9 @@ void printHelp(std::ostream& out)
            "                     (default: COM_SETTINGS/Number of dev.dat)\n"
            "  --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200\n"
            "  --parity P         none, odd or even\n"
-           "  --address N        network address 0..255 (0 broadcast: no answer expected,\n"
-           "                     255: no answer checked)\n"
+           "  --address N        network address 0..255; 0 and 255 for write only:\n"
+           "                     0 is a broadcast, sent once with no answer expected,\n"
+           "                     at 255 the answer is not checked\n"
            "  --log FILE         append the exchange log to FILE (relative names are\n"
            "                     taken in the working directory)\n"
            "  --help             this text\n"
@@ -136,11 +138,22 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         settings.logFileName = QString::fromStdString(*o.logFile);
     }
 
+    // Checked before the port is opened: nothing goes out for a refused read.
+    if (!command->writesOnly && (settings.netAddress == 0 || settings.netAddress == 255)) {
+        err << "kvectl: " << command->name << ": address " << settings.netAddress
+            << (settings.netAddress == 0 ? " is a broadcast, which no device answers"
+                                         : " takes any answer unchecked")
+            << "; reads need an address 1..247\n";
+        return kExitBadUsage;
+    }
+
     std::string path;
+    PortIdentity identity;
     if (o.portPath) {
         path = *o.portPath;
     } else {
         const uint16_t number = o.portNumber.value_or(settings.portNumber);
+        identity.name = QStringLiteral("COM%1").arg(number);
         PortMap ports;
         ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
         if (!ports.lastWriteResult())
@@ -152,15 +165,22 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
 
+    identity.devicePath = QString::fromStdString(path);
+
     PosixSerialPort port;
-    if (!openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr)) {
-        err << kPortFailureText.toStdString() << " (" << path << ")\n";
+    const PortOpenResult opened =
+        openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr);
+    if (!opened) {
+        err << opened.message().toStdString() << '\n';
         return kExitFailed;
     }
     SleepWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);
-    CommandContext context{master, out, err, settings, port, path};
+    // A long dump or watch survives an adapter pulled out and put back.
+    PortKeeper keeper(port, settings, [identity] { return identity; });
+    master.setPortKeeper(&keeper);
+    CommandContext context{master, out, err, identity, settings.netAddress, &master, &settings, &port, path};
     return command->run(context, commandArgs);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/link_settings.h"
+#include "link/port_identity.h"
 #include "link/serial_port.h"
 #include "link/transport.h"
 
@@ -10,29 +11,41 @@
 #include <thread>
 #include <vector>
 
+namespace kve {
+class ModbusMaster;
+}
+
 namespace kve::cli {
 
 // The spacing between a device's transactions, slept through: there is no
-// window to keep alive.
+// window to keep alive. Only the pauses the device needs pass: after writes
+// and commands, and between attempts (the write channel). The pause before
+// each read is the window's own rhythm, not the device's, and is skipped.
 class SleepWaiter final : public Waiter
 {
 public:
-    void PumpWait(WaitChannel, uint16_t milliseconds) override
+    void PumpWait(WaitChannel channel, uint16_t milliseconds) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        if (channel == WaitChannel::Write)
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 };
 
-// What a command gets: the open link and the two output streams. A command
-// that moves the device to another link (kvectl restore --link) follows it by
-// changing the settings and reopening the port.
+// What a command gets: the open link, the two output streams and the port
+// as the messages name it. `master` is the link itself, for what the
+// transport interface does not offer (a broadcast). A command that moves the
+// device to another link (kvectl restore --link) follows it by changing the
+// settings and reopening the serial port.
 struct CommandContext
 {
     RegisterTransport& transport;
     std::ostream& out;
     std::ostream& err;
-    LinkSettings& settings;
-    SerialPort& port;
+    PortIdentity port = {};
+    uint16_t address = 1;
+    ModbusMaster* master = nullptr;
+    LinkSettings* settings = nullptr;
+    SerialPort* serialPort = nullptr;
     std::string devicePath;
 };
 
@@ -46,6 +59,10 @@ struct Command
     std::string (*check)(const std::vector<std::string>& args);
     // Runs with checked arguments; returns the exit code.
     int (*run)(CommandContext& context, const std::vector<std::string>& args);
+    // Whether the command only writes. Every other command reads, and a
+    // read needs an answer that address 0 (broadcast) never gets and that
+    // address 255 leaves unchecked: such a command is refused there.
+    bool writesOnly = false;
 };
 
 const std::vector<Command>& commands();
@@ -58,6 +75,6 @@ Command diffCommand();
 Command restoreCommand();
 
 // The message of a failed exchange on err; returns the exit code.
-int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception);
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});
 
 } // namespace kve::cli

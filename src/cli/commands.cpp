@@ -12,9 +12,9 @@ const std::vector<Command>& commands()
     return all;
 }
 
-int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception)
+int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         err << message->title.toStdString() << ' ' << message->text.toStdString() << '\n';
     else
         err << "exchange failed, status 0x" << std::hex << status << std::dec << '\n';

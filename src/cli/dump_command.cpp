@@ -68,7 +68,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         return cannotWrite();
 
     SleepWaiter waiter;
-    const DeviceDump dump = ReadDeviceDump(c.transport, waiter, output.keepGoing);
+    const DeviceDump dump = ReadDeviceDump(c.transport, waiter, output.keepGoing, c.port);
     if (dump.silent) {
         c.err << "kvectl: dump: " << dump.silence
               << " Nothing more was asked (--keep-going reads every group anyway).\n";

@@ -231,9 +231,9 @@ std::string csvLine(const std::string& time, const MeasurementRecord& r, Exchang
            + ',' + hexWord(status);
 }
 
-std::string failureText(ExchangeStatus status, uint16_t exception)
+std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         return message->title.toStdString() + ' ' + message->text.toStdString();
     return "exchange failed, status " + hexWord(status);
 }
@@ -276,7 +276,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         const std::string time = timeStamp();
         const Reading r = readOnce(device);
         if (!r.good)
-            return reportFailure(c.err, r.status, r.exception);
+            return reportFailure(c.err, r.status, r.exception, c.port);
         c.out << (m.csv ? csvLine(time, params.measurement, r.status, true) : readingLine(params.measurement, r.status))
               << '\n' << std::flush;
         return kExitOk;
@@ -302,7 +302,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
             c.out << csvLine(time, params.measurement, r.status, r.good);
         else
             c.out << time << ' '
-                  << (r.good ? readingLine(params.measurement, r.status) : failureText(r.status, r.exception));
+                  << (r.good ? readingLine(params.measurement, r.status) : failureText(r.status, r.exception, c.port));
         c.out << '\n' << std::flush;
         if (m.count && ++done >= *m.count)
             return anyFailed ? kExitFailed : kExitOk;

@@ -1,6 +1,5 @@
-#include "cli/command.h"
-
 #include "cli/cli.h"
+#include "cli/command.h"
 #include "cli/options.h"
 
 #include <cstdio>
@@ -32,7 +31,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     uint16_t exception = 0;
     const ExchangeStatus status = c.transport.ReadRegisters(start, count, values.data(), exception);
     if (!readSucceeded(status, exception))
-        return reportFailure(c.err, status, exception);
+        return reportFailure(c.err, status, exception, c.port);
     for (size_t i = 0; i < count; ++i) {
         char line[48];
         std::snprintf(line, sizeof line, "%u %u 0x%04X\n", unsigned(start + i) & 0xFFFFu, unsigned(values[i]),

@@ -56,7 +56,7 @@ int runDiff(CommandContext& c, const std::vector<std::string>& args)
     if (!saved)
         return kExitBadUsage;
     SleepWaiter waiter;
-    const DeviceDump device = ReadDeviceDump(c.transport, waiter, false);
+    const DeviceDump device = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (device.silent) {
         c.err << "kvectl: diff: " << device.silence << '\n';
         return kExitFailed;
@@ -112,11 +112,15 @@ bool followDevice(CommandContext& c, const RestorePlan& plan)
         return true;
     }
     const ExchangeGroup& link = plan.target.params.exchange;
-    c.settings.netAddress = link.Net_num_new;
-    c.settings.baudIndex = link.ser_spd_new;
-    c.settings.parity = link.ser_parity_new;
-    return openPortPath(c.port, c.devicePath, c.settings.baudIndex, c.settings.dataBits, c.settings.parity,
-                        c.settings.timeOut, nullptr);
+    LinkSettings& settings = *c.settings;
+    settings.netAddress = link.Net_num_new;
+    settings.baudIndex = link.ser_spd_new;
+    settings.parity = link.ser_parity_new;
+    const PortOpenResult opened = openPortPath(*c.serialPort, c.devicePath, settings.baudIndex, settings.dataBits,
+                                               settings.parity, settings.timeOut, nullptr);
+    if (!opened)
+        c.err << "kvectl: " << opened.message().toStdString() << '\n';
+    return bool(opened);
 }
 
 int runRestore(CommandContext& c, const std::vector<std::string>& args)
@@ -128,7 +132,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     const RestoreScope scope = options.link ? RestoreScope::SettingsAndLink : RestoreScope::Settings;
 
     SleepWaiter waiter;
-    const DeviceDump before = ReadDeviceDump(c.transport, waiter, false);
+    const DeviceDump before = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (before.silent) {
         c.err << "kvectl: restore: " << before.silence << '\n';
         return kExitFailed;
@@ -167,7 +171,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     uint16_t exception = 0;
     ExchangeStatus status = UnlockWrites(device, exception);
     if (status != 0)
-        return reportFailure(c.err, status, exception);
+        return reportFailure(c.err, status, exception, c.port);
     for (const std::string& section : plan.sections) {
         status = WriteRestoredSection(device, plan, section, exception);
         if (status != 0) {
@@ -175,7 +179,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
             // A transmitter is never left writable by a failed restore.
             uint16_t ignored = 0;
             LockWrites(device, ignored);
-            return reportFailure(c.err, status, exception);
+            return reportFailure(c.err, status, exception, c.port);
         }
         c.out << "written [" << section << "]\n";
         if (section == "EXCHANGE" && !followDevice(c, plan)) {
@@ -185,7 +189,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     }
     LockWrites(device, exception);
 
-    const DeviceDump after = ReadDeviceDump(c.transport, waiter, true);
+    const DeviceDump after = ReadDeviceDump(c.transport, waiter, true, c.port);
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);
     if (!remaining.empty()) {
         c.err << "kvectl: restore: read back, the device holds other values:\n";

@@ -1,7 +1,7 @@
-#include "cli/command.h"
-
 #include "cli/cli.h"
+#include "cli/command.h"
 #include "cli/options.h"
+#include "link/modbus_master.h"
 
 #include <vector>
 
@@ -32,12 +32,20 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     std::vector<uint16_t> values;
     for (size_t i = 1; i < args.size(); ++i)
         values.push_back(uint16_t(*parseNumber(args[i], 0, 65535)));
+    // No device answers a broadcast: it goes out once and that is all.
+    if (c.address == 0 && c.master) {
+        if (!c.master->BroadcastWriteRegisters(start, uint8_t(values.size()), values.data(), u"Запись kvectl"))
+            return reportFailure(c.err, kPortGone | kNothingReceived, 0, c.port);
+        c.out << "sent " << values.size() << " register(s) from " << start
+              << " to every device (broadcast, no answer expected)\n";
+        return kExitOk;
+    }
     uint16_t exception = 0;
     const ExchangeStatus status =
         c.transport.WriteRegisters(start, uint8_t(values.size()), values.data(), exception, u"Запись kvectl");
     // The registers are written even when it took a second attempt.
     if (!readSucceeded(status, exception))
-        return reportFailure(c.err, status, exception);
+        return reportFailure(c.err, status, exception, c.port);
     if (status & kRetried)
         c.err << "written on a later attempt\n";
     c.out << "written " << values.size() << " register(s) from " << start << '\n';
@@ -49,7 +57,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 Command writeCommand()
 {
     return {"write", "write START VALUE...", "write the values to holding registers from START (function 16)", &check,
-            &run};
+            &run, true};
 }
 
 } // namespace kve::cli

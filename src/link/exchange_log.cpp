@@ -110,6 +110,7 @@ void ExchangeLog::writeError(const QString& fileName, ExchangeStatus status, uin
         {kDeviceException, u"прибор отвечает с ошибкой modbus_err"},
         {kCrcMismatch, u"не сошлась контрольная сумма"},
         {kNothingReceived, u"совсем ничего не пришло"},
+        {kPortGone, u"последовательный порт недоступен"},
     };
     QString text = kEol + QStringLiteral("out=") + QString::number(status, 16);
     for (const auto& line : kLines)

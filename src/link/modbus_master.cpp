@@ -2,28 +2,12 @@
 
 #include "link/crc16.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kve {
 
 namespace {
-
-// Installs a pump on the port for one transaction and restores the old one.
-class PumpScope
-{
-public:
-    PumpScope(SerialPort& port, std::function<void()> pump) : m_port(port), m_saved(port.pump())
-    {
-        m_port.setPump(std::move(pump));
-    }
-    ~PumpScope() { m_port.setPump(std::move(m_saved)); }
-    PumpScope(const PumpScope&) = delete;
-    PumpScope& operator=(const PumpScope&) = delete;
-
-private:
-    SerialPort& m_port;
-    std::function<void()> m_saved;
-};
 
 void putCrc(uint8_t* frame, size_t lastIndex)
 {
@@ -49,169 +33,264 @@ ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
     return t;
 }
 
-// Only length, address, function and CRC decide the outcome: the byte count
-// of a read answer and the echo of a write answer are not compared.
-ExchangeStatus ModbusMaster::validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
-                                      bool lineError, uint16_t& exception) const
+std::chrono::nanoseconds ModbusMaster::frameSilence(const LinkSettings& s)
+{
+    const uint32_t baud = baudRateOfIndex(s.baudIndex);
+    if (baud > 19200)
+        return std::chrono::microseconds(1750);
+    const uint64_t bits = s.parity == 1 || s.parity == 2 ? 11 : 10;
+    return std::chrono::nanoseconds(35 * bits * 100'000'000 / baud);
+}
+
+// The line counts as quiet again after the gap that would end a read (the
+// inter-character time-out): a device still sending is judged by the same
+// tolerance as an answer. A babbling line is given up on after the total
+// time-out constant.
+void ModbusMaster::settleLine()
+{
+    const ReadTimeouts t = timeoutsFor(m_settings);
+    m_port.settle(std::chrono::milliseconds(t.interval), std::chrono::milliseconds(t.constant));
+}
+
+// A normal answer is judged by its length, address, function and CRC, and by
+// what it says about itself: the byte count of a read answer must be twice
+// the count asked (else the length bit), and a write answer must echo the
+// start and count sent (else the function bit: it confirms another command).
+// An answer in exception form is judged by its own five bytes instead.
+ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError,
+                                      uint16_t& exception) const
 {
     ExchangeStatus status = 0;
     if (lineError && parityOn())
         status |= kLineError;
-    if (received != expectedLength)
+    if (received == 0)
+        status |= kNothingReceived;
+    const bool addressOk = m_settings.netAddress == 0 || m_answer[0] == uint8_t(m_settings.netAddress);
+
+    if (received > 1 && m_answer[1] == (t.function | 0x80))
+        return status | validateException(t, received, addressOk, exception);
+
+    if (received != t.answerLength)
         status |= kWrongLength;
-    if (m_settings.netAddress != 0 && m_answer[0] != uint8_t(m_settings.netAddress))
+    if (!addressOk)
         status |= kWrongAddress;
-    if (m_answer[1] != function)
+    if (m_answer[1] != t.function)
         status |= kWrongFunction;
-    if (m_answer[1] == (function | 0x80)) {
-        status |= kDeviceException;
-        exception = m_answer[2];
-    }
+    // The CRC sits where a normal answer has it, whatever arrived: a short
+    // answer fails here too.
+    const size_t crcAt = t.answerLength - 2;
     const uint16_t carried = uint16_t(m_answer[crcAt] | (m_answer[crcAt + 1] << 8));
     if (carried != ModbusCrc16(m_answer.data(), crcAt - 1))
         status |= kCrcMismatch;
-    if (received == 0)
-        status |= kNothingReceived;
+    if (m_answer[1] == t.function) {
+        if (t.function == 3 && m_answer[2] != t.answerLength - 5)
+            status |= kWrongLength;
+        if (t.function == 16 && !std::equal(&m_answer[2], &m_answer[6], &m_request[2]))
+            status |= kWrongFunction;
+    }
     return status;
 }
 
-ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+// Address, function | 0x80, code, CRC. Only a frame whose own CRC and address
+// hold is the device's word; the bits are then the ones such a short frame
+// has always raised against the normal length (0x001A for a read or a write),
+// so a caller sees the exception as before. Anything else in exception form
+// is a damaged or foreign frame and is reported as such: the function bit
+// with the CRC and address bits (never the length bit unless the frame is not
+// five bytes long), so the report names the CRC or the address.
+ExchangeStatus ModbusMaster::validateException(const Transaction& t, size_t received, bool addressOk,
+                                               uint16_t& exception) const
 {
-    // While the answer comes in, the port runs the pump its owner gave it:
-    // the window's repaints without user input, so no click can start a
-    // second exchange in the middle of a reception.
-    const size_t answerLength = 2u * count + 5;
+    constexpr size_t kExceptionLength = 5;
+    const uint16_t carried = uint16_t(m_answer[3] | (m_answer[4] << 8));
+    const bool crcOk = received >= kExceptionLength && carried == ModbusCrc16(m_answer.data(), 2);
+    if (crcOk && addressOk) {
+        exception = m_answer[2];
+        return kDeviceException | kWrongFunction | (received != t.answerLength ? kWrongLength : 0);
+    }
+    ExchangeStatus status = kWrongFunction;
+    if (!crcOk)
+        status |= kCrcMismatch;
+    if (!addressOk)
+        status |= kWrongAddress;
+    if (received != kExceptionLength)
+        status |= kWrongLength;
+    return status;
+}
+
+void ModbusMaster::logSend(const Transaction& t, unsigned attempt)
+{
+    if (!m_settings.loggingOn())
+        return;
+    if (t.function == 3)
+        m_log.readSend(m_settings.logFileName, attempt, m_request.data(), t.requestLength);
+    else
+        m_log.writeSend(m_settings.logFileName, t.label, m_request.data(), t.requestLength);
+}
+
+void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, size_t received)
+{
+    if (!m_settings.loggingOn())
+        return;
+    if (t.function == 3)
+        m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
+    else
+        m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
+}
+
+ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exception)
+{
+    // Reads and writes alike keep the window alive: between the steps pending
+    // events run, and while the answer comes in the port runs the pump its
+    // owner gave it (repaints without user input, so no click can start a
+    // second exchange in the middle of a reception).
+    const auto events = [this] { m_waiter.ProcessEvents(); };
+
+    // One receive asks for more than an answer holds, so that surplus bytes
+    // show, but it need not wait out the inter-character time-out: an answer
+    // (or exception) that proves itself whole by its CRC ends it at once, as
+    // a master that knows the answer's length can; one that is as long as an
+    // answer but does not check out ends it after the line has gone quiet,
+    // so that what else belongs to it is counted.
+    const uint8_t exceptionForm = t.function | 0x80;
+    const size_t answerLength = t.answerLength;
+    const FrameEnd frameEnd{[exceptionForm, answerLength](const uint8_t* bytes, size_t count) {
+                                const size_t length = count >= 2 && bytes[1] == exceptionForm ? 5 : answerLength;
+                                if (count < length)
+                                    return FrameProgress::Partial;
+                                const uint16_t carried = uint16_t(bytes[length - 2] | (bytes[length - 1] << 8));
+                                return carried == ModbusCrc16(bytes, length - 3) ? FrameProgress::Checked
+                                                                                 : FrameProgress::Complete;
+                            },
+                            frameSilence(m_settings)};
+
     unsigned attempt = 0; // failed attempts so far; also the log's attempt number
     unsigned made = 0;
     ExchangeStatus status = 0;
     for (;;) {
         ++made;
         exception = 0;
-        status = 0;
-        m_request.fill(0);
         m_answer.fill(0);
+        if (m_keeper)
+            m_keeper->ensureOpen();
 
-        m_request[0] = uint8_t(m_settings.netAddress);
-        m_request[1] = 3;
-        m_request[2] = uint8_t(start >> 8);
-        m_request[3] = uint8_t(start & 0xFF);
-        m_request[4] = 0;
-        m_request[5] = count;
-        putCrc(m_request.data(), 5);
-
+        // Never talk over a device that is still sending (the rest of an
+        // answer the last attempt stopped reading): the request would collide
+        // with it, and every answer after would come out of step.
+        settleLine();
         m_port.purge();
-        m_waiter.ProcessEvents();
+        events();
         m_port.setTimeouts(timeoutsFor(m_settings));
-        m_waiter.ProcessEvents();
+        events();
         m_port.takeLineError();
-        m_waiter.ProcessEvents();
-        m_port.send(m_request.data(), 8);
-        m_waiter.ProcessEvents();
+        events();
+        m_port.send(m_request.data(), t.requestLength);
+        events();
         m_port.takeLineError();
-        m_waiter.ProcessEvents();
-        if (m_settings.loggingOn())
-            m_log.readSend(m_settings.logFileName, attempt, m_request.data(), 8);
+        events();
+        logSend(t, attempt);
 
-        // Two more than a normal answer: the read then ends by a time-out after
-        // the last byte, and surplus bytes show up as a length error.
-        m_waiter.ProcessEvents();
-        const size_t received = m_port.receive(m_answer.data(), answerLength + 2);
-        m_waiter.ProcessEvents();
-        if (m_settings.loggingOn())
-            m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
-        m_waiter.ProcessEvents();
+        events();
+        const size_t received = m_port.receive(m_answer.data(), t.receiveLength, frameEnd);
+        events();
+        logAnswer(t, attempt, received);
+        events();
         const bool lineError = m_port.takeLineError();
-        m_waiter.ProcessEvents();
+        events();
 
-        // The broadcast-to-all address gets no checks and no values.
+        // The broadcast-to-all address gets no checks, no retry and no values.
         if (m_settings.netAddress == 255) {
             exception = 0;
-            return 0;
+            return {0, false};
         }
 
-        status = validate(received, answerLength, 3, answerLength - 2, lineError, exception);
+        status = validate(t, received, lineError, exception);
+        // Closed before the attempt, or dropped during it as its device went
+        // away: not a silent device, and the report must say so.
+        if (status != 0 && !m_port.isOpen())
+            status |= kPortGone;
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
             if (attempt < m_settings.attempts) {
-                m_waiter.ProcessEvents();
+                events();
                 m_waiter.PumpWait(WaitChannel::Write, 1000);
                 continue;
             }
         }
         break;
     }
-    for (size_t i = 0; i < count; ++i)
-        values[i] = uint16_t((m_answer[3 + 2 * i] << 8) | m_answer[4 + 2 * i]);
     // Set when more than one attempt went out; a single failed attempt
     // (Reask_val 1) has nothing to flag.
     if (made > 1)
         status |= kRetried;
-    return status;
+    return {status, true};
+}
+
+ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+{
+    m_request.fill(0);
+    m_request[0] = uint8_t(m_settings.netAddress);
+    m_request[1] = 3;
+    m_request[2] = uint8_t(start >> 8);
+    m_request[3] = uint8_t(start & 0xFF);
+    m_request[4] = 0;
+    m_request[5] = count;
+    putCrc(m_request.data(), 5);
+
+    const size_t answerLength = 2u * count + 5;
+    // Two more than a normal answer, so that up to two surplus bytes show up
+    // as a length error.
+    const Transaction t{3, 8, answerLength, answerLength + 2, {}};
+    const Outcome outcome = transact(t, exception);
+    if (!outcome.checked)
+        return outcome.status;
+    // Copied whatever the outcome; bytes that never came are zeros.
+    for (size_t i = 0; i < count; ++i)
+        values[i] = uint16_t((m_answer[3 + 2 * i] << 8) | m_answer[4 + 2 * i]);
+    return outcome.status;
+}
+
+size_t ModbusMaster::buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values)
+{
+    const size_t requestLength = 2u * count + 9;
+    m_request.fill(0);
+    m_request[0] = address;
+    m_request[1] = 16;
+    m_request[2] = uint8_t(start >> 8);
+    m_request[3] = uint8_t(start & 0xFF);
+    m_request[4] = 0;
+    m_request[5] = count;
+    m_request[6] = uint8_t(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        m_request[7 + 2 * i] = uint8_t(values[i] >> 8);
+        m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
+    }
+    putCrc(m_request.data(), requestLength - 3);
+    return requestLength;
 }
 
 ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
                                             uint16_t& exception, QStringView label)
 {
-    // No window events run during a write attempt, only in the pause between attempts.
-    PumpScope pump(m_port, {});
-    const size_t requestLength = 2u * count + 9;
-    unsigned attempt = 0; // failed attempts so far; also the log's attempt number
-    unsigned made = 0;
-    ExchangeStatus status = 0;
-    for (;;) {
-        ++made;
-        exception = 0;
-        status = 0;
-        m_request.fill(0);
-        m_answer.fill(0);
-
-        m_request[0] = uint8_t(m_settings.netAddress);
-        m_request[1] = 16;
-        m_request[2] = uint8_t(start >> 8);
-        m_request[3] = uint8_t(start & 0xFF);
-        m_request[4] = 0;
-        m_request[5] = count;
-        m_request[6] = uint8_t(2 * count);
-        for (size_t i = 0; i < count; ++i) {
-            m_request[7 + 2 * i] = uint8_t(values[i] >> 8);
-            m_request[8 + 2 * i] = uint8_t(values[i] & 0xFF);
-        }
-        putCrc(m_request.data(), requestLength - 3);
-
-        m_port.purge();
-        m_port.setTimeouts(timeoutsFor(m_settings));
-        m_port.takeLineError();
-        m_port.send(m_request.data(), requestLength);
-        m_port.takeLineError();
-        if (m_settings.loggingOn())
-            m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
-        const size_t received = m_port.receive(m_answer.data(), 8);
-        if (m_settings.loggingOn())
-            m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
-        const bool lineError = m_port.takeLineError();
-
-        if (m_settings.netAddress == 255) {
-            exception = 0;
-            return 0;
-        }
-
-        status = validate(received, 8, 16, 6, lineError, exception);
-        if ((status & m_settings.retryMask) != 0) {
-            ++attempt;
-            if (attempt < m_settings.attempts) {
-                m_waiter.PumpWait(WaitChannel::Write, 1000);
-                continue;
-            }
-        }
-        break;
-    }
-    // Set when more than one attempt went out; a single failed attempt
-    // (Reask_val 1) has nothing to flag.
-    if (made > 1)
-        status |= kRetried;
+    const size_t requestLength = buildWriteRequest(uint8_t(m_settings.netAddress), start, count, values);
+    const Transaction t{16, requestLength, 8, 8, label};
+    const ExchangeStatus status = transact(t, exception).status;
     if (m_settings.loggingOn() && status != 0)
         m_log.writeError(m_settings.logFileName, status, exception);
     return status;
+}
+
+bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, QStringView label)
+{
+    const size_t requestLength = buildWriteRequest(0, start, count, values);
+    if (m_keeper)
+        m_keeper->ensureOpen();
+    settleLine();
+    m_port.purge();
+    const bool sent = m_port.send(m_request.data(), requestLength) == requestLength;
+    if (m_settings.loggingOn())
+        m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
+    return sent;
 }
 
 } // namespace kve

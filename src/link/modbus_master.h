@@ -2,10 +2,12 @@
 
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
+#include "link/port_keeper.h"
 #include "link/serial_port.h"
 #include "link/transport.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace kve {
@@ -23,8 +25,21 @@ public:
     ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
                                   QStringView label) override;
 
+    // Function 16 to every device at once (address 0): under Modbus no device
+    // answers a broadcast, so the request goes out once and nothing is awaited
+    // or checked. Logged as a write without its answer block. Returns whether
+    // the whole request went out.
+    bool BroadcastWriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, QStringView label);
+
+    // With a keeper, a closed port is opened again before each attempt.
+    void setPortKeeper(PortKeeper* keeper) { m_keeper = keeper; }
+
     // The read time-outs of one attempt for the current settings.
     static ReadTimeouts timeoutsFor(const LinkSettings& settings);
+    // The silence that ends an answer that is complete but does not check
+    // out: 3.5 characters up to 19200 baud (11 bits with parity, 10
+    // without), a fixed 1.75 ms above.
+    static std::chrono::nanoseconds frameSilence(const LinkSettings& settings);
 
 private:
     // Requests and answers are at most 256 bytes for any count the device
@@ -33,14 +48,42 @@ private:
     static constexpr size_t kBufferSize = 2 * 255 + 9;
     using Buffer = std::array<uint8_t, kBufferSize>;
 
-    ExchangeStatus validate(size_t received, size_t expectedLength, uint8_t function, size_t crcAt,
-                            bool lineError, uint16_t& exception) const;
+    // What one transaction is, as far as the shared request path cares; the
+    // request itself is already in m_request.
+    struct Transaction
+    {
+        uint8_t function;      // 3 or 16
+        size_t requestLength;
+        size_t answerLength;   // of a normal answer
+        size_t receiveLength;  // asked of the port
+        QStringView label;     // writes: the exchange log's heading
+    };
+
+    struct Outcome
+    {
+        ExchangeStatus status;
+        bool checked; // false for address 255: no validation, the answer means nothing
+    };
+    // Sends the request and takes its answer, attempt after attempt as the
+    // retry mask and the attempt count say; the last attempt's status with
+    // the retried bit.
+    Outcome transact(const Transaction& t, uint16_t& exception);
+    // Waits until a device that is still sending has finished.
+    void settleLine();
+    // Builds the function 16 request for the address; returns its length.
+    size_t buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values);
+    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;
+    ExchangeStatus validateException(const Transaction& t, size_t received, bool addressOk,
+                                     uint16_t& exception) const;
+    void logSend(const Transaction& t, unsigned attempt);
+    void logAnswer(const Transaction& t, unsigned attempt, size_t received);
     bool parityOn() const { return m_settings.parity == 1 || m_settings.parity == 2; }
 
     SerialPort& m_port;
     const LinkSettings& m_settings;
     Waiter& m_waiter;
     ExchangeLog& m_log;
+    PortKeeper* m_keeper = nullptr;
     Buffer m_request{};
     Buffer m_answer{};
 };

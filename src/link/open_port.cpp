@@ -3,7 +3,34 @@
 #include "link/link_settings.h"
 #include "link/port_map.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kve {
+
+namespace {
+
+PortOpenResult failed(QString reason, PortFailureReporter* reporter)
+{
+    if (reporter)
+        reporter->showPortFailureReason(kPortFailureTitle, kPortFailureText, reason);
+    return {false, std::move(reason)};
+}
+
+} // namespace
+
+QString portFailureReason(const std::string& devicePath, int error)
+{
+    QString reason = QString::fromStdString(devicePath);
+    if (error == 0)
+        return reason;
+    reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    if (error == EACCES || error == EPERM)
+        reason += QStringLiteral(" — нет прав: пользователь не в группе dialout");
+    else if (error == EBUSY)
+        reason += QStringLiteral(" — порт занят другой программой");
+    return reason;
+}
 
 uint32_t openTimeoutOfIndex(uint16_t baudIndex)
 {
@@ -11,15 +38,14 @@ uint32_t openTimeoutOfIndex(uint16_t baudIndex)
     return kOpenTimeouts[baudIndex <= 10 ? baudIndex : 7];
 }
 
-bool openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex, uint16_t dataBits,
-                  uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter)
+PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
+                            uint16_t dataBits, uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter)
 {
     port.close();
-    if (devicePath.empty() || !port.open(devicePath)) {
-        if (reporter)
-            reporter->showPortFailure(kPortFailureTitle, kPortFailureText);
-        return false;
-    }
+    if (devicePath.empty())
+        return failed(QStringLiteral("устройство порта не задано"), reporter);
+    if (!port.open(devicePath))
+        return failed(portFailureReason(devicePath, port.openError()), reporter);
     LineSettings line;
     line.baudRate = baudRateOfIndex(baudIndex);
     line.dataBits = dataBits >= 5 && dataBits <= 8 ? uint8_t(dataBits) : uint8_t(8);
@@ -36,14 +62,21 @@ bool openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baud
     port.setTimeouts(timeouts);
     port.purge();
     port.setQueueSizes(1024, 1024);
-    return true;
+    return {true, {}};
 }
 
 bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint16_t baudIndex,
               uint16_t dataBits, uint16_t parity, uint16_t /*stopBits: always one*/, uint16_t timeOut,
               PortFailureReporter* reporter)
 {
-    return openPortPath(port, ports.devicePath(portNumber), baudIndex, dataBits, parity, timeOut, reporter);
+    const std::string path = ports.devicePath(portNumber);
+    if (path.empty()) {
+        port.close();
+        return failed(QStringLiteral("COM%1 нет в %2").arg(portNumber).arg(QString::fromLatin1(kPortMapFileName)),
+                      reporter)
+            .ok;
+    }
+    return openPortPath(port, path, baudIndex, dataBits, parity, timeOut, reporter).ok;
 }
 
 } // namespace kve

@@ -17,10 +17,34 @@ class PortFailureReporter
 public:
     virtual ~PortFailureReporter() = default;
     virtual void showPortFailure(const QString& title, const QString& text) = 0;
+    // The same failure with the device and the system's reason for a second
+    // line (portFailureReason). A reporter that does not show the reason gets
+    // the first line alone, as it always has.
+    virtual void showPortFailureReason(const QString& title, const QString& text, const QString& reason)
+    {
+        (void)reason;
+        showPortFailure(title, text);
+    }
 };
 
 inline const QString kPortFailureTitle = QStringLiteral("Ошибка");
 inline const QString kPortFailureText = QStringLiteral("Невозможно открыть последовательный порт");
+
+// "/dev/ttyUSB0: Permission denied — нет прав: пользователь не в группе
+// dialout": the device, the system's reason for errno `error` and, for the
+// usual ones, what to do about it.
+QString portFailureReason(const std::string& devicePath, int error);
+
+// Whether the port opened, and why not.
+struct PortOpenResult
+{
+    bool ok = false;
+    QString reason; // second line of the failure message; empty on success
+
+    explicit operator bool() const { return ok; }
+    // Both lines: kPortFailureText, then the reason.
+    QString message() const { return kPortFailureText + u'\n' + reason; }
+};
 
 // Open-time interval and per-byte time-out of a baud-rate index 0..10.
 uint32_t openTimeoutOfIndex(uint16_t baudIndex);
@@ -33,7 +57,7 @@ bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint1
               PortFailureReporter* reporter);
 
 // The same for a device named by its path.
-bool openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex, uint16_t dataBits,
-                  uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter);
+PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
+                            uint16_t dataBits, uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter);
 
 } // namespace kve

@@ -51,7 +51,8 @@ tcflag_t sizeOf(uint8_t dataBits)
 }
 
 // Opens a terminal device the way the port is always opened: never as the
-// controlling terminal, never waiting for carrier, exclusively.
+// controlling terminal, never waiting for carrier, exclusively. On failure
+// errno says why; a port another program holds is EBUSY either way.
 int openExclusive(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -59,12 +60,14 @@ int openExclusive(const std::string& path)
         return -1;
     if (!::isatty(fd)) {
         ::close(fd);
+        errno = ENOTTY;
         return -1;
     }
     // TIOCEXCL keeps other processes out, but not root; the advisory lock also
     // catches another copy of the tool running as root.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        errno = EBUSY;
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -88,8 +91,11 @@ bool PosixSerialPort::open(const std::string& devicePath)
 {
     close();
     const int fd = openExclusive(devicePath);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return false;
+    }
+    m_openError = 0;
     m_fd = fd;
     m_path = devicePath;
     ++m_generation;
@@ -158,6 +164,47 @@ void PosixSerialPort::purge()
         ::tcflush(m_fd, TCIOFLUSH);
 }
 
+void PosixSerialPort::settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit)
+{
+    if (m_fd < 0)
+        return;
+    const uint64_t generation = m_generation;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastByte{};
+    bool heard = false;
+    uint8_t sink[256];
+    for (;;) {
+        // Taken before the read: a byte that comes after it is read below.
+        const Clock::time_point now = Clock::now();
+        const ssize_t n = ::read(m_fd, sink, sizeof sink);
+        if (n > 0) {
+            heard = true;
+            lastByte = Clock::now();
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            dropVanished();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (!heard)
+            return; // a quiet line
+        const Clock::time_point deadline =
+            std::min(lastByte + std::chrono::duration_cast<Clock::duration>(silence), start + limit);
+        if (now >= deadline)
+            return;
+        callPump();
+        if (generation != m_generation || m_fd < 0)
+            return;
+        const auto wait = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kPumpSlice);
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec ts{0, static_cast<long>(ns)};
+        pollfd pfd{m_fd, POLLIN, 0};
+        ::ppoll(&pfd, 1, &ts, nullptr);
+    }
+}
+
 void PosixSerialPort::setQueueSizes(size_t, size_t)
 {
     // The kernel's buffers are fixed and larger than any frame.
@@ -220,7 +267,7 @@ size_t PosixSerialPort::send(const uint8_t* bytes, size_t count)
     return sent;
 }
 
-size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
+size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end)
 {
     if (m_fd < 0 || maxBytes == 0)
         return 0;
@@ -236,6 +283,7 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
     const auto interval = std::chrono::milliseconds(t.interval);
 
     size_t got = 0;
+    bool frameComplete = false;
     Clock::time_point lastByte{};
     Clock::time_point lastPump = start;
     for (;;) {
@@ -245,6 +293,10 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
             lastByte = Clock::now();
             if (got == maxBytes)
                 return got;
+            const FrameProgress progress = end.progress ? end.progress(buffer, got) : FrameProgress::Partial;
+            if (progress == FrameProgress::Checked)
+                return got;
+            frameComplete = frameComplete || progress == FrameProgress::Complete;
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -262,6 +314,8 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes)
             deadline = totalDeadline;
         if (intervalLimited && got > 0)
             deadline = std::min(deadline, lastByte + interval);
+        if (frameComplete)
+            deadline = std::min(deadline, lastByte + std::chrono::duration_cast<Clock::duration>(end.silence));
         if (now >= deadline)
             return got;
 

@@ -21,17 +21,20 @@ public:
     bool open(const std::string& devicePath) override;
     void close() override;
     bool isOpen() const override { return m_fd >= 0; }
+    int openError() const override { return m_openError; }
 
     bool configure(const LineSettings& line) override;
     void setTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
     ReadTimeouts timeouts() const override { return m_timeouts; }
     void purge() override;
+    void settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit) override;
     void setQueueSizes(size_t receive, size_t transmit) override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
 
     size_t send(const uint8_t* bytes, size_t count) override;
-    size_t receive(uint8_t* buffer, size_t maxBytes) override;
+    using SerialPort::receive;
+    size_t receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end) override;
     bool takeLineError() override;
 
     const std::string& devicePath() const { return m_path; }
@@ -48,6 +51,7 @@ private:
     void callPump();
 
     int m_fd = -1;
+    int m_openError = 0;
     std::string m_path;
     ReadTimeouts m_timeouts;
     uint64_t m_lineErrors = 0;

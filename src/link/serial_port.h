@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,26 @@ struct ReadTimeouts
     uint32_t constant = 0;
 };
 
+// How far the bytes in hand go towards a whole frame.
+enum class FrameProgress
+{
+    Partial,  // not yet: the time-outs govern the gaps
+    Complete, // as long as a frame should be, but not proven whole
+    Checked,  // as long as a frame should be and proven whole by its own check
+};
+
+// When a receive may end before it has all the bytes it asked for. A checked
+// frame ends it at once (bytes that came along with it are kept). A frame
+// that is only complete ends it once the line has stayed silent for
+// `silence`; a byte within the silence is taken and the silence starts again,
+// so surplus bytes show in the count. Without `progress` only the time-outs
+// end a receive.
+struct FrameEnd
+{
+    std::function<FrameProgress(const uint8_t* bytes, size_t count)> progress;
+    std::chrono::nanoseconds silence{0};
+};
+
 // The serial service the link needs. A port that cannot be reached answers
 // every call harmlessly: sends write nothing and reads receive nothing.
 class SerialPort
@@ -47,6 +68,9 @@ public:
     virtual bool open(const std::string& devicePath) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed, as an errno value (EBUSY when another program
+    // holds the port); 0 when not known.
+    virtual int openError() const { return 0; }
 
     // Also lowers DTR and RTS.
     virtual bool configure(const LineSettings& line) = 0;
@@ -54,14 +78,25 @@ public:
     virtual ReadTimeouts timeouts() const = 0;
     // Discards unread input and unsent output.
     virtual void purge() = 0;
+    // When input is still coming in (a device finishing an answer that was
+    // not read to its end), takes and drops it until the line has been quiet
+    // for `silence`, but no longer than `limit`; returns at once when nothing
+    // is coming in.
+    virtual void settle(std::chrono::nanoseconds silence, std::chrono::milliseconds limit)
+    {
+        (void)silence;
+        (void)limit;
+    }
     virtual void setQueueSizes(size_t receive, size_t transmit) = 0;
     virtual void setDtr(bool on) = 0;
     virtual void setRts(bool on) = 0;
 
     // Returns the number of bytes handed to the line.
     virtual size_t send(const uint8_t* bytes, size_t count) = 0;
-    // Receives up to maxBytes under the read time-outs; returns how many arrived.
-    virtual size_t receive(uint8_t* buffer, size_t maxBytes) = 0;
+    // Receives up to maxBytes under the read time-outs, or until the frame
+    // has ended as `end` says; returns how many arrived.
+    virtual size_t receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end) = 0;
+    size_t receive(uint8_t* buffer, size_t maxBytes) { return receive(buffer, maxBytes, FrameEnd{}); }
     // Whether a parity, framing, overrun or break error occurred since the last
     // call; clears the state.
     virtual bool takeLineError() = 0;

@@ -17,6 +17,10 @@ inline constexpr ExchangeStatus kWrongFunction = 0x0008;
 inline constexpr ExchangeStatus kDeviceException = 0x0010;
 inline constexpr ExchangeStatus kCrcMismatch = 0x0020;
 inline constexpr ExchangeStatus kNothingReceived = 0x0040;
+// The port was not open for the exchange: its device went away (adapter
+// unplugged, hung up) or could not be opened again. Set with what the attempt
+// found otherwise (nothing received, as a rule).
+inline constexpr ExchangeStatus kPortGone = 0x0080;
 inline constexpr ExchangeStatus kRetried = 0x8000;
 
 // Read callers ignore the retried bit; write sequences do not.

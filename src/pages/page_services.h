@@ -26,9 +26,14 @@ struct PageServices
     std::function<bool(PageIndex)> isCurrentPage;
     // The period of the cyclic reads of the measured value and diagnostics pages.
     int pollPeriodMs = 1000;
+    // The port as a message that names it (a port that went away) shows it.
+    std::function<PortIdentity()> port = {};
 
     // The box of a failed transaction, if its status calls for one.
-    void reportExchange(ExchangeStatus status, uint16_t exception) { ReportExchange(dialogs, status, exception); }
+    void reportExchange(ExchangeStatus status, uint16_t exception)
+    {
+        ReportExchange(dialogs, status, exception, port ? port() : PortIdentity{});
+    }
 };
 
 } // namespace kve

@@ -252,7 +252,7 @@ bool Simulator::run(std::string& error)
         std::optional<Clock::time_point> deadline;
         if (!m_out.empty() && !wantWrite)
             deadline = m_out.front().at;
-        if (!m_rx.empty()) {
+        if (!m_framer.empty()) {
             const auto end = m_lastRx + silence();
             deadline = deadline ? std::min(*deadline, end) : end;
         }
@@ -291,7 +291,7 @@ bool Simulator::run(std::string& error)
                 return false;
             }
         }
-        if (!m_rx.empty())
+        if (!m_framer.empty())
             parseFrames(now, now - m_lastRx >= silence());
 
         size_t index = m_listenFd >= 0 ? 3 : 2;
@@ -321,36 +321,17 @@ void Simulator::receive(Clock::time_point now)
             break;
         // A new request: whatever the master left unread of an earlier
         // answer is gone from the wire by now.
-        if (m_rx.empty() && m_slaveFd >= 0)
+        if (m_framer.empty() && m_slaveFd >= 0)
             ::tcflush(m_slaveFd, TCIFLUSH);
-        m_rx.insert(m_rx.end(), buffer, buffer + n);
+        m_framer.add(buffer, static_cast<size_t>(n));
         m_lastRx = now;
     }
 }
 
 void Simulator::parseFrames(Clock::time_point now, bool silence)
 {
-    while (!m_rx.empty()) {
-        size_t expected = 0;
-        if (m_rx.size() >= 2 && m_rx[1] == 3)
-            expected = 8;
-        else if (m_rx.size() >= 7 && m_rx[1] == 16)
-            expected = 9u + m_rx[6];
-        if (expected != 0 && m_rx.size() >= expected && crcMatches(m_rx.data(), expected)) {
-            std::vector<uint8_t> frame(m_rx.begin(), m_rx.begin() + static_cast<std::ptrdiff_t>(expected));
-            m_rx.erase(m_rx.begin(), m_rx.begin() + static_cast<std::ptrdiff_t>(expected));
-            dispatch(frame, now);
-            continue;
-        }
-        if (!silence)
-            return;
-        // The line went quiet: the whole burst is one frame, good or bad.
-        if (m_rx.size() >= 4 && crcMatches(m_rx.data(), m_rx.size()))
-            dispatch(m_rx, now);
-        else
-            ++m_lineStats.badFrames;
-        m_rx.clear();
-    }
+    for (const std::vector<uint8_t>& frame : m_framer.take(silence, m_lineStats.badFrames))
+        dispatch(frame, now);
 }
 
 void Simulator::dispatch(const std::vector<uint8_t>& frame, Clock::time_point now)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/request_framer.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
 
@@ -88,7 +89,7 @@ private:
     std::string m_devicePath;
     bool m_linkMade = false;
     bool m_controlMade = false;
-    std::vector<uint8_t> m_rx;
+    RequestFramer m_framer;
     Clock::time_point m_lastRx{};
     std::deque<Outgoing> m_out;
     std::vector<Client> m_clients;

@@ -561,9 +561,9 @@ const DumpGroup kGroups[] = {
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kAdcCodes, d.params.adcCodes); }},
 };
 
-std::string failureText(ExchangeStatus status, uint16_t exception)
+std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         return message->text.toStdString();
     return "status 0x" + FormatHex4(status);
 }
@@ -595,7 +595,7 @@ const DumpSection* DeviceDump::section(const std::string& name) const
     return nullptr;
 }
 
-DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing)
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing, const PortIdentity& port)
 {
     DeviceDump dump;
     DeviceContext device{transport, waiter, dump.image.params};
@@ -606,7 +606,7 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
         // the others either; asking each of them would take minutes.
         if (&group == &kGroups[0] && (status & kNothingReceived) && !keepGoing) {
             dump.silent = true;
-            dump.silence = failureText(status, exception);
+            dump.silence = failureText(status, exception, port);
             return dump;
         }
         DumpSection section{group.section, {}, readSucceeded(status, exception)};
@@ -617,7 +617,7 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
         } else {
             // The mirror may hold part of a group that failed halfway; only
             // the failure is written, never values that were not all read.
-            section.lines = {{"error", failureText(status, exception)}};
+            section.lines = {{"error", failureText(status, exception, port)}};
         }
         dump.sections.push_back(std::move(section));
     }

@@ -7,6 +7,7 @@
 
 #include "device/device_context.h"
 #include "device/device_params.h"
+#include "link/port_identity.h"
 #include "view/gathered.h"
 
 #include <QByteArray>
@@ -57,7 +58,9 @@ struct DeviceDump
 // Reads every readable group through the device operations. A group that
 // fails gets "error=<message>" and the rest is still read; unless keepGoing, a
 // first group that gets no answer at all ends the dump there.
-DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing);
+// A failure that names the port (it went away) names it as port says.
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing,
+                          const PortIdentity& port = {});
 
 // The settings-file text (UTF-8, LF): the [DUMP] format section, then a
 // section per group.

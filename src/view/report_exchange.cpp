@@ -2,13 +2,34 @@
 
 namespace kve {
 
-std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception)
+namespace {
+
+// "COM3 (/dev/ttyUSB0)", or whichever of the two is known.
+QString portText(const PortIdentity& port)
+{
+    if (port.name.isEmpty())
+        return port.devicePath;
+    if (port.devicePath.isEmpty())
+        return port.name;
+    return port.name + QStringLiteral(" (") + port.devicePath + u')';
+}
+
+} // namespace
+
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
     const QString exchangeError = QStringLiteral("Ошибка в обмене.");
     const QString deviceError = QStringLiteral("Устройство сообщает об ошибке");
     const unsigned bits = status & 0xFF;
-    // A silent device also raises the length, address, function and CRC bits,
-    // and an exception answer is short: these two come first.
+    // A port that is gone also received nothing; a silent device also raises
+    // the length, address, function and CRC bits, and an exception answer is
+    // short: these come first.
+    if (bits & kPortGone) {
+        const QString which = portText(port);
+        return ExchangeMessage{exchangeError, QStringLiteral("Последовательный порт ")
+                                                  + (which.isEmpty() ? QString() : which + u' ')
+                                                  + QStringLiteral("недоступен: адаптер отключен или порт закрыт.")};
+    }
     if (bits & kNothingReceived)
         return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};
     if (bits & kDeviceException) {
@@ -35,9 +56,9 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     return std::nullopt;
 }
 
-void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception)
+void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    if (const auto message = exchangeMessage(status, exception))
+    if (const auto message = exchangeMessage(status, exception, port))
         sink.showWarning(message->title, message->text);
 }
 

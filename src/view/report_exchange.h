@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/port_identity.h"
 #include "link/transport.h"
 
 #include <QString>
@@ -16,8 +17,10 @@ struct ExchangeMessage
 };
 
 // The one message for a failed transaction, by fixed priority; nothing when
-// no reportable bit is set. The retried bit is ignored.
-std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception);
+// no reportable bit is set. The retried bit is ignored. The port is named
+// when it is the port that failed.
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception,
+                                               const PortIdentity& port = {});
 
 // Modal warning boxes with a single OK button; the window implements it.
 class MessageSink
@@ -28,6 +31,6 @@ public:
 };
 
 // Shows the message of exchangeMessage(), if any.
-void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception);
+void ReportExchange(MessageSink& sink, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});
 
 } // namespace kve

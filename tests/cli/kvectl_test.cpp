@@ -4,6 +4,8 @@
 #include "support/link_test_support.h"
 #include "support/pty_pair.h"
 
+#include "link/posix_serial_port.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,9 +113,18 @@ TEST(Kvectl, ExchangeFailureExitsOne)
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Адрес данных выходит за допустимые границы."), std::string::npos) << r.err;
 
-    const CliRun missing = kvectl({"read", "0", "1", "--port", dir.filePath("no-such-tty").toStdString()});
+    const std::string nowhere = dir.filePath("no-such-tty").toStdString();
+    const CliRun missing = kvectl({"read", "0", "1", "--port", nowhere});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_NE(missing.err.find("Невозможно открыть последовательный порт"), std::string::npos);
+    EXPECT_NE(missing.err.find("Невозможно открыть последовательный порт\n" + nowhere + ": "), std::string::npos)
+        << missing.err;
+
+    // Held by another program: the reason says so.
+    PosixSerialPort holder;
+    ASSERT_TRUE(holder.open(pty.slavePath()));
+    const CliRun busy = kvectl({"read", "0", "1", "--port", pty.slavePath()});
+    EXPECT_EQ(busy.code, 1);
+    EXPECT_NE(busy.err.find("порт занят другой программой"), std::string::npos) << busy.err;
 }
 
 TEST(Kvectl, BadArgumentsExitTwo)
@@ -165,4 +176,56 @@ TEST(Kvectl, ExecutableExitCodes)
     EXPECT_EQ(status("--help"), 0);
     EXPECT_EQ(status("read 0"), 2);
     EXPECT_EQ(status("frobnicate"), 2);
+}
+
+// Address 0 is a broadcast: no device answers it, so a write goes out once
+// and is reported as sent, and a read (which could only time out) is refused,
+// as is a read at 255, whose answer nothing would check.
+TEST(Kvectl, SpecialAddresses)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    {
+        Responder device(pty, 11, {});
+        const CliRun r = kvectl({"--port", pty.slavePath(), "--address", "0", "write", "1046", "1"});
+        device.join();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "sent 1 register(s) from 1046 to every device (broadcast, no answer expected)\n");
+        EXPECT_EQ(device.request, hex("00 10 04 16 00 01 02 00 01 2D 36"));
+        // Sent once: nothing followed the first frame. kvectl has closed the
+        // port, so the master side reads what is left and then meets EIO.
+        uint8_t more[16];
+        EXPECT_LT(::read(pty.master(), more, sizeof more), 1);
+    }
+
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> args;
+        const char* devDat;
+    };
+    const Row rows[] = {
+        {"read at 0", {"--address", "0", "read", "0", "1"}, ""},
+        {"read at 255", {"--address", "255", "read", "0", "1"}, ""},
+        {"dump at 255 from dev.dat", {"dump"}, "[DEVICE]\r\nNetAdrr=255\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            QFile f(dir.filePath("dev.dat"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(row.devDat);
+        }
+        std::vector<std::string> args{"--port", pty.slavePath()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const CliRun r = kvectl(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("reads need an address 1..247"), std::string::npos) << r.err;
+    }
+    uint8_t anything[16];
+    EXPECT_LT(::read(pty.master(), anything, sizeof anything), 1); // no request went out
 }

@@ -4,6 +4,9 @@
 #include "support/link_test_support.h"
 
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,4 +163,47 @@ TEST(OpenPortTest, ReportsFailureOnlyWhenAsked)
     EXPECT_EQ(port.timeouts().interval, 48u);
     EXPECT_EQ(port.timeouts().multiplier, 48u);
     EXPECT_EQ(port.timeouts().constant, 1500u);
+}
+
+TEST(OpenPortTest, ReasonGoesOnASecondLine)
+{
+    struct Row
+    {
+        const char* what;
+        int error;
+        const char* hint; // after the system's text
+    };
+    const Row rows[] = {
+        {"no rights", EACCES, " — нет прав: пользователь не в группе dialout"},
+        {"not permitted", EPERM, " — нет прав: пользователь не в группе dialout"},
+        {"held by another program", EBUSY, " — порт занят другой программой"},
+        {"no such device: the system's word alone", ENOENT, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(portFailureReason("/dev/ttyUSB0", row.error),
+                  QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(row.error))
+                      + QString::fromUtf8(row.hint));
+    }
+
+    // A reporter that shows reasons gets it apart from the unchanged first line.
+    QTemporaryDir dir;
+    struct Reporter : PortFailureReporter
+    {
+        std::vector<QString> shown;
+        void showPortFailure(const QString&, const QString&) override { shown.push_back(QStringLiteral("no reason")); }
+        void showPortFailureReason(const QString& title, const QString& text, const QString& reason) override
+        {
+            shown.push_back(title + u'|' + text + u'|' + reason);
+        }
+    } reporter;
+    PortMap map(dir.filePath("ports.dat"));
+    ScriptedPort port;
+    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, &reporter));
+    const PortOpenResult unnamed = openPortPath(port, "", 7, 8, 0, 2000, &reporter);
+    EXPECT_FALSE(unnamed);
+    EXPECT_EQ(unnamed.message(), QStringLiteral("Невозможно открыть последовательный порт\nустройство порта не задано"));
+    EXPECT_EQ(reporter.shown,
+              (std::vector<QString>{QStringLiteral("Ошибка|Невозможно открыть последовательный порт|COM3 нет в ports.dat"),
+                                    QStringLiteral("Ошибка|Невозможно открыть последовательный порт|устройство порта не задано")}));
 }

@@ -1,5 +1,6 @@
 #include "link/crc16.h"
 #include "link/modbus_master.h"
+#include "view/report_exchange.h"
 #include "support/link_test_support.h"
 
 #include <QTemporaryDir>
@@ -98,7 +99,7 @@ TEST(ModbusMaster, OutcomeOfAnswers)
         {"Reask_val 1: no retry, no retried bit", false, 1, 1, 127, 0, {}, 0x006E, 0, 1, std::nullopt},
         {"mask 0x40: CRC error not retried", false, 1, 2, 0x40, 0, {{hex("01 03 04 00 0A 00 0B 9B F7")}}, 0x0020, 0,
          1, std::nullopt},
-        {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x003A, 2, 1, std::nullopt},
+        {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x0028, 0, 1, std::nullopt},
         {"mask 0x40: silence retried", false, 1, 2, 0x40, 0, {}, 0x806E, 0, 2, std::nullopt},
         // A whole exception frame followed by the zeroed rest of the buffer has a
         // CRC residue of 0, which equals the zeros at the CRC's normal place:
@@ -146,6 +147,94 @@ TEST(ModbusMaster, OutcomeOfAnswers)
     }
 }
 
+// Frames that look like an answer but are not what they claim. The exception
+// bit is the device's word and only a frame whose own address and CRC hold may
+// carry it; the rest must fail with the bits that make the report name the fault.
+TEST(ModbusMaster, AnswersThatAreNotWhatTheyClaim)
+{
+    struct Row
+    {
+        const char* what;
+        bool write; // write 1 to 1046, else read 2 registers from 1298; address 1
+        Bytes answer;
+        ExchangeStatus status;
+        uint16_t exception;
+        const char16_t* message;
+    };
+    const char16_t* length = u"При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.";
+    const char16_t* address = u"При приеме в ответе указан не адрес того устройства к которому обращались.";
+    const char16_t* crc = u"При приеме в ответе не сошлась контрольная сумма.";
+    const char16_t* function = u"В ответе указан не тот номер команды.";
+    const Row rows[] = {
+        {"read exception 2, well formed", false, hex("01 83 02 C0 F1"), 0x001A, 2,
+         u"Адрес данных выходит за допустимые границы."},
+        {"read exception frame with a bad CRC", false, hex("01 83 02 C0 F0"), 0x0028, 0, crc},
+        {"read exception frame from address 2", false, hex("02 83 02 30 F1"), 0x000C, 0, address},
+        {"read exception frame cut after its code", false, hex("01 83 02"), 0x002A, 0, length},
+        {"read exception frame with a surplus byte", false, hex("01 83 02 C0 F1 00"), 0x001A, 2,
+         u"Адрес данных выходит за допустимые границы."},
+        {"byte count 2 in a 2-register answer", false, hex("01 03 02 00 0A 00 0B 13 F6"), 0x0002, 0, length},
+        {"byte count 6 in a 2-register answer", false, hex("01 03 06 00 0A 00 0B E2 36"), 0x0002, 0, length},
+        {"write exception 3, well formed", true, hex("01 90 03 0C 01"), 0x001A, 3,
+         u"Величина данных превышает допустимое значение."},
+        {"write exception frame with a bad CRC", true, hex("01 90 03 0C 00"), 0x0028, 0, crc},
+        {"write exception frame from address 2", true, hex("02 90 03 FC 01"), 0x000C, 0, address},
+        {"write answer echoing another start", true, hex("01 10 04 17 00 01 B0 FD"), 0x0008, 0, function},
+        {"write answer echoing another count", true, hex("01 10 04 16 00 02 A1 3C"), 0x0008, 0, function},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        rig.port.answers = {{row.answer}};
+        uint16_t exception = 0xFFFF;
+        ExchangeStatus status = 0;
+        if (row.write) {
+            const uint16_t one = 1;
+            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+        } else {
+            uint16_t values[2];
+            status = rig.master.ReadRegisters(1298, 2, values, exception);
+        }
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(exception, row.exception);
+        const auto message = exchangeMessage(status, exception);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, QString::fromUtf16(row.message));
+    }
+}
+
+// A closed port is no silent device. With a keeper the port is opened again
+// before each attempt, and the exchange goes on as if it had never closed.
+TEST(ModbusMaster, ClosedPortIsReportedOrReopened)
+{
+    const Answer good{hex("01 03 04 00 0A 00 0B 9B F6")};
+    {
+        Rig rig;
+        rig.port.close();
+        uint16_t values[2];
+        uint16_t exception = 0;
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x80EE);
+    }
+    {
+        Rig rig;
+        PortKeeper keeper(rig.port, rig.settings, [] { return PortIdentity{QString(), QStringLiteral("/dev/fake")}; });
+        rig.master.setPortKeeper(&keeper);
+        rig.port.close();
+        rig.port.answers = {good};
+        uint16_t values[2];
+        uint16_t exception = 0;
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x0000);
+        EXPECT_EQ(rig.port.calls.front(), "open");
+        EXPECT_EQ(values[1], 0x000B);
+        // Open already: nothing more to do.
+        rig.port.calls.clear();
+        rig.port.answers = {good};
+        EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0x0000);
+        EXPECT_EQ(std::count(rig.port.calls.begin(), rig.port.calls.end(), "open"), 0);
+    }
+}
+
 TEST(ModbusMaster, TimeoutsAndReadSizes)
 {
     Rig rig;
@@ -171,31 +260,99 @@ TEST(ModbusMaster, TimeoutsAndReadSizes)
     EXPECT_EQ(rig.port.receiveSizes, (std::vector<size_t>{29, 8}));
 }
 
-TEST(ModbusMaster, ReadsKeepTheWindowAliveWritesDoNot)
+// The receive asks for more than an answer holds but need not wait out the
+// inter-character time-out: an answer that proves itself whole by its CRC ends
+// it at once; one as long as an answer that does not check out ends it after
+// 3.5 characters of silence.
+TEST(ModbusMaster, AnswerEndsOnceWhole)
+{
+    struct Silence
+    {
+        const char* what;
+        uint16_t baudIndex;
+        uint16_t parity;
+        int64_t ns;
+    };
+    const Silence silences[] = {
+        {"1200, no parity: 35 bits", 3, 0, 29'166'666},
+        {"9600, even parity: 38.5 bits", 6, 2, 4'010'416},
+        {"19200, no parity", 7, 0, 1'822'916},
+        {"19200, odd parity", 7, 1, 2'005'208},
+        {"38400: fixed", 8, 0, 1'750'000},
+        {"115200 with parity: fixed", 10, 2, 1'750'000},
+    };
+    for (const Silence& row : silences) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        rig.settings.baudIndex = row.baudIndex;
+        rig.settings.parity = row.parity;
+        uint16_t values[2];
+        uint16_t exception = 0;
+        rig.master.ReadRegisters(1298, 2, values, exception);
+        EXPECT_EQ(rig.port.lastFrameEnd.silence.count(), row.ns);
+    }
+
+    struct Progress
+    {
+        const char* what;
+        bool write; // else a read of 2 registers
+        Bytes bytes;
+        FrameProgress progress;
+    };
+    const Progress frames[] = {
+        {"read answer one byte short", false, hex("01 03 04 00 0A 00 0B 9B"), FrameProgress::Partial},
+        {"read answer whole", false, hex("01 03 04 00 0A 00 0B 9B F6"), FrameProgress::Checked},
+        {"read answer with a surplus byte", false, hex("01 03 04 00 0A 00 0B 9B F6 00"), FrameProgress::Checked},
+        {"read answer with a bad CRC", false, hex("01 03 04 00 0A 00 0B 9B F7"), FrameProgress::Complete},
+        {"read exception whole", false, hex("01 83 02 C0 F1"), FrameProgress::Checked},
+        {"read exception with a bad CRC", false, hex("01 83 02 C0 F0"), FrameProgress::Complete},
+        {"read exception one byte short", false, hex("01 83 02 C0"), FrameProgress::Partial},
+        {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), FrameProgress::Partial},
+        {"write exception whole", true, hex("01 90 03 0C 01"), FrameProgress::Checked},
+        {"write answer one byte short", true, hex("01 10 04 16 00 01 E1"), FrameProgress::Partial},
+        {"write answer whole", true, hex("01 10 04 16 00 01 E1 3D"), FrameProgress::Checked},
+        {"write answer with a bad CRC", true, hex("01 10 04 16 00 01 E1 3E"), FrameProgress::Complete},
+    };
+    for (const Progress& row : frames) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 1;
+        uint16_t values[2] = {1, 1};
+        uint16_t exception = 0;
+        if (row.write)
+            rig.master.WriteRegisters(1046, 1, values, exception, u"Запись");
+        else
+            rig.master.ReadRegisters(1298, 2, values, exception);
+        ASSERT_TRUE(rig.port.lastFrameEnd.progress);
+        EXPECT_EQ(rig.port.lastFrameEnd.progress(row.bytes.data(), row.bytes.size()), row.progress);
+    }
+}
+
+TEST(ModbusMaster, ReadsAndWritesKeepTheWindowAlive)
 {
     Rig rig;
     rig.settings.attempts = 1;
     // The port's owner (the window) gives it the pump that runs while bytes
-    // are awaited; reads keep it, writes silence it.
+    // are awaited; reads and writes keep it, and let events run between steps.
     int ownerPumps = 0;
     rig.port.setPump([&ownerPumps] { ++ownerPumps; });
+    const std::vector<std::string> steps{"purge",  "events",  "timeouts", "events", "lineError", "events",
+                                         "send",   "events",  "lineError", "events", "events",   "receive",
+                                         "events", "events",  "lineError", "events"};
     uint16_t values[2];
     uint16_t exception = 0;
     rig.master.ReadRegisters(1298, 2, values, exception);
-    const std::vector<std::string> read = rig.port.calls;
-    EXPECT_EQ(read, (std::vector<std::string>{"purge", "events", "timeouts", "events", "lineError", "events", "send",
-                                              "events", "lineError", "events", "events", "receive", "events",
-                                              "events", "lineError", "events"}));
+    EXPECT_EQ(rig.port.calls, steps);
     EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
     EXPECT_EQ(ownerPumps, 1);
 
     rig.port.calls.clear();
     const uint16_t one = 1;
     rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
-    EXPECT_EQ(rig.port.calls,
-              (std::vector<std::string>{"purge", "timeouts", "lineError", "send", "lineError", "receive", "lineError"}));
-    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 1);
-    EXPECT_EQ(ownerPumps, 1);
+    EXPECT_EQ(rig.port.calls, steps);
+    EXPECT_EQ(rig.port.pumpCallsDuringReceive, 2);
+    EXPECT_EQ(ownerPumps, 2);
 }
 
 TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
@@ -254,6 +411,28 @@ TEST(ExchangeLogFile, WriteWithExceptionEndsWithErrorBlock)
                                 "\r\nприбор отвечает с ошибкой modbus_err"))
         + QByteArray("\r\nmodbus_err=3");
     EXPECT_EQ(readAll(dir.filePath("log.txt")), expected);
+}
+
+TEST(ExchangeLogFile, WriteOnAGonePortSaysSoInItsErrorBlock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.settings.attempts = 1;
+    rig.port.close();
+    const uint16_t one = 1;
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись"), 0x00EE);
+    EXPECT_TRUE(readAll(dir.filePath("COM.txt"))
+                    .endsWith(QByteArray("\r\nout=ee")
+                              + cp1251(QStringLiteral("\r\nпринято не сколько ожидалось"
+                                                      "\r\nв ответе другой адрес"
+                                                      "\r\nв ответе не номер команды"
+                                                      "\r\nне сошлась контрольная сумма"
+                                                      "\r\nсовсем ничего не пришло"
+                                                      "\r\nпоследовательный порт недоступен"))));
 }
 
 TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)

@@ -1,3 +1,4 @@
+#include "link/open_port.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
 #include "support/link_test_support.h"
@@ -96,6 +97,39 @@ TEST(PosixSerialPort, AppliesLineSettingsAndOpensExclusively)
     }
 }
 
+TEST(PosixSerialPort, OpenSaysWhyItFailed)
+{
+    QTemporaryDir dir;
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    PosixSerialPort holder;
+    ASSERT_TRUE(holder.open(pty.slavePath()));
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    struct Row
+    {
+        const char* what;
+        std::string path;
+        int error;
+    };
+    const Row rows[] = {
+        {"no such device", dir.filePath("no-such-tty").toStdString(), ENOENT},
+        {"held by another port", pty.slavePath(), EBUSY},
+        {"not a terminal", dir.filePath("plain").toStdString(), ENOTTY},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PosixSerialPort port;
+        EXPECT_FALSE(port.open(row.path));
+        EXPECT_EQ(port.openError(), row.error);
+        const PortOpenResult result = openPortPath(port, row.path, 7, 8, 0, 2000, nullptr);
+        EXPECT_TRUE(result.message().startsWith(QStringLiteral("Невозможно открыть последовательный порт\n")
+                                                + QString::fromStdString(row.path) + u':'));
+    }
+}
+
 TEST(PosixSerialPort, SendsAndPurges)
 {
     OpenPty p;
@@ -176,6 +210,51 @@ TEST(PosixSerialPort, ReadEndsByTheRightTimeout)
         const auto start = Clock::now();
         EXPECT_EQ(p.port.receive(buf, 4), 4u);
         EXPECT_LT(msSince(start), 4000);
+    }
+}
+
+// A frame proven whole ends the read at once; a frame only as long as one
+// ends it after the silence, counting any byte that comes within it.
+TEST(PosixSerialPort, FrameEndsTheReadBeforeTheTimeouts)
+{
+    struct Row
+    {
+        const char* what;
+        FrameProgress atThree; // what three bytes in hand make
+        size_t received;
+    };
+    const Row rows[] = {
+        {"checked: ends at once, the later byte is left", FrameProgress::Checked, 3},
+        {"complete: the byte within the silence is counted", FrameProgress::Complete, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({5000, 0, 8000});
+        // The silence is far longer than the gap before the fourth byte and far
+        // shorter than the inter-character time-out.
+        const FrameEnd end{[&row](const uint8_t*, size_t count) {
+                               return count >= 3 ? row.atThree : FrameProgress::Partial;
+                           },
+                           std::chrono::milliseconds(1000)};
+        std::promise<void> reading;
+        std::thread device([&] {
+            reading.get_future().wait();
+            p.pty.writeMaster(hex("01 02"));
+            std::this_thread::sleep_for(milliseconds(20));
+            p.pty.writeMaster(hex("03"));
+            std::this_thread::sleep_for(milliseconds(200)); // a gap, then one surplus byte
+            p.pty.writeMaster(hex("04"));
+        });
+        uint8_t buf[16] = {};
+        const auto start = Clock::now();
+        reading.set_value();
+        const size_t got = p.port.receive(buf, 16, end);
+        const auto elapsed = msSince(start);
+        device.join();
+        EXPECT_EQ(got, row.received);
+        EXPECT_LT(elapsed, 4000); // long before the inter-character time-out
     }
 }
 

@@ -64,6 +64,7 @@ public:
     std::vector<Bytes> sent;
     std::vector<ReadTimeouts> timeoutsSet;
     std::vector<size_t> receiveSizes;
+    FrameEnd lastFrameEnd;
     std::vector<std::string> calls;
     int pumpCallsDuringReceive = 0;
 
@@ -88,10 +89,12 @@ public:
         calls.push_back("send");
         return count;
     }
-    size_t receive(uint8_t* buffer, size_t maxBytes) override
+    using SerialPort::receive;
+    size_t receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end) override
     {
         calls.push_back("receive");
         receiveSizes.push_back(maxBytes);
+        lastFrameEnd = end;
         if (m_pump) {
             m_pump();
             ++pumpCallsDuringReceive;

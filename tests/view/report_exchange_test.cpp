@@ -49,6 +49,34 @@ TEST(ReportExchange, PriorityOfMessages)
     }
 }
 
+// A port that is gone is no silent device: the message names the port.
+TEST(ReportExchange, PortGoneNamesThePort)
+{
+    struct Row
+    {
+        const char* what;
+        ExchangeStatus status;
+        PortIdentity port;
+        const char16_t* text;
+    };
+    const Row rows[] = {
+        {"number and device", 0x80EE, {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
+         u"Последовательный порт COM3 (/dev/ttyUSB0) недоступен: адаптер отключен или порт закрыт."},
+        {"device alone", 0x00C0, {QString(), QStringLiteral("/tmp/kve0")},
+         u"Последовательный порт /tmp/kve0 недоступен: адаптер отключен или порт закрыт."},
+        {"nothing known", 0x00EE, {}, u"Последовательный порт недоступен: адаптер отключен или порт закрыт."},
+        {"the port does not matter to a silent device", 0x006E, {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
+         u"Ответа не было."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto message = exchangeMessage(row.status, 0, row.port);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->title, QStringLiteral("Ошибка в обмене."));
+        EXPECT_EQ(message->text, QString::fromUtf16(row.text));
+    }
+}
+
 TEST(ReportExchange, ShowsAtMostOneBox)
 {
     struct Sink : MessageSink

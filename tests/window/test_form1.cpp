@@ -88,7 +88,8 @@ private Q_SLOTS:
                 QVERIFY(!form.ui().ComboBox2->isEditable());
                 QVERIFY(!form.ui().ComboBox3->isEditable());
                 form.ui().ComboBox2->setCurrentIndex(5);
-                QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Невозможно открыть последовательный порт")});
+                QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Невозможно открыть последовательный порт\n"
+                                                                     "COM1 нет в ports.dat")});
                 QCOMPARE(dialogs.shown.first().title, QStringLiteral("Ошибка"));
                 QCOMPARE(dialogs.shown.first().icon, DialogIcon::Error);
             } else {

@@ -1,0 +1,22 @@
+#include "link/port_keeper.h"
+
+#include "link/open_port.h"
+
+namespace kve {
+
+PortKeeper::PortKeeper(SerialPort& port, const LinkSettings& settings, IdentitySource identity)
+    : m_port(port), m_settings(settings), m_identity(std::move(identity))
+{
+}
+
+bool PortKeeper::ensureOpen()
+{
+    if (m_port.isOpen())
+        return true;
+    const std::string path = m_identity().devicePath.toStdString();
+    return openPortPath(m_port, path, m_settings.baudIndex, m_settings.dataBits, m_settings.parity,
+                        m_settings.timeOut, nullptr)
+        .ok;
+}
+
+} // namespace kve
