@@ -3,6 +3,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_waiter.h"
 #include "app/splash.h"
+#include "app/traffic_monitor.h"
 #include "device/guard_words.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
@@ -10,6 +11,7 @@
 #include "ui_form1.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -75,11 +77,32 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     // menu shows them, greyed out, rather than items that do nothing.
     m_ui->N2->setEnabled(false);
     m_ui->N3->setEnabled(false);
+    makeTrafficMonitor();
 
     StartUp();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The recorder goes before the master; the master must not call it after.
+    m_master->setObserver(nullptr);
+}
+
+// Menu "Вид" → "Обмен по линии": every frame on the line, whether or not the
+// exchange log file is on.
+void TForm1::makeTrafficMonitor()
+{
+    m_master->setObserver(&m_traffic);
+    m_monitor = new TrafficMonitor(m_traffic, *m_dialogs, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_monitor);
+    m_monitor->hide();
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+    view->setObjectName(QStringLiteral("MenuView"));
+    QAction* show = m_monitor->toggleViewAction();
+    show->setText(QStringLiteral("Обмен по линии"));
+    show->setObjectName(QStringLiteral("ActionTraffic"));
+    view->addAction(show);
+}
 
 void TForm1::makeTimers()
 {

@@ -12,6 +12,7 @@
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/page_index.h"
+#include "view/traffic.h"
 #include "view/write_guard.h"
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class Form1;
 namespace kve {
 
 class Dialogs;
+class TrafficMonitor;
 class QtWaiter;
 struct PageServices;
 
@@ -46,6 +48,7 @@ public:
     Ui::Form1& ui() { return *m_ui; }
     Dialogs& dialogs() { return *m_dialogs; }
     QtWaiter& waiter() { return *m_waiter; }
+    TrafficMonitor& trafficMonitor() { return *m_monitor; }
 
     // Runs the shut-down sequence once, whichever way the window is closed.
     void ShutDown();
@@ -93,6 +96,7 @@ private:
     void ShowSplash();
     void HighlightActivePage();
     void makeTimers();
+    void makeTrafficMonitor();
     void placeSplash();
 
     // Link bar
@@ -123,6 +127,8 @@ private:
     std::unique_ptr<ModbusMaster> m_master;
     // Opens the port again by itself when its device comes back.
     std::unique_ptr<PortKeeper> m_keeper;
+    TrafficRecorder m_traffic;
+    TrafficMonitor* m_monitor = nullptr;
     DeviceParams m_params;
     ReadMarks m_readMarks;
     std::unique_ptr<DeviceContext> m_device;

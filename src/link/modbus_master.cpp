@@ -189,6 +189,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         m_port.takeLineError();
         events();
         logSend(t, attempt);
+        if (m_observer)
+            m_observer->frameSent(m_request.data(), t.requestLength);
 
         events();
         const size_t received = m_port.receive(m_answer.data(), t.receiveLength, frameEnd);
@@ -201,6 +203,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         // The broadcast-to-all address gets no checks, no retry and no values.
         if (m_settings.netAddress == 255) {
             exception = 0;
+            if (m_observer)
+                m_observer->answerTaken(m_answer.data(), received, 0, 0);
             return {0, false};
         }
 
@@ -209,6 +213,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         // away: not a silent device, and the report must say so.
         if (status != 0 && !m_port.isOpen())
             status |= kPortGone;
+        if (m_observer)
+            m_observer->answerTaken(m_answer.data(), received, made > 1 ? status | kRetried : status, exception);
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
             if (attempt < m_settings.attempts) {
@@ -290,6 +296,8 @@ bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const 
     const bool sent = m_port.send(m_request.data(), requestLength) == requestLength;
     if (m_settings.loggingOn())
         m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
+    if (m_observer)
+        m_observer->frameSent(m_request.data(), requestLength);
     return sent;
 }
 

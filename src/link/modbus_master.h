@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/exchange_log.h"
+#include "link/exchange_observer.h"
 #include "link/link_settings.h"
 #include "link/port_keeper.h"
 #include "link/serial_port.h"
@@ -33,6 +34,8 @@ public:
 
     // With a keeper, a closed port is opened again before each attempt.
     void setPortKeeper(PortKeeper* keeper) { m_keeper = keeper; }
+    // Sees every frame; none when null.
+    void setObserver(ExchangeObserver* observer) { m_observer = observer; }
 
     // The read time-outs of one attempt for the current settings.
     static ReadTimeouts timeoutsFor(const LinkSettings& settings);
@@ -84,6 +87,7 @@ private:
     Waiter& m_waiter;
     ExchangeLog& m_log;
     PortKeeper* m_keeper = nullptr;
+    ExchangeObserver* m_observer = nullptr;
     Buffer m_request{};
     Buffer m_answer{};
 };

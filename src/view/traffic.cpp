@@ -93,6 +93,7 @@ void TrafficHistory::clear()
 {
     m_frames.clear();
     m_dropped = 0;
+    ++m_clears;
 }
 
 QString TrafficHistory::text() const
@@ -101,6 +102,25 @@ QString TrafficHistory::text() const
     for (const Entry& entry : m_frames)
         all += TrafficLine(entry.frame, entry.request) + QLatin1Char('\n');
     return all;
+}
+
+TrafficRecorder::TrafficRecorder(Clock clock) : m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+void TrafficRecorder::frameSent(const uint8_t* bytes, size_t count)
+{
+    if (!m_paused)
+        m_history.add({m_clock(), true, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), 0, 0});
+}
+
+void TrafficRecorder::answerTaken(const uint8_t* bytes, size_t count, ExchangeStatus status, uint16_t exception)
+{
+    if (!m_paused)
+        m_history.add({m_clock(), false, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), status,
+                       exception});
 }
 
 } // namespace kve

@@ -3,6 +3,7 @@
 // The traffic monitor's view: every frame sent and received, decoded, and a
 // bounded history of them.
 
+#include "link/exchange_observer.h"
 #include "link/transport.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace kve {
 
@@ -32,7 +34,7 @@ struct TrafficFrame
 QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request);
 
 // The frame as one line of the monitor and of its text file:
-// "12:34:56.789 → 01 03 01 00 00 0B 44 31  чтение 256 ×11", a failed
+// "12:34:56.789 → 01 03 01 00 00 0B 05 F1  чтение 256 ×11", a failed
 // transaction with its status text after the description.
 QString TrafficLine(const TrafficFrame& frame, const QByteArray& request);
 
@@ -58,6 +60,8 @@ public:
     const QByteArray& requestOf(size_t i) const { return m_frames[i].request; }
     // Frames dropped from the front since the last clear.
     size_t dropped() const { return m_dropped; }
+    // Counts the clears, so a viewer can tell a cleared history from a full one.
+    uint64_t clears() const { return m_clears; }
 
     // Every line, as saved to a text file.
     QString text() const;
@@ -71,6 +75,30 @@ private:
     std::deque<Entry> m_frames;
     QByteArray m_lastRequest;
     size_t m_dropped = 0;
+    uint64_t m_clears = 0;
+};
+
+// Takes every frame from the master into a history, stamped with the local
+// time, unless paused. It only copies bytes: the exchange does not wait for
+// any display.
+class TrafficRecorder final : public ExchangeObserver
+{
+public:
+    using Clock = std::function<qint64()>; // milliseconds since the epoch
+    explicit TrafficRecorder(Clock clock = {});
+
+    void frameSent(const uint8_t* bytes, size_t count) override;
+    void answerTaken(const uint8_t* bytes, size_t count, ExchangeStatus status, uint16_t exception) override;
+
+    void setPaused(bool paused) { m_paused = paused; }
+    bool paused() const { return m_paused; }
+    TrafficHistory& history() { return m_history; }
+    const TrafficHistory& history() const { return m_history; }
+
+private:
+    Clock m_clock;
+    bool m_paused = false;
+    TrafficHistory m_history;
 };
 
 } // namespace kve

@@ -13,18 +13,18 @@ QByteArray hex(const char* text)
 
 TEST(Traffic, FramesInWords)
 {
-    const QByteArray read = hex("01 03 01 00 00 0B 44 31");
-    const QByteArray write = hex("01 10 05 00 00 03 06 00 03 00 10 00 20 00 00");
+    const QByteArray read = hex("01 03 01 00 00 0B 05 F1");
+    const QByteArray write = hex("01 10 05 00 00 03 06 00 03 00 10 00 20 B3 51");
     struct Row { const char* what; bool sent; QByteArray bytes; QByteArray request; ExchangeStatus status;
                  uint16_t exception; const char16_t* text; };
     const Row rows[] = {
         {"read request", true, read, {}, 0, 0, u"чтение 256 ×11"},
         {"read answer", false, hex("01 03 04 00 0A 00 0B 9B F6"), read, 0, 0, u"ответ с 256: 0x000A 0x000B"},
         {"write request", true, write, {}, 0, 0, u"запись 1280 ×3: 0x0003 0x0010 0x0020"},
-        {"write answer", false, hex("01 10 05 00 00 03 00 00"), write, 0, 0, u"записано 1280 ×3"},
+        {"write answer", false, hex("01 10 05 00 00 03 80 C4"), write, 0, 0, u"записано 1280 ×3"},
         {"exception", false, hex("01 83 02 C0 F1"), read, 0x001A, 2, u"исключение 2"},
         {"nothing", false, {}, read, 0x0040, 0, u"нет ответа"},
-        {"broadcast", true, hex("00 10 04 16 00 01 02 00 01 00 00"), {}, 0, 0, u"всем: запись 1046 ×1: 0x0001"},
+        {"broadcast", true, hex("00 10 04 16 00 01 02 00 01 2D 36"), {}, 0, 0, u"всем: запись 1046 ×1: 0x0001"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -36,7 +36,7 @@ TEST(Traffic, FramesInWords)
     const TrafficFrame silent{0, false, {}, 0x0040, 0};
     EXPECT_TRUE(TrafficLine(silent, read).endsWith(QStringLiteral("нет ответа  — Ответа не было.")));
     const TrafficFrame sent{0, true, read, 0, 0};
-    EXPECT_TRUE(TrafficLine(sent, {}).contains(QStringLiteral(" → 01 03 01 00 00 0B 44 31  чтение 256 ×11")));
+    EXPECT_TRUE(TrafficLine(sent, {}).contains(QStringLiteral(" → 01 03 01 00 00 0B 05 F1  чтение 256 ×11")));
 }
 
 TEST(Traffic, HistoryIsBoundedAndKeepsEachAnswersRequest)

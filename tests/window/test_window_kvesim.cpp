@@ -8,9 +8,12 @@
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +88,49 @@ private Q_SLOTS:
         QCOMPARE(ui().Panel3->text(), QStringLiteral("75.00 %"));
         QCOMPARE(ui().Panel4->text(), QStringLiteral("21.25"));
         QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
+    }
+
+    void trafficMonitorListsEveryFrame()
+    {
+        QAction* show = form().findChild<QAction*>(QStringLiteral("ActionTraffic"));
+        QVERIFY(show);
+        QCOMPARE(show->text(), QStringLiteral("Обмен по линии"));
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        show->trigger();
+        auto* view = form().findChild<QTableView*>(QStringLiteral("TrafficView"));
+        QVERIFY(view && view->isVisible());
+        ui().Button3->click();
+        quickFailure();
+        control("fault noanswer 1");
+        m_dialogs.shown.clear();
+        ui().Button3->click();
+        QAbstractItemModel* model = view->model();
+        QTRY_COMPARE(model->rowCount(), 4);
+        const auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
+        QCOMPARE(cell(0, 1), QStringLiteral("→"));
+        QCOMPARE(cell(0, 2), QStringLiteral("01 03 01 00 00 0B 05 F1"));
+        QCOMPARE(cell(0, 3), QStringLiteral("чтение 256 ×11"));
+        QVERIFY2(cell(1, 3).startsWith(QStringLiteral("ответ с 256: 0x433B 0x8000")), qPrintable(cell(1, 3)));
+        QVERIFY(!model->index(1, 3).data(Qt::BackgroundRole).isValid());
+        // The silent attempt: highlighted, with its status text.
+        QCOMPARE(cell(3, 3), QStringLiteral("нет ответа — Ответа не было."));
+        QCOMPARE(model->index(3, 3).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+
+        // Saved as text, as many lines as frames.
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("traffic.txt"))};
+        form().findChild<QPushButton*>(QStringLiteral("TrafficSave"))->click();
+        QFile saved(QStringLiteral("traffic.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].contains("→ 01 03 01 00 00 0B 05 F1  чтение 256 ×11"));
+
+        // Paused, nothing more is taken; cleared, nothing is left.
+        form().findChild<QPushButton*>(QStringLiteral("TrafficPause"))->click();
+        ui().Button3->click();
+        form().findChild<QPushButton*>(QStringLiteral("TrafficClear"))->click();
+        QCOMPARE(model->rowCount(), 0);
     }
 
     void cyclicPollRunsOnTheWindowsTimer()

@@ -1,0 +1,227 @@
+#include "app/traffic_monitor.h"
+
+#include "files/settings_file.h"
+#include "view/dialogs.h"
+#include "view/report_exchange.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QClipboard>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kve {
+
+namespace {
+
+enum Column
+{
+    kTime,
+    kDirection,
+    kBytes,
+    kMeaning,
+    kColumns,
+};
+
+const QColor kFailed(255, 255, 0); // the exchange error colour of the measured value page
+
+} // namespace
+
+TrafficModel::TrafficModel(const TrafficHistory& history, QObject* parent)
+    : QAbstractTableModel(parent), m_history(history)
+{
+}
+
+int TrafficModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows);
+}
+
+int TrafficModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant TrafficModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_history.size())
+        return {};
+    const TrafficFrame& frame = m_history.at(size_t(index.row()));
+    if (role == Qt::BackgroundRole)
+        return TrafficFailed(frame) ? QVariant(QBrush(kFailed)) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case kTime:
+        return QDateTime::fromMSecsSinceEpoch(frame.time).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case kDirection:
+        return frame.sent ? QStringLiteral("→") : QStringLiteral("←");
+    case kBytes:
+        return QString::fromLatin1(frame.bytes.toHex(' ').toUpper());
+    case kMeaning: {
+        QString text = DescribeFrame(frame, m_history.requestOf(size_t(index.row())));
+        if (TrafficFailed(frame))
+            if (const auto message = exchangeMessage(frame.status, frame.exception))
+                text += QStringLiteral(" — ") + message->text;
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const kTitles[] = {"Время", "", "Байты", "Содержание"};
+    return section >= 0 && section < kColumns ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+void TrafficModel::refresh()
+{
+    // Rows the history dropped at its front since the last look.
+    const size_t dropped = m_history.dropped() - m_dropped;
+    if (m_history.clears() != m_clears || dropped >= m_rows) {
+        // Cleared, or everything shown has gone.
+        beginResetModel();
+        m_rows = m_history.size();
+        m_dropped = m_history.dropped();
+        m_clears = m_history.clears();
+        endResetModel();
+        return;
+    }
+    if (dropped > 0) {
+        beginRemoveRows({}, 0, int(dropped) - 1);
+        m_rows -= dropped;
+        m_dropped = m_history.dropped();
+        endRemoveRows();
+    }
+    if (m_history.size() > m_rows) {
+        beginInsertRows({}, int(m_rows), int(m_history.size()) - 1);
+        m_rows = m_history.size();
+        endInsertRows();
+    }
+}
+
+TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWidget* parent)
+    : QDockWidget(QStringLiteral("Обмен по линии"), parent), m_recorder(recorder), m_dialogs(dialogs),
+      m_model(new TrafficModel(recorder.history(), this))
+{
+    setObjectName(QStringLiteral("TrafficMonitor"));
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    auto* buttons = new QHBoxLayout;
+    auto* pause = new QPushButton(QStringLiteral("Пауза"), body);
+    pause->setObjectName(QStringLiteral("TrafficPause"));
+    pause->setCheckable(true);
+    pause->setToolTip(QStringLiteral("Остановить и продолжить запись кадров"));
+    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), body);
+    clearButton->setObjectName(QStringLiteral("TrafficClear"));
+    auto* copyButton = new QPushButton(QStringLiteral("Копировать"), body);
+    copyButton->setObjectName(QStringLiteral("TrafficCopy"));
+    copyButton->setToolTip(QStringLiteral("Выделенные строки, или все, в буфер обмена"));
+    auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), body);
+    saveButton->setObjectName(QStringLiteral("TrafficSave"));
+    for (QPushButton* button : {pause, clearButton, copyButton, saveButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_view = new QTableView(body);
+    m_view->setObjectName(QStringLiteral("TrafficView"));
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setWordWrap(false);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    m_view->setFont(mono);
+    m_view->setColumnWidth(kTime, m_view->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000  ")));
+    m_view->setColumnWidth(kDirection, m_view->fontMetrics().horizontalAdvance(QStringLiteral("→→")));
+    m_view->setColumnWidth(kBytes, m_view->fontMetrics().horizontalAdvance(QString(3 * 16, QLatin1Char('0'))));
+    layout->addWidget(m_view);
+    setWidget(body);
+
+    connect(pause, &QPushButton::toggled, this, &TrafficMonitor::setPaused);
+    connect(clearButton, &QPushButton::clicked, this, &TrafficMonitor::clear);
+    connect(copyButton, &QPushButton::clicked, this, &TrafficMonitor::copy);
+    connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
+
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(100);
+    connect(m_refresh, &QTimer::timeout, this, &TrafficMonitor::refresh);
+    // Drawn only while it can be seen.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) {
+            refresh();
+            m_refresh->start();
+        } else {
+            m_refresh->stop();
+        }
+    });
+}
+
+void TrafficMonitor::refresh()
+{
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    m_model->refresh();
+    // Follows the newest frame unless the user has scrolled back to read.
+    if (atEnd)
+        m_view->scrollToBottom();
+}
+
+void TrafficMonitor::setPaused(bool paused)
+{
+    m_recorder.setPaused(paused);
+}
+
+void TrafficMonitor::clear()
+{
+    m_recorder.history().clear();
+    m_model->refresh();
+}
+
+void TrafficMonitor::copy()
+{
+    const TrafficHistory& history = m_recorder.history();
+    QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    QString text;
+    if (rows.isEmpty()) {
+        text = history.text();
+    } else {
+        std::sort(rows.begin(), rows.end());
+        for (const QModelIndex& row : rows)
+            text += TrafficLine(history.at(size_t(row.row())), history.requestOf(size_t(row.row())))
+                    + QLatin1Char('\n');
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void TrafficMonitor::save()
+{
+    const QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить обмен по линии"),
+                                                QStringLiteral("Текст (*.txt);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = m_recorder.history().text().toUtf8();
+    // Replaced as a whole or not at all, as every file the tool writes.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || file.error() != QFileDevice::NoError || !file.commit()) {
+        file.cancelWriting();
+        m_dialogs.error(FileResult::failure(path).message);
+    }
+}
+
+} // namespace kve
