@@ -122,12 +122,10 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     auto* pause = new QPushButton(QStringLiteral("Пауза"), body);
     pause->setObjectName(QStringLiteral("TrafficPause"));
     pause->setCheckable(true);
-    pause->setToolTip(QStringLiteral("Остановить и продолжить запись кадров"));
     auto* clearButton = new QPushButton(QStringLiteral("Очистить"), body);
     clearButton->setObjectName(QStringLiteral("TrafficClear"));
     auto* copyButton = new QPushButton(QStringLiteral("Копировать"), body);
     copyButton->setObjectName(QStringLiteral("TrafficCopy"));
-    copyButton->setToolTip(QStringLiteral("Выделенные строки, или все, в буфер обмена"));
     auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), body);
     saveButton->setObjectName(QStringLiteral("TrafficSave"));
     for (QPushButton* button : {pause, clearButton, copyButton, saveButton})
