@@ -78,6 +78,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_ui->N2->setEnabled(false);
     m_ui->N3->setEnabled(false);
     makeTrafficMonitor();
+    connectBackup();
 
     StartUp();
 }

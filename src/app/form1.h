@@ -85,6 +85,8 @@ public Q_SLOTS:
     void PageControl1Change(int index);
     void Timer7Timer();
     void Timer10Timer();
+    void SaveConfigurationClick();
+    void RestoreConfigurationClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +99,7 @@ private:
     void HighlightActivePage();
     void makeTimers();
     void makeTrafficMonitor();
+    void connectBackup();
     void placeSplash();
 
     // Link bar

@@ -44,15 +44,6 @@ std::string check(const std::vector<std::string>& args)
     return dumpArgs(args).valid ? std::string() : "dump: only -o FILE (or --output FILE) and --keep-going may follow";
 }
 
-// The file is a settings file like every other the tool writes: Windows-1251
-// with CR LF, replaced as a whole or not at all.
-QByteArray settingsFileBytes(const std::string& utf8)
-{
-    QByteArray bytes = toCp1251(QString::fromStdString(utf8));
-    bytes.replace("\n", "\r\n");
-    return bytes;
-}
-
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
     const DumpArgs output = dumpArgs(args);
@@ -81,7 +72,9 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     if (output.file.empty()) {
         c.out << text;
     } else {
-        const QByteArray bytes = settingsFileBytes(text);
+        // A settings file like every other the tool writes: Windows-1251 with
+        // CR LF, replaced as a whole or not at all.
+        const QByteArray bytes = DumpFileBytes(dump);
         // Flush and look at the error before committing: on a full disk a
         // short write would otherwise still replace the old file.
         if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError

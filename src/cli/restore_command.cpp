@@ -168,26 +168,18 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
                  "(identity words); nothing was written (--force writes anyway)\n";
         return kExitFailed;
     }
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    if (status != 0)
-        return reportFailure(c.err, status, exception, c.port);
-    for (const std::string& section : plan.sections) {
-        status = WriteRestoredSection(device, plan, section, exception);
-        if (status != 0) {
-            c.err << "kvectl: restore: [" << section << "] not written\n";
-            // A transmitter is never left writable by a failed restore.
-            uint16_t ignored = 0;
-            LockWrites(device, ignored);
-            return reportFailure(c.err, status, exception, c.port);
-        }
+    const RestoreRun run = WriteRestorePlan(device, plan, [&] { return followDevice(c, plan); });
+    for (const std::string& section : run.written)
         c.out << "written [" << section << "]\n";
-        if (section == "EXCHANGE" && !followDevice(c, plan)) {
-            c.err << "kvectl: restore: the port cannot be opened at the device's new link\n";
-            return kExitFailed;
-        }
+    if (run.lostDevice) {
+        c.err << "kvectl: restore: the port cannot be opened at the device's new link\n";
+        return kExitFailed;
     }
-    LockWrites(device, exception);
+    if (!writeSucceeded(run.status, run.exception)) {
+        if (!run.failedSection.empty())
+            c.err << "kvectl: restore: [" << run.failedSection << "] not written; the device is locked again\n";
+        return reportFailure(c.err, run.status, run.exception, c.port);
+    }
 
     const DeviceDump after = ReadDeviceDump(c.transport, waiter, true, c.port);
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);

@@ -635,6 +635,13 @@ std::string DumpText(const DeviceDump& dump)
     return text;
 }
 
+QByteArray DumpFileBytes(const DeviceDump& dump)
+{
+    QByteArray bytes = toCp1251(QString::fromStdString(DumpText(dump)));
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
 const std::string* SavedDump::value(const std::string& section, const std::string& key) const
 {
     const auto s = sections.find(section);
@@ -757,12 +764,30 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
     return {std::move(plan), {}};
 }
 
-ExchangeStatus WriteRestoredSection(DeviceContext& device, RestorePlan& plan, const std::string& section,
-                                    uint16_t& exception)
+RestoreRun WriteRestorePlan(DeviceContext& device, RestorePlan& plan, const std::function<bool()>& followLink)
 {
-    exception = 0;
-    const DumpGroup* group = groupOf(section);
-    return group && group->write ? group->write(device, plan.target, exception) : 0;
+    RestoreRun run;
+    run.status = UnlockWrites(device, run.exception);
+    if (!writeSucceeded(run.status, run.exception))
+        return run;
+    for (const std::string& section : plan.sections) {
+        const DumpGroup* group = groupOf(section);
+        run.exception = 0;
+        run.status = group->write(device, plan.target, run.exception);
+        if (!writeSucceeded(run.status, run.exception)) {
+            run.failedSection = section;
+            break;
+        }
+        run.written.push_back(section);
+        if (section == "EXCHANGE" && !followLink()) {
+            // The lock could not reach the device either.
+            run.lostDevice = true;
+            return run;
+        }
+    }
+    uint16_t ignored = 0;
+    LockWrites(device, ignored);
+    return run;
 }
 
 std::vector<DumpDifference> RemainingDifferences(const RestorePlan& plan, const DeviceDump& after)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -65,6 +66,9 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
 // The settings-file text (UTF-8, LF): the [DUMP] format section, then a
 // section per group.
 std::string DumpText(const DeviceDump& dump);
+// The same as a file holds it, like every settings file of the tool:
+// Windows-1251 with CR LF.
+QByteArray DumpFileBytes(const DeviceDump& dump);
 
 // A dump read back from its text. Sections and keys keep their spelling.
 struct SavedDump
@@ -114,11 +118,23 @@ struct RestorePlan
 // is written.
 Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& saved, RestoreScope scope);
 
-// Writes one section of a plan from plan.target (device.params must be
-// plan.target.params). "EXCHANGE" writes the byte order, the reply delay and
-// the link, after which the device answers at its new address, rate and parity.
-ExchangeStatus WriteRestoredSection(DeviceContext& device, RestorePlan& plan, const std::string& section,
-                                    uint16_t& exception);
+// How writing a plan went.
+struct RestoreRun
+{
+    ExchangeStatus status = 0;   // of the failing transaction; 0 when all went
+    uint16_t exception = 0;
+    std::string failedSection;   // empty: the unlock failed, or nothing did
+    std::vector<std::string> written;
+    bool lostDevice = false;     // the port could not follow the device to its new link
+};
+
+// The protected write of a plan, after the caller's identity check: unlock,
+// the plan's sections in order from plan.target (device.params must be
+// plan.target.params), and lock again, also after a failed write, so the
+// transmitter is never left writable. After "EXCHANGE" (byte order, reply
+// delay and link) the device answers at its new link: followLink moves the
+// port there and says whether it could.
+RestoreRun WriteRestorePlan(DeviceContext& device, RestorePlan& plan, const std::function<bool()>& followLink);
 
 // The values of the plan's sections that the device, read again, does not hold.
 std::vector<DumpDifference> RemainingDifferences(const RestorePlan& plan, const DeviceDump& after);
