@@ -4,9 +4,11 @@
 #include "app/qt_waiter.h"
 #include "app/splash.h"
 #include "device/guard_words.h"
+#include "pages/adc_debug_page.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/processing_debug_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -82,8 +84,6 @@ void TForm1::makeTimers()
         timer->setObjectName(QString::fromLatin1(name));
         timer->setSingleShot(true);
     };
-    make(Timer5, "Timer5");
-    make(Timer6, "Timer6");
     make(Timer7, "Timer7");
     make(Timer8, "Timer8");
     make(Timer9, "Timer9");
@@ -119,6 +119,8 @@ void TForm1::StartUp()
     m_port.setDtr(true);
     // No poll yet, counters at zero; the poll timer runs from here on.
     m_pages.measurement->StartUp();
+    m_pages.adcDebug->StartUp();
+    m_pages.processingDebug->StartUp();
     QCoreApplication::processEvents();
     repaint();
 
