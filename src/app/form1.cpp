@@ -6,9 +6,11 @@
 #include "device/guard_words.h"
 #include "pages/adc_debug_page.h"
 #include "pages/measurement_page.h"
+#include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
 #include "pages/processing_debug_page.h"
+#include "pages/user_registers_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -108,6 +110,7 @@ void TForm1::StartUp()
     FillHintsAndLists(DesignListsView{});
     ShowLinkRow();
     QCoreApplication::processEvents();
+    m_pages.metran->ShowMetranParams();
 
     // The port opens silently: a missing port shows up as a silent device at
     // the first exchange.
@@ -123,6 +126,8 @@ void TForm1::StartUp()
     m_pages.processingDebug->StartUp();
     QCoreApplication::processEvents();
     repaint();
+
+    m_pages.userRegisters->ShowUserRegisters();
 
     HighlightActivePage();
     Timer10->start();
@@ -208,6 +213,9 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
+    // Quietly, for the settings profile.
+    m_pages.metran->GatherMetranParams();
+    m_pages.userRegisters->GatherUserRegisters();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
