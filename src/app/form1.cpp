@@ -5,9 +5,13 @@
 #include "app/splash.h"
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
+#include "pages/adc_debug_page.h"
 #include "pages/measurement_page.h"
+#include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/processing_debug_page.h"
+#include "pages/user_registers_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -112,8 +116,6 @@ void TForm1::makeTimers()
         timer->setObjectName(QString::fromLatin1(name));
         timer->setSingleShot(true);
     };
-    make(Timer5, "Timer5");
-    make(Timer6, "Timer6");
     make(Timer7, "Timer7");
     make(Timer8, "Timer8");
     make(Timer9, "Timer9");
@@ -138,6 +140,7 @@ void TForm1::StartUp()
     FillHintsAndLists(DesignListsView{});
     ShowLinkRow();
     QCoreApplication::processEvents();
+    m_pages.metran->ShowMetranParams();
 
     // The port opens silently: a missing port shows up as a silent device at
     // the first exchange.
@@ -149,8 +152,12 @@ void TForm1::StartUp()
     m_port.setDtr(true);
     // No poll yet, counters at zero; the poll timer runs from here on.
     m_pages.measurement->StartUp();
+    m_pages.adcDebug->StartUp();
+    m_pages.processingDebug->StartUp();
     QCoreApplication::processEvents();
     repaint();
+
+    m_pages.userRegisters->ShowUserRegisters();
 
     HighlightActivePage();
     Timer10->start();
@@ -250,6 +257,9 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
+    // Quietly, for the settings profile.
+    m_pages.metran->GatherMetranParams();
+    m_pages.userRegisters->GatherUserRegisters();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -145,9 +145,7 @@ private:
     QLabel* m_image2 = nullptr;   // splash picture
 
     // One-shot timers, named as the handlers that use them expect. Timer3,
-    // the measured-value poll, belongs to its page.
-    QTimer* Timer5 = nullptr;
-    QTimer* Timer6 = nullptr;
+    // Timer5 and Timer6, the cyclic polls, belong to their pages.
     QTimer* Timer7 = nullptr;
     QTimer* Timer8 = nullptr;
     QTimer* Timer9 = nullptr;

@@ -4,8 +4,10 @@
 
 #include "app/hints.h"
 #include "device/operations.h"
+#include "pages/adc_debug_page.h"
 #include "pages/choice_list.h"
 #include "pages/measurement_page.h"
+#include "pages/processing_debug_page.h"
 #include "pages/sensor_page.h"
 #include "ui_form1.h"
 #include "view/choice_lists.h"
@@ -70,6 +72,10 @@ void TForm1::ShowLinkRow()
     ui.CheckBox3->setChecked(bar.logging);
     if (m_pages.measurement)
         m_pages.measurement->ShowLogFlag();
+    if (m_pages.adcDebug)
+        m_pages.adcDebug->ShowLogFlag();
+    if (m_pages.processingDebug)
+        m_pages.processingDebug->ShowLogFlag();
 }
 
 void TForm1::SettingsFromLinkBar()

@@ -23,7 +23,13 @@ public:
 
     Ui::IntegrityPage& ui() { return *m_ui; }
 
+public Q_SLOTS:
+    void Button43Click();
+    void Button44Click();
+
 private:
+    void showChecksums();
+
     std::unique_ptr<Ui::IntegrityPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;

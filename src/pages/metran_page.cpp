@@ -1,9 +1,12 @@
 #include "pages/metran_page.h"
 
+#include "device/operations.h"
 #include "pages/busy_panel.h"
 #include "pages/choice_list.h"
+#include "pages/page_services.h"
 #include "ui_metran_page.h"
 #include "view/choice_lists.h"
+#include "view/metran_view.h"
 
 namespace kve {
 
@@ -16,8 +19,87 @@ MetranPage::MetranPage(PageServices& services, PollControl& poll, QWidget* paren
     fillChoiceList(*m_ui->ComboBox26, MetranExecutionChoices());
     m_panel47 = new BusyPanel(QStringLiteral("Panel47"), this);
     m_panel47->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));
+    // What the field shows is what is sent: the device keeps 32 characters.
+    m_ui->Edit95->setMaxLength(kMetranTextLength);
+
+    connect(m_ui->Button45, &QPushButton::clicked, this, &MetranPage::Button45Click);
+    connect(m_ui->Button46, &QPushButton::clicked, this, &MetranPage::Button46Click);
 }
 
 MetranPage::~MetranPage() = default;
+
+void MetranPage::ShowMetranParams()
+{
+    const MetranFields shown = ViewMetranParams(m_services.device.params);
+    Ui::MetranPage& ui = *m_ui;
+    ui.Edit92->setText(shown.sensorType);
+    ui.ComboBox24->setCurrentIndex(shown.oxygen);
+    ui.ComboBox25->setCurrentIndex(shown.climate);
+    ui.ComboBox26->setCurrentIndex(shown.destination);
+    ui.Edit93->setText(shown.accuracy);
+    ui.Edit94->setText(shown.material);
+    ui.Edit95->setText(shown.text);
+}
+
+MetranFields MetranPage::fields() const
+{
+    const Ui::MetranPage& ui = *m_ui;
+    MetranFields typed;
+    typed.sensorType = ui.Edit92->text();
+    typed.oxygen = ui.ComboBox24->currentIndex();
+    typed.climate = ui.ComboBox25->currentIndex();
+    typed.destination = ui.ComboBox26->currentIndex();
+    typed.accuracy = ui.Edit93->text();
+    typed.material = ui.Edit94->text();
+    typed.text = ui.Edit95->text();
+    return typed;
+}
+
+void MetranPage::GatherMetranParams()
+{
+    kve::GatherMetranParams(fields(), m_services.device.params);
+}
+
+void MetranPage::Button45Click()
+{
+    m_services.readMarks.metranUnread = false;
+    m_panel47->showText(QStringLiteral("Идет чтение"));
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadMetranParams(m_services.device, exception);
+    m_panel47->hideNow();
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    ShowMetranParams();
+    m_services.dialogs.result(QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено."));
+}
+
+void MetranPage::Button46Click()
+{
+    Dialogs& dialogs = m_services.dialogs;
+    ReadMarks& marks = m_services.readMarks;
+    // The mark stays until the write is really under way: a "No" here asks
+    // again next time. The Metran parameters are descriptive and need neither
+    // the identity check nor the unlock.
+    if (marks.metranUnread
+        && !dialogs.confirm(QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+        return;
+    GatherMetranParams();
+    marks.configReadMark = true;
+    if (!dialogs.confirm(QStringLiteral("Данные будут переписаны?.")))
+        return;
+    marks.metranUnread = false;
+
+    m_panel47->showText(QStringLiteral("Идет запись"));
+    uint16_t exception = 0;
+    const ExchangeStatus status = WriteMetranParams(m_services.device, exception);
+    m_panel47->hideNow();
+    if (!writeSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    dialogs.result(QStringLiteral("Запись параметров успешно осуществлена."));
+}
 
 } // namespace kve

@@ -12,6 +12,7 @@ namespace kve {
 
 class BusyPanel;
 class PollControl;
+struct MetranFields;
 struct PageServices;
 
 // The page "Совместимость с Метраном": descriptive parameters the device keeps for Metran compatibility.
@@ -24,7 +25,19 @@ public:
 
     Ui::MetranPage& ui() { return *m_ui; }
 
+    // The fields from the parameters held (start-up, and after a read).
+    void ShowMetranParams();
+    // The fields into the parameters held (the write, and shut-down for the
+    // settings profile). Never fails: a field that is not a value falls back.
+    void GatherMetranParams();
+
+public Q_SLOTS:
+    void Button45Click();
+    void Button46Click();
+
 private:
+    MetranFields fields() const;
+
     std::unique_ptr<Ui::MetranPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;

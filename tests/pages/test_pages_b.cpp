@@ -139,12 +139,13 @@ private Q_SLOTS:
             {"TabSheet9", "Button44", "QPushButton", "Переписать", false, false},
             {"TabSheet9", "labelReferenceChecksum", "QLabel", "Контрольная сумма для сравнения (храниться в приборе)", false, false},
             {"TabSheet10", "groupMetran", "QGroupBox", "Параметры используемые для совместимости с Метраном (носят справочный характер)", false, false},
-            {"TabSheet10", "Edit92", "QLineEdit", "", false, false},
+            // Start-up shows the Metran values held: zeros until a profile is loaded.
+            {"TabSheet10", "Edit92", "QLineEdit", "0", false, false},
             {"TabSheet10", "ComboBox24", "QComboBox", "", false, false},
             {"TabSheet10", "ComboBox25", "QComboBox", "", false, false},
             {"TabSheet10", "ComboBox26", "QComboBox", "", false, false},
-            {"TabSheet10", "Edit93", "QLineEdit", "", false, false},
-            {"TabSheet10", "Edit94", "QLineEdit", "", false, false},
+            {"TabSheet10", "Edit93", "QLineEdit", "0.00", false, false},
+            {"TabSheet10", "Edit94", "QLineEdit", "0", false, false},
             {"TabSheet10", "Edit95", "QLineEdit", "", false, false},
             {"TabSheet10", "Button45", "QPushButton", "Прочитать", false, false},
             {"TabSheet10", "Button46", "QPushButton", "Записать", false, false},
@@ -248,9 +249,11 @@ private Q_SLOTS:
         QCOMPARE(box->isEditable(), editable);
         if (editable)
             QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
-        // Selecting is the show routines' business.
-        QCOMPARE(box->currentIndex(), -1);
-        QCOMPARE(box->currentText(), QString());
+        // Selecting is the show routines' business; start-up has already shown
+        // the Metran values held, whose lists its page fills itself.
+        const bool shownAtStartUp = name == u"ComboBox24" || name == u"ComboBox25" || name == u"ComboBox26";
+        QCOMPARE(box->currentIndex(), shownAtStartUp ? 0 : -1);
+        QCOMPARE(box->currentText(), shownAtStartUp ? box->itemText(0) : QString());
     }
 
     void aListIsEmptiedBeforeItIsFilled()
@@ -317,7 +320,7 @@ private Q_SLOTS:
         const char* rows[] = {"0xFFF8", "0xFFF9", "0xFFFA", "0xFFFB", "0xFFFC", "0xFFFD", "0xFFFE", "0xFFFF"};
         for (int row = 1; row <= 8; ++row) {
             QCOMPARE(grid->item(row, 0)->text(), QString::fromLatin1(rows[row - 1]));
-            QCOMPARE(grid->item(row, 1)->text(), QString());
+            QCOMPARE(grid->item(row, 1)->text(), QStringLiteral("   0")); // the registers held, shown at start-up
             QVERIFY(grid->item(row, 1)->flags() & Qt::ItemIsEditable);
             QVERIFY(!(grid->item(row, 0)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable)));
         }

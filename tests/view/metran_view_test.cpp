@@ -1,0 +1,139 @@
+// The Metran-compatibility fields as shown and as read back into registers:
+// accuracy, material code, list indexes and the 32-character text.
+#include "view/metran_view.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace kve;
+
+namespace {
+
+MetranFields fields(const char* accuracy, const char* material = "1", const char* text = "")
+{
+    MetranFields f;
+    f.sensorType = QStringLiteral("3");
+    f.accuracy = QString::fromUtf8(accuracy);
+    f.material = QString::fromUtf8(material);
+    f.text = QString::fromUtf8(text);
+    return f;
+}
+
+} // namespace
+
+TEST(MetranView, AccuracyStoredInHundredths)
+{
+    struct Row { const char* text; uint16_t stored; };
+    const Row rows[] = {
+        {"0.29", 28}, // the float 0.29 is just below it
+        {"0.25", 25},
+        {"3", 255},
+        {"2.55", 254}, // 2.55f is 2.5499999...
+        {"2.56", 255},
+        {"0", 0},
+        {" 1.5 % ", 150},
+        {"1,5", 100}, // the number ends at the comma
+        {"abc", 0},
+        {"", 0},
+        {"-0.01", 255}, // a negative accuracy is the widest there is
+        {"655.36", 255}, // not wrapped to 0 by its low 16 bits
+        {"1e30", 255},
+    };
+    std::setlocale(LC_ALL, "ru_RU.UTF-8");
+    for (const Row& row : rows)
+        EXPECT_EQ(MetranAccuracyFromText(QString::fromUtf8(row.text)), row.stored) << row.text;
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(MetranView, MaterialAndSensorTypeFallBack)
+{
+    struct Row { const char* material; uint16_t mmat; const char* sensorType; uint16_t msenstype; };
+    const Row rows[] = {
+        {"5", 5, "12", 12},
+        {"127", 127, " 7 ", 7},
+        {"200", 127, "abc", 0},
+        {"-1", 127, "-1", 0xFFFF},
+        {"abc", 0, "", 0},
+        {"65536", 127, "65537", 1}, // low 16 bits of the sensor type
+        {"12x", 0, "1.5", 0},       // an integer and nothing else
+    };
+    for (const Row& row : rows) {
+        DeviceParams params;
+        MetranFields f = fields("0.25", row.material);
+        f.sensorType = QString::fromUtf8(row.sensorType);
+        GatherMetranParams(f, params);
+        EXPECT_EQ(params.mmat, row.mmat) << row.material;
+        EXPECT_EQ(params.msenstype, row.msenstype) << row.sensorType;
+    }
+}
+
+TEST(MetranView, TextTwoCharactersARegister)
+{
+    DeviceParams params;
+    GatherMetranParams(fields("0.25", "1", "АБВ"), params);
+    std::array<uint16_t, 16> abv{};
+    abv.fill(0x2020);
+    abv[0] = 0xC0C1;
+    abv[1] = 0xC220;
+    EXPECT_EQ(params.mdat, abv);
+
+    // Longer than 32 characters: cut to them.
+    GatherMetranParams(fields("0.25", "1", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), params);
+    EXPECT_EQ(params.mdat[0], 0x3031);
+    EXPECT_EQ(params.mdat[15], 0x5556);
+}
+
+TEST(MetranView, ListsAndTheirIndexes)
+{
+    DeviceParams params;
+    MetranFields f = fields("0.25");
+    f.oxygen = 1;
+    f.climate = 4;
+    f.destination = -1; // nothing selected
+    GatherMetranParams(f, params);
+    EXPECT_EQ(params.mox, 1);
+    EXPECT_EQ(params.mcl, 4);
+    EXPECT_EQ(params.mdest, 0xFFFF);
+
+    // Beyond a list's last item: its first item.
+    params.mox = 2;
+    params.mcl = 7;
+    params.mdest = 3;
+    const MetranFields shown = ViewMetranParams(params);
+    EXPECT_EQ(shown.oxygen, 0);
+    EXPECT_EQ(shown.climate, 0);
+    EXPECT_EQ(shown.destination, 3);
+}
+
+TEST(MetranView, ShownAndGatheredBackUnchanged)
+{
+    DeviceParams params;
+    params.msenstype = 4660;
+    params.mprecis = 28;
+    params.mmat = 127;
+    const char* text = "0123456789abcdefghijklmnopqrstuv"; // all 32 characters
+    for (int i = 0; i < 16; ++i)
+        params.mdat[size_t(i)] = uint16_t(uint8_t(text[2 * i]) << 8 | uint8_t(text[2 * i + 1]));
+    std::setlocale(LC_ALL, "ru_RU.UTF-8");
+    const MetranFields shown = ViewMetranParams(params);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(shown.sensorType, QStringLiteral("4660"));
+    EXPECT_EQ(shown.accuracy, QStringLiteral("0.28"));
+    EXPECT_EQ(shown.material, QStringLiteral("127"));
+    EXPECT_EQ(shown.text, QString::fromLatin1(text));
+
+    DeviceParams back;
+    GatherMetranParams(shown, back);
+    EXPECT_EQ(back.msenstype, params.msenstype);
+    EXPECT_EQ(back.mprecis, params.mprecis);
+    EXPECT_EQ(back.mmat, params.mmat);
+    EXPECT_EQ(back.mdat, params.mdat);
+
+    // A text that ends early: up to its first zero character.
+    params.mdat.fill(0);
+    params.mdat[0] = 0xC0C1;
+    EXPECT_EQ(ViewMetranParams(params).text, QStringLiteral("АБ"));
+    params.mprecis = 255;
+    EXPECT_EQ(ViewMetranParams(params).accuracy, QStringLiteral("2.55"));
+}

@@ -1,0 +1,191 @@
+// The diagnostics, code integrity, Metran and user-register pages in the whole
+// window against kvesim on a pseudo-terminal: the cyclic polls on the window's
+// own timers, and every write checked in kvesim's registers.
+#include "app/form1.h"
+#include "pages/adc_debug_page.h"
+#include "pages/integrity_page.h"
+#include "pages/metran_page.h"
+#include "pages/processing_debug_page.h"
+#include "pages/user_registers_page.h"
+#include "support/kvesim_process.h"
+#include "support/scripted_dialogs.h"
+#include "ui_adc_debug_page.h"
+#include "ui_form1.h"
+#include "ui_integrity_page.h"
+#include "ui_metran_page.h"
+#include "ui_processing_debug_page.h"
+#include "ui_user_registers_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kve;
+
+class DiagnosticsKvesimTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<test::KvesimProcess> m_sim;
+    test::ScriptedDialogs m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+
+    TForm1& form() { return *m_form; }
+    const InstalledPages& pages() { return m_form->pages(); }
+    QStringList boxes() const { return m_dialogs.texts(); }
+
+    void control(const std::string& command)
+    {
+        QCOMPARE(QString::fromStdString(m_sim->control(command)), QStringLiteral("ok"));
+    }
+    // kvesim's registers, as "ok V1 V2 ...".
+    QString registers(int address, int count)
+    {
+        return QString::fromStdString(m_sim->control("get " + std::to_string(address) + " " + std::to_string(count)));
+    }
+    int logLines(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\r\n")) : 0;
+    }
+    void showPage(PageIndex page) { form().ui().PageControl1->setCurrentIndex(page); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        m_sim = std::make_unique<test::KvesimProcess>(KVESIM_PATH);
+        QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
+        {
+            QFile map(QStringLiteral("ports.dat"));
+            QVERIFY(map.open(QIODevice::WriteOnly));
+            map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
+        }
+        m_dialogs = test::ScriptedDialogs{};
+        m_form = std::make_unique<TForm1>(&m_dialogs);
+        QVERIFY(m_form->port().isOpen());
+        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        // A pressure that keeps moving, so the codes and values do.
+        control("pressure sine 150 80 3");
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_sim.reset();
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
+
+    void adcPollMovesBarsAndTrackingUntilThePageIsLeft()
+    {
+        Ui::AdcDebugPage& ui = pages().adcDebug->ui();
+        QVERIFY(!ui.Button37->isEnabled()); // as the window starts
+        showPage(kPageAdcDebug);
+        ui.Button36->click();
+        QSet<int> bars;
+        QSet<QString> codes;
+        QTRY_VERIFY_WITH_TIMEOUT((bars << ui.Panel49->width(), codes << ui.Panel13->text(),
+                                  codes.size() >= 4 && bars.size() >= 3 && pages().adcDebug->tracking().a1.spread > 0),
+                                 15000);
+        QVERIFY(ui.Panel16->text() != ui.Panel15->text());
+        QCOMPARE(ui.Panel25->text(), QStringLiteral("20 ' 0000"));
+        QCOMPARE(ui.Panel27->text(), QStringLiteral("CE4"));
+        QCOMPARE(ui.Panel26->text(), QStringLiteral("0"));
+        QVERIFY(logLines(QStringLiteral("adc.txt")) >= 3);
+        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+
+        showPage(kPageMeasurement);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages().adcDebug->adcPollActive(), 3000);
+        QVERIFY(ui.Button35->isEnabled());
+        QVERIFY(!ui.Button37->isEnabled());
+    }
+
+    void processingPollAndTheChecksumReference()
+    {
+        Ui::ProcessingDebugPage& ui = pages().processingDebug->ui();
+        control("set 1151 4660"); // a reference that no longer matches
+        showPage(kPageProcessingDebug);
+        ui.Button38->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")});
+        QVERIFY2(ui.Panel36->toolTip().contains(QStringLiteral("Контр. сумма программной памяти")),
+                 qPrintable(ui.Panel36->toolTip()));
+        QCOMPARE(ui.Label214->text(), QStringLiteral("кПа"));
+
+        ui.Button39->click();
+        QSet<QString> values;
+        QTRY_VERIFY_WITH_TIMEOUT((values << ui.Panel28->text(), values.size() >= 3), 15000);
+        QVERIFY(logLines(QStringLiteral("all_izm.txt")) >= 3);
+
+        // Store the computed checksum as the reference, and read both back.
+        showPage(kPageIntegrity);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages().processingDebug->processingPollActive(), 3000);
+        m_dialogs.shown.clear();
+        Ui::IntegrityPage& integrity = pages().integrity->ui();
+        integrity.Button44->click();
+        QCOMPARE(boxes().last(),
+                 QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+        const QString both = registers(1150, 2);
+        const QStringList words = both.split(QLatin1Char(' '));
+        QCOMPARE(words.size(), 3);
+        QCOMPARE(words[2], words[1]);
+        QVERIFY(words[1] != QStringLiteral("4660"));
+        integrity.Button43->click();
+        QCOMPARE(integrity.Panel40->text(), integrity.Panel39->text());
+        QCOMPARE(integrity.Panel39->text(), QString::number(words[1].toInt(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        // The device now finds its checksum as expected.
+        showPage(kPageProcessingDebug);
+        ui.Button38->click();
+        QVERIFY(!ui.Panel36->toolTip().contains(QStringLiteral("Контр. сумма")));
+    }
+
+    void metranAndUserRegistersWrittenAndReadBack()
+    {
+        showPage(kPageMetran);
+        Ui::MetranPage& metran = pages().metran->ui();
+        metran.Edit92->setText(QStringLiteral("2"));
+        metran.ComboBox24->setCurrentIndex(1);
+        metran.ComboBox25->setCurrentIndex(2);
+        metran.ComboBox26->setCurrentIndex(3);
+        metran.Edit93->setText(QStringLiteral("0.29"));
+        metran.Edit94->setText(QStringLiteral("200"));
+        metran.Edit95->setText(QStringLiteral("АБВ"));
+        metran.Button46->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Запись параметров успешно осуществлена."));
+        QCOMPARE(registers(1546, 10),
+                 QStringLiteral("ok 2 1 2 3 28 127 %1 %2 8224 8224").arg(0xC0C1).arg(0xC220));
+        metran.Edit95->clear();
+        metran.Edit93->clear();
+        metran.Button45->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено."));
+        QCOMPARE(metran.Edit93->text(), QStringLiteral("0.28"));
+        QCOMPARE(metran.Edit95->text(), QStringLiteral("АБВ") + QString(29, QLatin1Char(' ')));
+
+        showPage(kPageUserRegisters);
+        QTableWidget& grid = *pages().userRegisters->ui().StringGrid1;
+        for (int row = 1; row <= 8; ++row)
+            grid.item(row, 1)->setText(QString());
+        grid.item(1, 1)->setText(QStringLiteral("1234"));
+        grid.item(8, 1)->setText(QStringLiteral("beef"));
+        pages().userRegisters->ui().Button48->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Запись пользовательских регистров успешно осуществлено."));
+        QCOMPARE(registers(65528, 8), QStringLiteral("ok %1 0 0 0 0 0 0 %2").arg(0x1234).arg(0xBEEF));
+        control("set 65529 43981");
+        pages().userRegisters->ui().Button47->click();
+        QCOMPARE(grid.item(2, 1)->text(), QStringLiteral("ABCD"));
+        QCOMPARE(grid.item(8, 1)->text(), QStringLiteral("BEEF"));
+    }
+};
+
+QTEST_MAIN(DiagnosticsKvesimTest)
+#include "test_diagnostics_kvesim.moc"
