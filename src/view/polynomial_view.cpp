@@ -1,0 +1,95 @@
+#include "view/polynomial_view.h"
+
+#include "view/numeric.h"
+
+namespace kve {
+namespace {
+
+constexpr size_t kRowCoefficients = 60; // A0..F9
+constexpr size_t kWS = 60;
+constexpr size_t kM1 = 61;
+constexpr size_t kM2 = 62;
+constexpr size_t kS0 = 63;
+
+// One accessor for both constness.
+template <class Set>
+auto& coefficient(Set& set, size_t index)
+{
+    if (index < kRowCoefficients)
+        return set.rows[index / 10][index % 10];
+    switch (index) {
+    case kWS:
+        return set.WS;
+    case kM1:
+        return set.M1;
+    case kM2:
+        return set.M2;
+    default:
+        return set.S[index - kS0];
+    }
+}
+
+} // namespace
+
+std::string CoefficientName(size_t index)
+{
+    if (index < kRowCoefficients)
+        return std::string(1, char('A' + index / 10)) + char('0' + index % 10);
+    switch (index) {
+    case kWS:
+        return "WS";
+    case kM1:
+        return "M1";
+    case kM2:
+        return "M2";
+    default:
+        return "S" + std::string(1, char('0' + (index - kS0)));
+    }
+}
+
+float& CoefficientAt(PolynomialSet& set, size_t index)
+{
+    return coefficient(set, index);
+}
+
+float CoefficientAt(const PolynomialSet& set, size_t index)
+{
+    return coefficient(set, index);
+}
+
+PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK)
+{
+    PolynomialView view;
+    for (size_t i = 0; i < kCoefficientCount; ++i)
+        view.fields[i] = FormatExp(CoefficientAt(set, i));
+    view.headCheck = (XHCHK & 1u) != 0;
+    return view;
+}
+
+Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields)
+{
+    PolynomialSet set;
+    for (size_t i = 0; i < kCoefficientCount; ++i) {
+        const Parsed<float> parsed = ParseFloat(fields[i]);
+        if (parsed.failed)
+            return Gathered<PolynomialSet>::failure(QString::fromStdString(CoefficientName(i))
+                                                    + QStringLiteral(" не удается представить числом. Проверьте поле ввода."));
+        CoefficientAt(set, i) = parsed.value;
+    }
+    return {set, {}};
+}
+
+PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields)
+{
+    PolynomialSet set;
+    for (size_t i = 0; i < kCoefficientCount; ++i)
+        CoefficientAt(set, i) = ParseFloat(fields[i]).value; // 0.0 when not a number
+    return set;
+}
+
+std::string LoadErrorText(const std::array<uint16_t, 16>& loadErrors)
+{
+    return FormatHex4(loadErrors[4]);
+}
+
+} // namespace kve
