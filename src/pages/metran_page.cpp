@@ -15,7 +15,7 @@ MetranPage::MetranPage(PageServices& services, PollControl& poll, QWidget* paren
     fillChoiceList(*m_ui->ComboBox25, MetranClimateChoices());
     fillChoiceList(*m_ui->ComboBox26, MetranExecutionChoices());
     m_panel47 = new BusyPanel(QStringLiteral("Panel47"), this);
-    m_panel47->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));
+    m_panel47->setColour(colours::kBusyGrey);
 }
 
 MetranPage::~MetranPage() = default;
