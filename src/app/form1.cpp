@@ -4,9 +4,11 @@
 #include "app/qt_waiter.h"
 #include "app/splash.h"
 #include "device/guard_words.h"
+#include "pages/adc_page.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/polynomial_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -104,9 +106,12 @@ void TForm1::StartUp()
     reportFileResult(LoadTimeoutTable(m_link));
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));
+    reportFileResult(EnsureSamplePolynomialFile(kSamplePolynomialFile));
+    reportFileResult(LoadCorrectionFile(kCorrectionFile, m_corrections).written);
     m_linkEventsSuppressed = false;
     FillHintsAndLists(DesignListsView{});
     ShowLinkRow();
+    m_pages.polynomials->ShowPolynomials();
     QCoreApplication::processEvents();
 
     // The port opens silently: a missing port shows up as a silent device at
@@ -119,8 +124,10 @@ void TForm1::StartUp()
     m_port.setDtr(true);
     // No poll yet, counters at zero; the poll timer runs from here on.
     m_pages.measurement->StartUp();
+    m_pages.polynomials->StartUp();
     QCoreApplication::processEvents();
     repaint();
+    m_pages.adc->ShowAdcSettings();
 
     HighlightActivePage();
     Timer10->start();
@@ -206,6 +213,9 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
+    m_pages.polynomials->GatherPolynomialsQuietly();
+    m_pages.adc->GatherAdcSettingsQuietly();
+    reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

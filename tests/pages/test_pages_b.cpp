@@ -248,7 +248,12 @@ private Q_SLOTS:
         QCOMPARE(box->isEditable(), editable);
         if (editable)
             QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
-        // Selecting is the show routines' business.
+        // Selecting is the show routines' business; those that start-up runs
+        // select from the values held.
+        const QStringList shownAtStartUp = {QStringLiteral("ComboBox10"), QStringLiteral("ComboBox11"),
+                                            QStringLiteral("ComboBox12"), QStringLiteral("ComboBox13")};
+        if (shownAtStartUp.contains(name))
+            return;
         QCOMPARE(box->currentIndex(), -1);
         QCOMPARE(box->currentText(), QString());
     }
