@@ -77,12 +77,12 @@ CoefficientTexts textsOf(const std::array<QLineEdit*, kCoefficientCount>& fields
 
 bool PolynomialPage::GatherPolynomials()
 {
-    const Gathered<PolynomialSet> gathered = ReadPolynomialFields(textsOf(coefficientFields()));
+    DeviceParams& params = m_services.device.params;
+    const Gathered<PolynomialSet> gathered = ReadPolynomialFields(textsOf(coefficientFields()), params.polynomials);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
     }
-    DeviceParams& params = m_services.device.params;
     params.polynomials = gathered.value;
     params.XHCHK = HeadCheckWordToWrite(params.XHCHK, m_ui->CheckBox18->isChecked());
     return true;
@@ -91,7 +91,7 @@ bool PolynomialPage::GatherPolynomials()
 void PolynomialPage::GatherPolynomialsQuietly()
 {
     DeviceParams& params = m_services.device.params;
-    params.polynomials = ReadPolynomialFieldsQuietly(textsOf(coefficientFields()));
+    params.polynomials = ReadPolynomialFieldsQuietly(textsOf(coefficientFields()), params.polynomials);
     params.XHCHK = HeadCheckWordToWrite(params.XHCHK, m_ui->CheckBox18->isChecked());
 }
 

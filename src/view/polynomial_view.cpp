@@ -66,11 +66,23 @@ PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK)
     return view;
 }
 
-Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields)
+namespace {
+
+// The held value when the field still shows it untouched, else the field's text.
+Parsed<float> fieldValue(const std::string& text, float held)
+{
+    if (text == FormatExp(held))
+        return {held, false};
+    return ParseFloat(text);
+}
+
+} // namespace
+
+Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held)
 {
     PolynomialSet set;
     for (size_t i = 0; i < kCoefficientCount; ++i) {
-        const Parsed<float> parsed = ParseFloat(fields[i]);
+        const Parsed<float> parsed = fieldValue(fields[i], CoefficientAt(held, i));
         if (parsed.failed)
             return Gathered<PolynomialSet>::failure(QString::fromStdString(CoefficientName(i))
                                                     + QStringLiteral(" не удается представить числом. Проверьте поле ввода."));
@@ -79,11 +91,11 @@ Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields)
     return {set, {}};
 }
 
-PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields)
+PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held)
 {
     PolynomialSet set;
     for (size_t i = 0; i < kCoefficientCount; ++i)
-        CoefficientAt(set, i) = ParseFloat(fields[i]).value; // 0.0 when not a number
+        CoefficientAt(set, i) = fieldValue(fields[i], CoefficientAt(held, i)).value; // 0.0 when not a number
     return set;
 }
 

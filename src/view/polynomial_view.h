@@ -34,9 +34,14 @@ PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK);
 
 // Every field converted, or the message that names the first one that is not
 // a number ("S2 не удается представить числом. Проверьте поле ввода.").
-Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields);
+//
+// A field that still shows exactly what ViewPolynomials made of the value held
+// gives that value itself: the seven digits of "%-E" are fewer than a float
+// carries, and a read, a file load or a write must not round the calibration
+// of a coefficient nobody edited.
+Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held);
 // For shut-down: a field that is not a number gives 0.0.
-PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields);
+PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held);
 
 // Panel12: the fifth load error word (register 1012), "%04X".
 std::string LoadErrorText(const std::array<uint16_t, 16>& loadErrors);

@@ -54,19 +54,37 @@ TEST(PolynomialView, ShowsEveryCoefficientInExponentForm)
     EXPECT_TRUE(ViewPolynomials(set, 0x0001).headCheck);
 }
 
-// Read and written back without edits, a value comes back within the seven
-// significant digits the fields show.
-TEST(PolynomialView, ShownValuesReadBackToSevenDigits)
+// Read and written back without edits, a coefficient goes back bit for bit,
+// though its field shows only seven significant digits; a field whose text
+// no longer matches the value held is taken as typed.
+TEST(PolynomialView, UneditedFieldsGiveBackTheValuesHeld)
 {
     PolynomialSet set;
-    const float values[] = {340.55f, -1.2345678e-7f, 3.4028235e38f, 1.17549435e-38f, 0.1f, -98765.43f};
+    const float values[] = {340.55f, -1.2345678e-7f, 3.4028235e38f, 1.17549435e-38f, 0.1f, -12.499987655f};
     for (size_t i = 0; i < kCoefficientCount; ++i)
         CoefficientAt(set, i) = values[i % std::size(values)];
-    const Gathered<PolynomialSet> back = ReadPolynomialFields(ViewPolynomials(set, 0).fields);
+    CoefficientTexts fields = ViewPolynomials(set, 0).fields;
+    EXPECT_EQ(fields[5], "-1.249999E+01");
+    fields[6] = "2";
+    const Gathered<PolynomialSet> back = ReadPolynomialFields(fields, set);
     ASSERT_TRUE(back.ok());
     for (size_t i = 0; i < kCoefficientCount; ++i) {
+        if (i != 6) {
+            EXPECT_EQ(CoefficientAt(back.value, i), CoefficientAt(set, i)) << CoefficientName(i);
+        }
+    }
+    EXPECT_EQ(back.value.rows[0][6], 2.0f);
+    EXPECT_EQ(ReadPolynomialFieldsQuietly(fields, set).rows[0][5], -12.499987655f);
+
+    // The same texts over other values held: what they show, to seven digits.
+    const Gathered<PolynomialSet> shown = ReadPolynomialFields(fields, PolynomialSet{});
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.value.rows[0][5], -12.49999f);
+    for (size_t i = 0; i < kCoefficientCount; ++i) {
         const float sent = CoefficientAt(set, i);
-        EXPECT_LE(std::fabs(CoefficientAt(back.value, i) - sent), std::fabs(sent) * 1e-6f) << CoefficientName(i);
+        if (i != 6) {
+            EXPECT_LE(std::fabs(CoefficientAt(shown.value, i) - sent), std::fabs(sent) * 1e-6f) << CoefficientName(i);
+        }
     }
 }
 
@@ -87,7 +105,7 @@ TEST(PolynomialView, FirstFieldThatIsNotANumberIsNamed)
         CoefficientTexts fields = allFields("1.0");
         for (const Bad& bad : row.bad)
             fields[bad.index] = bad.text;
-        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields);
+        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields, PolynomialSet{});
         EXPECT_EQ(gathered.error.toStdString(),
                   std::string(row.named) + " не удается представить числом. Проверьте поле ввода.");
     }
@@ -100,7 +118,7 @@ TEST(PolynomialView, FieldsConvertAsScanfDoes)
     for (const Row& row : rows) {
         CoefficientTexts fields = allFields("0");
         fields[42] = row.text; // E2
-        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields);
+        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields, PolynomialSet{});
         ASSERT_TRUE(gathered.ok()) << row.text;
         EXPECT_EQ(gathered.value.rows[4][2], row.value) << row.text;
     }
@@ -111,7 +129,7 @@ TEST(PolynomialView, QuietReadGivesZeroForWhatIsNotANumber)
     CoefficientTexts fields = allFields("2.5");
     fields[65] = "";
     fields[0] = "abc";
-    const PolynomialSet set = ReadPolynomialFieldsQuietly(fields);
+    const PolynomialSet set = ReadPolynomialFieldsQuietly(fields, PolynomialSet{});
     EXPECT_EQ(set.S[2], 0.0f);
     EXPECT_EQ(set.rows[0][0], 0.0f);
     EXPECT_EQ(set.rows[0][1], 2.5f);
