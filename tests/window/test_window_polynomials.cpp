@@ -90,7 +90,7 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    void startUpMakesTheSampleAndCorrectionFiles()
+    void startUpAndShutDownFiles()
     {
         QFile sample(QStringLiteral("250_kpa_maket.pol"));
         QVERIFY(sample.open(QIODevice::ReadOnly));
@@ -105,6 +105,20 @@ private Q_SLOTS:
         QVERIFY(page().PolynomialsUnread());
         // The ADC page shows the values held, before any read.
         QCOMPARE(adc().Edit18->text(), QStringLiteral("0"));
+
+        // Shut-down gathers both pages quietly and saves the corrections.
+        ui().Edit19->setText(QStringLiteral("abc"));
+        ui().Edit20->setText(QStringLiteral("2.5"));
+        adc().EditAdcCalib->setText(QStringLiteral("many"));
+        form().corrections().groups[3][1] = 0.5f;
+        form().ShutDown();
+        const DeviceParams& params = form().deviceParams();
+        QCOMPARE(params.polynomials.rows[0][0], 0.0f);
+        QCOMPARE(params.polynomials.rows[0][1], 2.5f);
+        QCOMPARE(params.ADCCALIB, uint16_t(2400));
+        corr.close();
+        QVERIFY(corr.open(QIODevice::ReadOnly));
+        QVERIFY(corr.readAll().contains("[CD]\r\n0=0.000000000\r\n1=0.500000000\r\n"));
     }
 
     void readEditWriteAndReadBack()
