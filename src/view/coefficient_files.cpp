@@ -42,12 +42,6 @@ const QString kOne = QStringLiteral("1.0");
 const QString kZero = QStringLiteral("0.0");
 const QString kBareZero = QStringLiteral("0");
 
-// Slots of the coefficients that are not in a row (see CoefficientAt's order).
-constexpr size_t kWSSlot = 60;
-constexpr size_t kM1Slot = 61;
-constexpr size_t kM2Slot = 62;
-constexpr size_t kS0Slot = 63;
-
 // A0..F9, M1, M2, S0..S3, WS: every operation on a polynomial file goes
 // through the keys in this order, which is the layout of a new file. The
 // defaults of a missing key differ from a new file's values (keys 7 to 9 of a
@@ -62,11 +56,11 @@ const std::vector<FileKey>& polynomialKeys()
                 k.push_back({section, QString::number(j), j == 0 ? kOne : kZero,
                              j == 0 || j >= 7 ? kOne : kBareZero, row * 10 + j});
         }
-        k.push_back({QStringLiteral("M"), QStringLiteral("1"), kOne, kOne, kM1Slot});
-        k.push_back({QStringLiteral("M"), QStringLiteral("2"), kZero, kBareZero, kM2Slot});
+        k.push_back({QStringLiteral("M"), QStringLiteral("1"), kOne, kOne, kCoefficientM1});
+        k.push_back({QStringLiteral("M"), QStringLiteral("2"), kZero, kBareZero, kCoefficientM2});
         for (size_t j = 0; j < 4; ++j)
-            k.push_back({QStringLiteral("S"), QString::number(j), j == 0 ? kOne : kZero, kBareZero, kS0Slot + j});
-        k.push_back({QStringLiteral("WS"), QStringLiteral("WS"), kOne, kOne, kWSSlot});
+            k.push_back({QStringLiteral("S"), QString::number(j), j == 0 ? kOne : kZero, kBareZero, kCoefficientS0 + j});
+        k.push_back({QStringLiteral("WS"), QStringLiteral("WS"), kOne, kOne, kCoefficientWS});
         return k;
     }();
     return keys;

@@ -6,10 +6,6 @@ namespace kve {
 namespace {
 
 constexpr size_t kRowCoefficients = 60; // A0..F9
-constexpr size_t kWS = 60;
-constexpr size_t kM1 = 61;
-constexpr size_t kM2 = 62;
-constexpr size_t kS0 = 63;
 
 // One accessor for both constness.
 template <class Set>
@@ -18,14 +14,14 @@ auto& coefficient(Set& set, size_t index)
     if (index < kRowCoefficients)
         return set.rows[index / 10][index % 10];
     switch (index) {
-    case kWS:
+    case kCoefficientWS:
         return set.WS;
-    case kM1:
+    case kCoefficientM1:
         return set.M1;
-    case kM2:
+    case kCoefficientM2:
         return set.M2;
     default:
-        return set.S[index - kS0];
+        return set.S[index - kCoefficientS0];
     }
 }
 
@@ -36,14 +32,14 @@ std::string CoefficientName(size_t index)
     if (index < kRowCoefficients)
         return std::string(1, char('A' + index / 10)) + char('0' + index % 10);
     switch (index) {
-    case kWS:
+    case kCoefficientWS:
         return "WS";
-    case kM1:
+    case kCoefficientM1:
         return "M1";
-    case kM2:
+    case kCoefficientM2:
         return "M2";
     default:
-        return "S" + std::string(1, char('0' + (index - kS0)));
+        return "S" + std::string(1, char('0' + (index - kCoefficientS0)));
     }
 }
 

@@ -16,6 +16,10 @@ namespace kve {
 // then WS (the field labelled "X"), M1, M2, S0..S3. Field i of the page is
 // Edit19 + i in this order.
 inline constexpr size_t kCoefficientCount = 67;
+inline constexpr size_t kCoefficientWS = 60; // A0..F9 come first
+inline constexpr size_t kCoefficientM1 = 61;
+inline constexpr size_t kCoefficientM2 = 62;
+inline constexpr size_t kCoefficientS0 = 63;
 
 // "A0" ... "F9", "WS", "M1", "M2", "S0" ... "S3": the names the messages use.
 std::string CoefficientName(size_t index);
