@@ -6,10 +6,12 @@
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
 #include "pages/adc_debug_page.h"
+#include "pages/adc_page.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/polynomial_page.h"
 #include "pages/processing_debug_page.h"
 #include "pages/user_registers_page.h"
 #include "ui_form1.h"
@@ -136,9 +138,12 @@ void TForm1::StartUp()
     reportFileResult(LoadTimeoutTable(m_link));
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));
+    reportFileResult(EnsureSamplePolynomialFile(kSamplePolynomialFile));
+    reportFileResult(LoadCorrectionFile(kCorrectionFile, m_corrections).written);
     m_linkEventsSuppressed = false;
     FillHintsAndLists(DesignListsView{});
     ShowLinkRow();
+    m_pages.polynomials->ShowPolynomials();
     QCoreApplication::processEvents();
     m_pages.metran->ShowMetranParams();
 
@@ -154,8 +159,10 @@ void TForm1::StartUp()
     m_pages.measurement->StartUp();
     m_pages.adcDebug->StartUp();
     m_pages.processingDebug->StartUp();
+    m_pages.polynomials->StartUp();
     QCoreApplication::processEvents();
     repaint();
+    m_pages.adc->ShowAdcSettings();
 
     m_pages.userRegisters->ShowUserRegisters();
 
@@ -260,6 +267,9 @@ void TForm1::ShutDown()
     // Quietly, for the settings profile.
     m_pages.metran->GatherMetranParams();
     m_pages.userRegisters->GatherUserRegisters();
+    m_pages.polynomials->GatherPolynomialsQuietly();
+    m_pages.adc->GatherAdcSettingsQuietly();
+    reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

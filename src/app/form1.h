@@ -11,6 +11,7 @@
 #include "link/posix_serial_port.h"
 #include "pages/pages.h"
 #include "view/choice_lists.h"
+#include "view/coefficient_files.h"
 #include "view/page_index.h"
 #include "view/traffic.h"
 #include "view/write_guard.h"
@@ -69,6 +70,8 @@ public:
     DeviceContext& device() { return *m_device; }
     PageServices& services() { return *m_services; }
     const InstalledPages& pages() const { return m_pages; }
+    // The values of "corr.txt", carried from run to run.
+    CorrectionSet& corrections() { return m_corrections; }
     // Shows the box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception);
 
@@ -134,6 +137,7 @@ private:
     TrafficMonitor* m_monitor = nullptr;
     DeviceParams m_params;
     ReadMarks m_readMarks;
+    CorrectionSet m_corrections;
     std::unique_ptr<DeviceContext> m_device;
     std::unique_ptr<PageServices> m_services;
     InstalledPages m_pages;

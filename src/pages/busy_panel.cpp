@@ -43,6 +43,9 @@ void BusyPanel::setColour(const QColor& colour)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
+    // The text takes black or white against the panel, never the style's own
+    // text colour, which a dark style makes as light as the panel.
+    p.setColor(QPalette::WindowText, colour.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white));
     setPalette(p);
 }
 

@@ -6,6 +6,12 @@
 
 namespace kve {
 
+namespace colours {
+// The light grey of the classic inactive-caption-text colour, which the busy
+// panels of the polynomial and Metran pages were designed with.
+inline const QColor kBusyGrey{212, 208, 200};
+} // namespace colours
+
 // A panel laid over a page while a sequence of exchanges runs. It keeps itself
 // centred over its page whatever the page's size, and shows its text before
 // the first transaction starts (show() repaints at once).
@@ -22,6 +28,7 @@ public:
 
     void showText(const QString& text);
     void hideNow();
+    // The background; the text takes black or white, whichever reads on it.
     void setColour(const QColor& colour);
 
 protected:

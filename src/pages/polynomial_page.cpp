@@ -1,7 +1,14 @@
 #include "pages/polynomial_page.h"
 
+#include "device/operations.h"
 #include "pages/busy_panel.h"
+#include "pages/page_services.h"
 #include "ui_polynomial_page.h"
+#include "view/coefficient_files.h"
+#include "view/poll_control.h"
+#include "view/polynomial_view.h"
+
+#include <QFileInfo>
 
 namespace kve {
 
@@ -10,9 +17,236 @@ PolynomialPage::PolynomialPage(PageServices& services, PollControl& poll, QWidge
 {
     m_ui->setupUi(this);
     m_panel45 = new BusyPanel(QStringLiteral("Panel45"), this);
-    m_panel45->setColour(palette().color(QPalette::Inactive, QPalette::WindowText));
+    m_panel45->setColour(colours::kBusyGrey);
+
+    Ui::PolynomialPage& ui = *m_ui;
+    connect(ui.Button18, &QPushButton::clicked, this, &PolynomialPage::Button18Click);
+    connect(ui.Button19, &QPushButton::clicked, this, &PolynomialPage::Button19Click);
+    connect(ui.Button20, &QPushButton::clicked, this, &PolynomialPage::Button20Click);
+    connect(ui.Button21, &QPushButton::clicked, this, &PolynomialPage::Button21Click);
+    connect(ui.Button22, &QPushButton::clicked, this, &PolynomialPage::Button22Click);
+    connect(ui.Button23, &QPushButton::clicked, this, &PolynomialPage::Button23Click);
+    connect(ui.BitBtn2, &QPushButton::clicked, this, &PolynomialPage::BitBtn2Click);
+    connect(ui.BitBtn3, &QPushButton::clicked, this, &PolynomialPage::BitBtn3Click);
 }
 
 PolynomialPage::~PolynomialPage() = default;
+
+std::array<QLineEdit*, kCoefficientCount> PolynomialPage::coefficientFields() const
+{
+    const Ui::PolynomialPage& ui = *m_ui;
+    // A0..F9, then "X" (WS), M1, M2, S0..S3: the order of the device's layout.
+    return {ui.Edit19, ui.Edit20, ui.Edit21, ui.Edit22, ui.Edit23, ui.Edit24, ui.Edit25, ui.Edit26, ui.Edit27,
+            ui.Edit28, ui.Edit29, ui.Edit30, ui.Edit31, ui.Edit32, ui.Edit33, ui.Edit34, ui.Edit35, ui.Edit36,
+            ui.Edit37, ui.Edit38, ui.Edit39, ui.Edit40, ui.Edit41, ui.Edit42, ui.Edit43, ui.Edit44, ui.Edit45,
+            ui.Edit46, ui.Edit47, ui.Edit48, ui.Edit49, ui.Edit50, ui.Edit51, ui.Edit52, ui.Edit53, ui.Edit54,
+            ui.Edit55, ui.Edit56, ui.Edit57, ui.Edit58, ui.Edit59, ui.Edit60, ui.Edit61, ui.Edit62, ui.Edit63,
+            ui.Edit64, ui.Edit65, ui.Edit66, ui.Edit67, ui.Edit68, ui.Edit69, ui.Edit70, ui.Edit71, ui.Edit72,
+            ui.Edit73, ui.Edit74, ui.Edit75, ui.Edit76, ui.Edit77, ui.Edit78, ui.Edit79, ui.Edit80, ui.Edit81,
+            ui.Edit82, ui.Edit83, ui.Edit84, ui.Edit85};
+}
+
+void PolynomialPage::StartUp()
+{
+    m_ui->Button18->setEnabled(true);
+    m_panel45->hideNow();
+    m_services.device.params.loadErrors.fill(0);
+}
+
+void PolynomialPage::ShowPolynomials()
+{
+    const DeviceParams& params = m_services.device.params;
+    const PolynomialView view = ViewPolynomials(params.polynomials, params.XHCHK);
+    const auto fields = coefficientFields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i]->setText(QString::fromStdString(view.fields[i]));
+    m_ui->CheckBox18->setChecked(view.headCheck);
+}
+
+namespace {
+
+CoefficientTexts textsOf(const std::array<QLineEdit*, kCoefficientCount>& fields)
+{
+    CoefficientTexts texts;
+    for (size_t i = 0; i < fields.size(); ++i)
+        texts[i] = fields[i]->text().toStdString();
+    return texts;
+}
+
+} // namespace
+
+bool PolynomialPage::GatherPolynomials()
+{
+    DeviceParams& params = m_services.device.params;
+    const Gathered<PolynomialSet> gathered = ReadPolynomialFields(textsOf(coefficientFields()), params.polynomials);
+    if (!gathered.ok()) {
+        m_services.dialogs.inputError(gathered.error);
+        return false;
+    }
+    params.polynomials = gathered.value;
+    params.XHCHK = HeadCheckWordToWrite(params.XHCHK, m_ui->CheckBox18->isChecked());
+    return true;
+}
+
+void PolynomialPage::GatherPolynomialsQuietly()
+{
+    DeviceParams& params = m_services.device.params;
+    params.polynomials = ReadPolynomialFieldsQuietly(textsOf(coefficientFields()), params.polynomials);
+    params.XHCHK = HeadCheckWordToWrite(params.XHCHK, m_ui->CheckBox18->isChecked());
+}
+
+bool PolynomialPage::PolynomialsUnread() const
+{
+    return m_services.readMarks.polynomialsUnread;
+}
+
+bool PolynomialPage::succeeded(uint16_t status, uint16_t exception)
+{
+    if (writeSucceeded(status, exception))
+        return true;
+    m_services.reportExchange(status, exception);
+    return false;
+}
+
+// "Считать из головки": the device reloads its polynomial from the sensor head
+// and stays silent for almost a minute; the user is told so, and the window
+// does not wait for it.
+void PolynomialPage::Button18Click()
+{
+    m_poll.StopCyclicPoll();
+    Dialogs& dialogs = m_services.dialogs;
+    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны.")))
+        return;
+    dialogs.tell(QStringLiteral("Подтвердите действие"),
+                 QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не будет доступен для обмена"),
+                 DialogIcon::Warning);
+    uint16_t exception = 0;
+    const ExchangeStatus status = RequestHeadRead(m_services.device, exception);
+    if (!writeSucceeded(status, exception))
+        m_services.reportExchange(status, exception);
+}
+
+void PolynomialPage::Button19Click()
+{
+    m_services.readMarks.polynomialsUnread = false;
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadLoadErrors(m_services.device, exception);
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    m_ui->Panel12->setText(QString::fromStdString(LoadErrorText(m_services.device.params.loadErrors)));
+    m_services.dialogs.result(QStringLiteral("Прочитаны ошибки загрузки параметров из сенсора."));
+}
+
+void PolynomialPage::Button20Click()
+{
+    m_services.readMarks.polynomialsUnread = false;
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadHeadCheck(m_services.device, exception);
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    m_ui->CheckBox18->setChecked((m_services.device.params.XHCHK & 1u) != 0);
+    m_services.dialogs.result(QStringLiteral("Прочитано разрешение анализа номера головки."));
+}
+
+void PolynomialPage::Button21Click()
+{
+    DeviceContext& device = m_services.device;
+    Dialogs& dialogs = m_services.dialogs;
+    if (!dialogs.confirm(QStringLiteral("Разрешение анализа номера головки будет переписано.")))
+        return;
+    device.params.XHCHK = HeadCheckWordToWrite(device.params.XHCHK, m_ui->CheckBox18->isChecked());
+    if (!ConfirmDeviceIdentity(device, dialogs))
+        return;
+    uint16_t exception = 0;
+    if (!succeeded(UnlockWrites(device, exception), exception))
+        return;
+    if (!succeeded(WriteHeadCheck(device, *m_panel45, exception), exception))
+        return;
+    LockWrites(device, exception);
+    dialogs.result(QStringLiteral("Записано разрешение анализа номера головки."));
+}
+
+void PolynomialPage::Button22Click()
+{
+    uint16_t exception = 0;
+    ExchangeStatus status = 0;
+    {
+        const BusyScope shown(*m_panel45, QStringLiteral("Идет чтение полиномов"));
+        m_services.readMarks.polynomialsUnread = false;
+        status = ReadPolynomials(m_services.device, exception);
+        if (readSucceeded(status, exception))
+            ShowPolynomials();
+    }
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    m_services.dialogs.result(QStringLiteral("Прочитаны полиномы."));
+}
+
+void PolynomialPage::Button23Click()
+{
+    DeviceContext& device = m_services.device;
+    Dialogs& dialogs = m_services.dialogs;
+    if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs,
+                           QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?")))
+        return;
+    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
+        return;
+    if (!GatherPolynomials()) {
+        dialogs.result(QStringLiteral("Запись остановлена."));
+        return;
+    }
+    if (!ConfirmDeviceIdentity(device, dialogs))
+        return;
+    uint16_t exception = 0;
+    if (!succeeded(UnlockWrites(device, exception), exception))
+        return;
+    if (!succeeded(WriteHeadCheck(device, *m_panel45, exception), exception))
+        return;
+    if (!succeeded(WritePolynomials(device, *m_panel45, exception), exception))
+        return;
+    LockWrites(device, exception);
+    dialogs.result(QStringLiteral("Записаны новые калибровочные значения."));
+}
+
+// "из файла": nothing is sent to the device. A name that does not exist is
+// created with the values of a new file and loaded.
+void PolynomialPage::BitBtn2Click()
+{
+    const QString name = m_services.dialogs.openFileName(QStringLiteral("Полином из файла"), QString());
+    if (name.isEmpty())
+        return;
+    const FileLoad load = LoadPolynomialFile(name, m_services.device.params.polynomials);
+    // Fields the user typed stay on screen when nothing was loaded.
+    if (load.taken)
+        ShowPolynomials();
+    if (!load.written)
+        m_services.dialogs.error(load.written.message);
+}
+
+void PolynomialPage::BitBtn3Click()
+{
+    Dialogs& dialogs = m_services.dialogs;
+    if (!GatherPolynomials()) {
+        dialogs.result(QStringLiteral("Запись остановлена."));
+        return;
+    }
+    const QString chosen = dialogs.saveFileName(QStringLiteral("Полином в файл"), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString name = PolynomialSaveName(chosen);
+    // The dialog asked about overwriting the name the user typed, not the one
+    // ".pol" made of it.
+    if (name != chosen && QFileInfo::exists(name)
+        && !dialogs.confirm(QStringLiteral("Файл ") + name + QStringLiteral(" уже существует и будет переписан.")))
+        return;
+    if (const FileResult saved = SavePolynomialFile(name, m_services.device.params.polynomials); !saved)
+        dialogs.error(saved.message);
+}
 
 } // namespace kve

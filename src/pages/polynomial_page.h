@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class PolynomialPage;
@@ -15,7 +18,9 @@ class PollControl;
 struct PageServices;
 
 // The calibration polynomial page: the 67 coefficients laid out as the device
-// holds them, their files and the sensor-head functions.
+// holds them, their files and the sensor-head functions. The coefficients are
+// the device mirror's PolynomialSet, which the settings profile fills from and
+// saves to "poly_res.pol" (view/coefficient_files.h).
 class PolynomialPage final : public QWidget
 {
     Q_OBJECT
@@ -25,7 +30,36 @@ public:
 
     Ui::PolynomialPage& ui() { return *m_ui; }
 
+    // Start-up: "Считать из головки" enabled, no busy text, the load error
+    // codes cleared.
+    void StartUp();
+
+    // The coefficients in "%-E" and the head-number check box from XHCHK.
+    void ShowPolynomials();
+    // Takes every field into the coefficients and bit 0 of XHCHK from the
+    // box; false, after the box naming the first field that is not a number,
+    // when one is not (nothing is taken then).
+    bool GatherPolynomials();
+    // For shut-down: a field that is not a number gives 0.0.
+    void GatherPolynomialsQuietly();
+
+    bool PolynomialsUnread() const;
+
+public Q_SLOTS:
+    void Button18Click();
+    void Button19Click();
+    void Button20Click();
+    void Button21Click();
+    void Button22Click();
+    void Button23Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
 private:
+    std::array<QLineEdit*, 67> coefficientFields() const;
+    // Stops at the first failed step of a protected write, reporting it.
+    bool succeeded(uint16_t status, uint16_t exception);
+
     std::unique_ptr<Ui::PolynomialPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;

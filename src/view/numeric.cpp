@@ -223,11 +223,16 @@ std::string FormatUnsigned(uint32_t value)
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatHexGrouped(uint32_t value)
+std::string FormatHex(uint32_t value)
 {
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
-    const std::string text = upperCased(std::string(buffer, result.ptr));
+    return upperCased(std::string(buffer, result.ptr));
+}
+
+std::string FormatHexGrouped(uint32_t value)
+{
+    const std::string text = FormatHex(value);
     if (text.size() < 5)
         return text;
     const size_t split = text.size() - 4;

@@ -45,6 +45,7 @@ std::string FormatFixed2(double value);   // "%-5.2f"
 std::string FormatFixed0(double value);   // "%-5.0f"
 std::string FormatHex4(uint16_t value);   // "%04X"
 std::string FormatUnsigned(uint32_t value); // "%u"
+std::string FormatHex(uint32_t value);      // "%X": upper case, no leading zeros
 // "%X", and from five digits on the last four set apart: 0x12345 -> "1 ' 2345".
 std::string FormatHexGrouped(uint32_t value);
 // Right-justified and blank-filled, as "%11.4f" or "%4x" print: fixed point

@@ -250,10 +250,14 @@ private Q_SLOTS:
         if (editable)
             QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
         // Selecting is the show routines' business; start-up has already shown
-        // the Metran values held, whose lists its page fills itself.
-        const bool shownAtStartUp = name == u"ComboBox24" || name == u"ComboBox25" || name == u"ComboBox26";
-        QCOMPARE(box->currentIndex(), shownAtStartUp ? 0 : -1);
-        QCOMPARE(box->currentText(), shownAtStartUp ? box->itemText(0) : QString());
+        // the Metran and ADC values held, whose lists their pages fill themselves.
+        const QStringList shownAtStartUp = {QStringLiteral("ComboBox10"), QStringLiteral("ComboBox11"),
+                                            QStringLiteral("ComboBox12"), QStringLiteral("ComboBox13")};
+        if (shownAtStartUp.contains(name))
+            return;
+        const bool metran = name == u"ComboBox24" || name == u"ComboBox25" || name == u"ComboBox26";
+        QCOMPARE(box->currentIndex(), metran ? 0 : -1);
+        QCOMPARE(box->currentText(), metran ? box->itemText(0) : QString());
     }
 
     void aListIsEmptiedBeforeItIsFilled()

@@ -1,0 +1,174 @@
+// The ADC settings page on its own, over a fake device: the read and what it
+// shows, the protected write and its register words, the stops, the marks and
+// the quiet gather of shut-down.
+#include "pages/adc_page.h"
+#include "pages/page_services.h"
+#include "support/fake_bus.h"
+#include "support/scripted_dialogs.h"
+#include "view/poll_control.h"
+#include "ui_adc_page.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace kve;
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+const QColor kWhite(255, 255, 255);
+constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
+
+class FakePoll final : public PollControl
+{
+public:
+    bool active = true;
+    bool CyclicPollActive() const override { return active; }
+    void StopCyclicPoll() override { active = false; }
+};
+
+QColor base(const QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+class AdcPageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::FakeBus> m_bus;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
+    LinkSettings m_link;
+    test::ScriptedDialogs m_dialogs;
+    ReadMarks m_marks;
+    FakePoll m_poll;
+    std::unique_ptr<PageServices> m_services;
+    std::unique_ptr<AdcPage> m_page;
+
+    Ui::AdcPage& ui() { return m_page->ui(); }
+    QStringList boxes() const { return m_dialogs.texts(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_bus = std::make_unique<test::FakeBus>();
+        m_bus->set(1152, {0x4B56, 0x4532, 0x0014});
+        // ADCMAX 16777215, ADCMIN 0x10, gain 4, rate "?" ... averaging 2, 2400 cycles, XADC, gain2 1.
+        m_bus->set(1328, {0x00FF, 0xFFFF, 0x0000, 0x0010, 2, 0, 1, 2400, 0xF002, 1});
+        m_bus->set(1285, {0x8001});
+        m_params = DeviceParams{};
+        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
+        m_dialogs = test::ScriptedDialogs{};
+        m_marks.reset();
+        m_poll.active = true;
+        m_services = std::make_unique<PageServices>(
+            PageServices{*m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1});
+        m_page = std::make_unique<AdcPage>(*m_services, m_poll, nullptr);
+        m_page->ShowAdcSettings();
+    }
+
+    void readShowsCodesInHexAndCountsAsASettingsRead()
+    {
+        ui().Button16->click();
+        QCOMPARE(m_bus->events, (test::Events{"r100", "R 1328x10", "r100", "R 1285x1"}));
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение параметров АЦП успешно осуществлено.")});
+        QVERIFY(!m_poll.active);
+        QVERIFY(!m_marks.settingsUnread);
+        QCOMPARE(ui().Edit18->text(), QStringLiteral("FFFFFF"));
+        QCOMPARE(ui().Edit17->text(), QStringLiteral("10"));
+        QCOMPARE(ui().EditAdcCalib->text(), QStringLiteral("2400"));
+        QCOMPARE(ui().ComboBox11->currentText(), QStringLiteral("4"));
+        QCOMPARE(ui().ComboBox13->currentText(), QStringLiteral("2"));
+        QCOMPARE(ui().ComboBox12->currentText(), QStringLiteral("2"));
+        QCOMPARE(ui().ComboBox10->currentText(), QStringLiteral("?"));
+        QVERIFY(!ui().CheckBox15->isChecked());
+        QVERIFY(ui().CheckBox16->isChecked());
+        QVERIFY(ui().CheckBox17->isChecked());
+        for (QWidget* w : {static_cast<QWidget*>(ui().Edit17), static_cast<QWidget*>(ui().EditAdcCalib),
+                           static_cast<QWidget*>(ui().ComboBox10)})
+            QCOMPARE(base(w), kWhite);
+    }
+
+    void failedSupplyReadKeepsTheFirstBlockButShowsNothing()
+    {
+        m_bus->outcomes[1] = kSilentDevice;
+        ui().Button16->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+        QCOMPARE(m_params.ADCMAX, 16777215u);
+        QCOMPARE(m_params.XEPWR, uint16_t(0));
+        QCOMPARE(ui().Edit18->text(), QStringLiteral("0"));
+    }
+
+    void writeSendsTheTenWordsThenTheSupplyWord()
+    {
+        ui().Button16->click();
+        ui().ComboBox10->setCurrentIndex(15); // "480 ms 74dB(50 Hz)"
+        ui().ComboBox11->setCurrentIndex(7);  // "128"
+        ui().CheckBox15->setChecked(true);
+        ui().CheckBox17->setChecked(false);
+        ui().EditAdcCalib->setText(QStringLiteral("70000")); // low 16 bits: 4464
+        QCOMPARE(base(ui().EditAdcCalib), kAqua);
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+
+        ui().Button17->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек АЦП будут переписаны."),
+                                       QStringLiteral("Запись параметров АЦП успешно осуществлена.")}));
+        QCOMPARE(m_bus->events,
+                 (test::Events{"r100", "R 1152x3", "w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100", "w100",
+                               "W 1278x2 A55A A55A | Запись USERLOCK.", "w100", "w400",
+                               "W 1328x10 00FF FFFF 0000 0010 0007 000F 0001 1170 F003 0001 | Запись ADCMAX, ADCMIN, "
+                               "ADCGAIN, ADCRATE, ADCNS, ADCCALIB, XADC, ADCGAIN2.",
+                               "w400", "W 1285x1 8000 | Запись XEPWR.", "w400", "W 1278x2 0000 0000 | Запись USERLOCK.",
+                               "w100"}));
+        QCOMPARE(base(ui().EditAdcCalib), kWhite);
+    }
+
+    void badFieldStopsBeforeAnythingIsSent()
+    {
+        ui().Edit17->setText(QStringLiteral("   "));
+        QCOMPARE(base(ui().Edit17), kAqua);
+        ui().Button17->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек АЦП будут переписаны."),
+                                       QStringLiteral("Данные нижнего граничного значения кодов АЦП не удается "
+                                                      "представить числом. Проверьте поле ввода.")}));
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
+        QVERIFY(m_bus->events.empty());
+        QCOMPARE(base(ui().Edit17), kWhite); // the write cleans its marks first, whatever follows
+
+        m_dialogs.shown.clear();
+        m_dialogs.answers = {false};
+        ui().Edit17->setText(QStringLiteral("1"));
+        ui().Button17->click();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(m_bus->events.empty());
+    }
+
+    void failedUnlockIsReportedAndNothingElseSent()
+    {
+        m_bus->outcomes[1] = {0x0010, 3};
+        ui().Button17->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Величина данных превышает допустимое значение."));
+        QCOMPARE(m_bus->events.back(), std::string("W 1264x2 4B56 4532 | Запись ULDESIG."));
+    }
+
+    void quietGatherAtShutDown()
+    {
+        ui().Button16->click();
+        ui().EditAdcCalib->setText(QStringLiteral("many"));
+        ui().Edit18->setText(QString());
+        m_page->GatherAdcSettingsQuietly();
+        QCOMPARE(m_params.ADCCALIB, uint16_t(2400));
+        QCOMPARE(m_params.ADCMAX, 0u);
+        QCOMPARE(m_params.XADC, uint16_t(0xF000)); // bit 1 cleared, the others kept
+        QCOMPARE(m_params.ADCMIN, 0x10u);
+        QVERIFY(m_dialogs.shown.size() == 1);
+    }
+};
+
+QTEST_MAIN(AdcPageTest)
+#include "adc_page_test.moc"

@@ -1,0 +1,396 @@
+// The polynomial page on its own, over a fake device: reading, the protected
+// write with its head-check word, the stops before anything is sent, the head
+// functions, and the two file buttons.
+#include "pages/busy_panel.h"
+#include "pages/page_services.h"
+#include "pages/polynomial_page.h"
+#include "support/fake_bus.h"
+#include "support/scripted_dialogs.h"
+#include "view/poll_control.h"
+#include "ui_polynomial_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kve;
+
+namespace {
+
+constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
+
+// The identity check, the unlock and the lock as they appear on the bus.
+const test::Events kIdentity = {"r100", "R 1152x3"};
+const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100", "w100",
+                              "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
+const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
+
+test::Events join(std::initializer_list<test::Events> parts)
+{
+    test::Events all;
+    for (const test::Events& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The words of one logged write, as "0003 0010 ...".
+QStringList wordsOf(const std::string& event)
+{
+    const QString text = QString::fromStdString(event);
+    const qsizetype bar = text.indexOf(QStringLiteral(" | "));
+    return text.left(bar).split(QLatin1Char(' ')).mid(2);
+}
+
+class FakePoll final : public PollControl
+{
+public:
+    bool active = true;
+    bool CyclicPollActive() const override { return active; }
+    void StopCyclicPoll() override { active = false; }
+};
+
+} // namespace
+
+class PolynomialPageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<test::FakeBus> m_bus;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
+    LinkSettings m_link;
+    test::ScriptedDialogs m_dialogs;
+    ReadMarks m_marks;
+    FakePoll m_poll;
+    std::unique_ptr<PageServices> m_services;
+    std::unique_ptr<PolynomialPage> m_page;
+
+    PolynomialPage& page() { return *m_page; }
+    Ui::PolynomialPage& ui() { return m_page->ui(); }
+    QStringList boxes() const { return m_dialogs.texts(); }
+    QLineEdit* field(int index) { return m_page->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(19 + index)); }
+    BusyPanel* panel45() { return m_page->findChild<BusyPanel*>(QStringLiteral("Panel45")); }
+    void fillFields(const QString& text)
+    {
+        for (int i = 0; i < 67; ++i)
+            field(i)->setText(text);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        m_bus = std::make_unique<test::FakeBus>();
+        m_bus->set(1152, {0x4B56, 0x4532, 0x0014});
+        m_params = DeviceParams{};
+        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
+        m_dialogs = test::ScriptedDialogs{};
+        m_marks.reset();
+        m_poll.active = true;
+        m_services = std::make_unique<PageServices>(
+            PageServices{*m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1});
+        m_page = std::make_unique<PolynomialPage>(*m_services, m_poll, nullptr);
+        m_page->StartUp();
+        m_page->ShowPolynomials();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
+
+    void readShowsEveryCoefficientIncludingOneAcrossTheBlocks()
+    {
+        m_bus->set(1341, {0x3F80, 0x0000});  // A0 = 1.0
+        m_bus->set(1425, {0x4048, 0xF5C3});  // E2 = 3.14, its halves in the first and second block
+        m_bus->set(1473, {0xC2C8, 0x0000});  // WS = -100.0, the field labelled "X"
+        m_bus->set(1467, {0x3A83, 0x126F});  // S3 = 0.001
+        ui().Button22->click();
+        QCOMPARE(m_bus->events, (test::Events{"r100", "R 1341x85", "r100", "R 1426x85", "r100", "R 1511x64"}));
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитаны полиномы.")});
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("1.000000E+00"));
+        QCOMPARE(ui().Edit61->text(), QStringLiteral("3.140000E+00"));
+        QCOMPARE(ui().Edit79->text(), QStringLiteral("-1.000000E+02"));
+        QCOMPARE(ui().Edit85->text(), QStringLiteral("1.000000E-03"));
+        QCOMPARE(ui().Edit20->text(), QStringLiteral("0.000000E+00"));
+        QVERIFY(!page().PolynomialsUnread());
+        QVERIFY(panel45()->isHidden());
+    }
+
+    void failedReadLeavesThePageAndHidesThePanel()
+    {
+        m_bus->set(1341, {0x3F80, 0x0000});
+        m_bus->outcomes[1] = kSilentDevice;
+        ui().Button22->click();
+        QCOMPARE(m_bus->events, (test::Events{"r100", "R 1341x85", "r100", "R 1426x85"}));
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("0.000000E+00"));
+        QCOMPARE(m_params.polynomials.rows[0][0], 0.0f);
+        QVERIFY(panel45()->isHidden());
+    }
+
+    // Read, edit one coefficient, write: the head-check word keeps its other
+    // bits and the coefficients go in two frames, 1475..1504 as they were read.
+    void writeSendsHeadCheckThenBothFrames()
+    {
+        m_bus->set(1286, {0x0006});
+        m_bus->set(1341, {0x3F80, 0x0000});
+        m_bus->set(1475, {0x1234});
+        m_bus->set(1504, {0xBEEF});
+        ui().Button20->click();
+        ui().Button22->click();
+        QVERIFY(!ui().CheckBox18->isChecked());
+        ui().CheckBox18->setChecked(true);
+        ui().Edit84->setText(QStringLiteral("1,5")); // S2: the conversion stops at the comma
+        ui().Edit28->setText(QStringLiteral("-2.5")); // A9
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+
+        ui().Button23->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
+                                       QStringLiteral("Записаны новые калибровочные значения.")}));
+        const test::Events& e = m_bus->events;
+        QCOMPARE(e.size(), size_t(19));
+        QCOMPARE(test::Events(e.begin(), e.begin() + 8), join({kIdentity, kUnlock}));
+        QCOMPARE(test::Events(e.begin() + 8, e.begin() + 11),
+                 (test::Events{"w100", "W 1286x1 0007 | Записать XHCHK.", "w300"}));
+        QCOMPARE(e[11], std::string("w100"));
+        QCOMPARE(e[12], std::string("w400"));
+        QVERIFY(e[13].rfind("W 1341x85 3F80 0000", 0) == 0);
+        QVERIFY(e[13].ends_with(" | Записать коэфф полиномов."));
+        QCOMPARE(e[14], std::string("w400"));
+        QVERIFY(e[15].rfind("W 1426x79 ", 0) == 0);
+        QVERIFY(e[15].ends_with(" | Записать коэфф полинома."));
+        QCOMPARE(test::Events(e.begin() + 16, e.end()), kLock);
+
+        const QStringList first = wordsOf(e[13]);
+        const QStringList second = wordsOf(e[15]);
+        QCOMPARE(first.size(), 85);
+        QCOMPARE(second.size(), 79);
+        QCOMPARE(first.mid(18, 2), (QStringList{QStringLiteral("C020"), QStringLiteral("0000")})); // A9
+        QCOMPARE(second.mid(124 - 85, 2), (QStringList{QStringLiteral("3F80"), QStringLiteral("0000")})); // S2
+        QCOMPARE(second.at(134 - 85), QStringLiteral("1234")); // 1475 as read
+        QCOMPARE(second.last(), QStringLiteral("BEEF"));        // 1504 as read
+    }
+
+    void neverReadQuestionComesOnceAndNoStopsBeforeAnythingIsSent()
+    {
+        fillFields(QStringLiteral("1"));
+        m_dialogs.answers = {false};
+        ui().Button23->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?")});
+        QVERIFY(m_bus->events.empty());
+        QVERIFY(!page().PolynomialsUnread());
+
+        // Asked once a run; the second question's No also ends it.
+        m_dialogs.shown.clear();
+        m_dialogs.answers = {false};
+        ui().Button23->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Данные полиномов будут переписаны.")});
+        QVERIFY(m_bus->events.empty());
+
+        // The identity question's No ends it after the identity read.
+        m_bus->set(1154, {0x0015});
+        m_dialogs.shown.clear();
+        m_dialogs.answers = {true, false};
+        ui().Button23->click();
+        QCOMPARE(m_dialogs.shown.size(), 2);
+        QVERIFY(m_dialogs.shown[1].text.startsWith(QStringLiteral("При проверке возможности смены параметров")));
+        QCOMPARE(m_bus->events, kIdentity);
+    }
+
+    void fieldThatIsNotANumberStopsTheWrite_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("empty S2") << 65 << QString() << QStringLiteral("S2");
+        QTest::addRow("letters in X") << 60 << QStringLiteral("abc") << QStringLiteral("WS");
+        QTest::addRow("blank A0") << 0 << QStringLiteral("  ") << QStringLiteral("A0");
+    }
+    void fieldThatIsNotANumberStopsTheWrite()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        m_marks.polynomialsUnread = false;
+        fillFields(QStringLiteral("2"));
+        field(index)->setText(text);
+        ui().Button23->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
+                                       name + QStringLiteral(" не удается представить числом. Проверьте поле ввода."),
+                                       QStringLiteral("Запись остановлена.")}));
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(m_dialogs.shown[2].title, QStringLiteral("Результат операции"));
+        QVERIFY(m_bus->events.empty());
+        QCOMPARE(m_params.polynomials.rows[0][1], 0.0f); // nothing taken
+    }
+
+    void failureAfterTheUnlockEndsWithoutLocking()
+    {
+        m_marks.polynomialsUnread = false;
+        fillFields(QStringLiteral("1"));
+        m_bus->outcomes[3] = {0x8000, 0}; // the head-check write went through only on a retry
+        ui().Button23->click();
+        QCOMPARE(m_bus->events.back(), std::string("W 1286x1 0000 | Записать XHCHK."));
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Данные полиномов будут переписаны.")});
+        QVERIFY(panel45()->isHidden());
+    }
+
+    void headCheckReadAndWrite()
+    {
+        m_bus->set(1286, {0x0007});
+        ui().Button20->click();
+        QVERIFY(ui().CheckBox18->isChecked());
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано разрешение анализа номера головки.")});
+        QVERIFY(!page().PolynomialsUnread());
+
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+        ui().CheckBox18->setChecked(false);
+        ui().Button21->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Разрешение анализа номера головки будет переписано."),
+                                       QStringLiteral("Записано разрешение анализа номера головки.")}));
+        QCOMPARE(m_bus->events,
+                 join({kIdentity, kUnlock, {"w100", "W 1286x1 0006 | Записать XHCHK.", "w300"}, kLock}));
+    }
+
+    void loadErrorCodeShowsTheFifthWord()
+    {
+        m_params.loadErrors.fill(0x1111); // start-up clears them
+        m_page->StartUp();
+        QCOMPARE(m_params.loadErrors[4], uint16_t(0));
+        m_bus->set(1008, {1, 2, 3, 4, 0x00AB, 6});
+        ui().Button19->click();
+        QCOMPARE(m_bus->events, (test::Events{"r100", "R 1008x16", "r100"}));
+        QCOMPARE(ui().Panel12->text(), QStringLiteral("00AB"));
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитаны ошибки загрузки параметров из сенсора.")});
+        QVERIFY(!page().PolynomialsUnread());
+    }
+
+    void headReadRequestWarnsThenSendsTheCommandAtOnce()
+    {
+        ui().Button18->click();
+        QVERIFY(!m_poll.active);
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны."),
+                                       QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не "
+                                                      "будет доступен для обмена")}));
+        QVERIFY(m_dialogs.shown[0].question);
+        QVERIFY(!m_dialogs.shown[1].question);
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Подтвердите действие"));
+        QCOMPARE(m_dialogs.shown[1].icon, DialogIcon::Warning);
+        QCOMPARE(m_bus->events, (test::Events{"W 1277x1 A55A | Записать HEAD_READ_ASK"}));
+
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+        m_bus->outcomes[1] = kSilentDevice;
+        ui().Button18->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Ответа не было."));
+
+        m_bus->events.clear();
+        m_dialogs.answers = {false};
+        ui().Button18->click();
+        QVERIFY(m_bus->events.empty());
+    }
+
+    void loadFromFileShowsItAndSendsNothing()
+    {
+        {
+            QFile file(QStringLiteral("mine.pol"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[C]\r\n3=0.000012345\r\n[WS]\r\nWS=250\r\n");
+        }
+        m_dialogs.fileNames = {QStringLiteral("mine.pol")};
+        ui().BitBtn2->click();
+        QCOMPARE(ui().Edit42->text(), QStringLiteral("1.234500E-05")); // C3
+        QCOMPARE(ui().Edit79->text(), QStringLiteral("2.500000E+02"));
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("1.000000E+00")); // A0 missing
+        QVERIFY(m_bus->events.empty());
+        QVERIFY(boxes().isEmpty());
+
+        // A name that does not exist is made with the values of a new file.
+        m_dialogs.fileNames = {QStringLiteral("fresh.pol")};
+        ui().BitBtn2->click();
+        QVERIFY(QFile::exists(QStringLiteral("fresh.pol")));
+        QCOMPARE(ui().Edit79->text(), QStringLiteral("1.000000E+00"));
+        QCOMPARE(ui().Edit27->text(), QStringLiteral("0.000000E+00")); // A8
+
+        // Cancel: nothing happens.
+        ui().Edit19->setText(QStringLiteral("typed"));
+        ui().BitBtn2->click();
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("typed"));
+
+        // A file that cannot be made: reported, and the typed fields stay.
+        QFile plain(QStringLiteral("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        m_dialogs.fileNames = {QStringLiteral("plain/x.pol")};
+        ui().BitBtn2->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Unable to write to plain/x.pol")});
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("typed"));
+    }
+
+    void saveToFile()
+    {
+        fillFields(QStringLiteral("0"));
+        ui().Edit19->setText(QStringLiteral("0.000012345"));
+        m_dialogs.fileNames = {QStringLiteral("calib")};
+        ui().BitBtn3->click();
+        QVERIFY(boxes().isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("calib")));
+        QFile file(QStringLiteral("calib.pol"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("[A]\r\n0=0.000012345\r\n1=0.000000000\r\n"));
+        file.close();
+
+        // "calib" again: "calib.pol" exists now, and the dialog never asked about it.
+        ui().Edit19->setText(QStringLiteral("5"));
+        m_dialogs.fileNames = {QStringLiteral("calib")};
+        m_dialogs.answers = {false};
+        ui().BitBtn3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Файл calib.pol уже существует и будет переписан.")});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("[A]\r\n0=0.000012345\r\n"));
+        file.close();
+
+        // Letters in a field: the two boxes and no file.
+        m_dialogs.shown.clear();
+        ui().Edit50->setText(QStringLiteral("x")); // D1
+        m_dialogs.fileNames = {QStringLiteral("other")};
+        ui().BitBtn3->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("D1 не удается представить числом. Проверьте поле ввода."),
+                                       QStringLiteral("Запись остановлена.")}));
+        QVERIFY(!QFile::exists(QStringLiteral("other.pol")));
+        QCOMPARE(m_dialogs.fileNames.size(), 1); // the dialog was never shown
+    }
+
+    // The busy text is readable whatever the style's colours: even under a
+    // dark palette whose text colour is as light as the panel.
+    void busyPanelTextContrastsWithItsBackground()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+        QApplication::setPalette(dark);
+        PolynomialPage page(*m_services, m_poll, nullptr);
+        const QPalette p = page.findChild<BusyPanel*>(QStringLiteral("Panel45"))->palette();
+        const int background = p.color(QPalette::Window).lightness();
+        const int text = p.color(QPalette::WindowText).lightness();
+        QVERIFY2(std::abs(background - text) >= 128, qPrintable(QStringLiteral("%1 on %2").arg(text).arg(background)));
+        QApplication::setPalette(QPalette());
+    }
+};
+
+QTEST_MAIN(PolynomialPageTest)
+#include "polynomial_page_test.moc"
