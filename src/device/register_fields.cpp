@@ -188,4 +188,19 @@ constexpr RegisterBlock<DeviceParams> kUserTrim = block(reg::kUserTrim, 6, kUser
 constexpr RegisterBlock<DeviceParams> kDisplayDigits = block(reg::kDisplayDigits, 1, kDisplayDigitsFields);
 constexpr RegisterBlock<DeviceParams> kUserRegisters = block(reg::kUserRegisters, 8, kUserRegisterFields);
 
+std::span<const RegisterBlock<DeviceParams>* const> DeviceParamsBlocks()
+{
+    static const RegisterBlock<DeviceParams>* const kBlocks[] = {
+        &kLoadErrors, &kLinkArea,  &kUserText,     &kInitMode, &kChecksum, &kSensorSettings, &kXEPWR, &kXHCHK,
+        &kDesignText, &kAdcSettings, &kSensorInfo, &kMetran,   &kUserTrim, &kDisplayDigits,  &kUserRegisters,
+    };
+    return kBlocks;
+}
+
+std::span<const RegisterBlock<ExchangeGroup>* const> ExchangeGroupBlocks()
+{
+    static const RegisterBlock<ExchangeGroup>* const kBlocks[] = {&kIdentityArea, &kReplyDelay};
+    return kBlocks;
+}
+
 } // namespace kve::fields

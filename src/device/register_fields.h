@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <variant>
 
 namespace kve {
@@ -169,6 +170,34 @@ extern const RegisterBlock<DeviceParams> kUserTrim;           // 1568, 6 words
 extern const RegisterBlock<DeviceParams> kDisplayDigits;      // 1574
 extern const RegisterBlock<DeviceParams> kUserRegisters;      // 65528, 8 words
 
+// Every block of each record, so a field can be found by its name.
+std::span<const RegisterBlock<DeviceParams>* const> DeviceParamsBlocks();
+std::span<const RegisterBlock<ExchangeGroup>* const> ExchangeGroupBlocks();
+
 } // namespace fields
+
+// The field of that name in any block of the record; nullptr when none has it.
+template <class Record>
+const RegisterField<Record>* FindField(std::string_view name)
+{
+    std::span<const RegisterBlock<Record>* const> blocks;
+    if constexpr (std::is_same_v<Record, DeviceParams>)
+        blocks = fields::DeviceParamsBlocks();
+    else
+        blocks = fields::ExchangeGroupBlocks();
+    for (const RegisterBlock<Record>* block : blocks)
+        for (const RegisterField<Record>& field : block->fields)
+            if (name == field.name)
+                return &field;
+    return nullptr;
+}
+
+// The member of a field found by name, of the type the caller holds it as.
+template <class T, class Record>
+T Record::* MemberNamed(std::string_view name)
+{
+    const RegisterField<Record>* field = FindField<Record>(name);
+    return field ? std::get<T Record::*>(field->member) : nullptr;
+}
 
 } // namespace kve

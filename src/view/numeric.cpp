@@ -162,6 +162,11 @@ Parsed<float> ParseFloat(std::string_view text)
 bool ParseHex32(std::string_view text, uint32_t& value)
 {
     size_t pos = skipBlanks(text, 0);
+    // "%X" takes a "0x" or "0X" in front of the digits, as the settings
+    // profile writes its created hexadecimal values.
+    if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')
+        && hexDigitValue(text[pos + 2]) >= 0)
+        pos += 2;
     if (pos >= text.size() || hexDigitValue(text[pos]) < 0)
         return false;
     uint32_t result = 0;

@@ -31,8 +31,9 @@ uint32_t ParseUnsigned32(std::string_view text);
 // continue the number, so "1,5" reads 1 and "2.5x" reads 2.5. No number:
 // failed, value 0.0.
 Parsed<float> ParseFloat(std::string_view text);
-// scanf "%X": blanks skipped, then hex digits of either case up to the first
-// other character. Without a digit it gives false and leaves value unchanged.
+// scanf "%X": blanks skipped, an optional "0x" or "0X", then hex digits of
+// either case up to the first other character. Without a digit it gives false
+// and leaves value unchanged.
 bool ParseHex32(std::string_view text, uint32_t& value);
 
 // printf-style formats; float values are widened to double first. The
