@@ -7,6 +7,7 @@
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/sensor_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -122,6 +123,8 @@ void TForm1::StartUp()
     QCoreApplication::processEvents();
     repaint();
 
+    // The sensor page shows the values held, with the design text.
+    m_pages.sensor->StartUp();
     HighlightActivePage();
     Timer10->start();
 }
@@ -206,6 +209,8 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
+    // Quietly, for the settings profile.
+    m_pages.sensor->ShutDown();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
