@@ -183,6 +183,7 @@ void TForm1::PageControl1Change(int index)
     HighlightActivePage();
     if (index == kPageSensor)
         return;
+    m_pages.sensor->AbandonAdjustment();
     QCoreApplication::processEvents();
     repaint();
 }

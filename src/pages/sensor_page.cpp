@@ -105,7 +105,11 @@ void SensorPage::connectHandlers()
     const std::pair<QPushButton*, void (SensorPage::*)()> buttons[] = {
         {ui.Button9, &SensorPage::Button9Click},   {ui.Button10, &SensorPage::Button10Click},
         {ui.Button11, &SensorPage::Button11Click}, {ui.Button12, &SensorPage::Button12Click},
-        {ui.BitBtn1, &SensorPage::BitBtn1Click},
+        {ui.BitBtn1, &SensorPage::BitBtn1Click},   {ui.Button13, &SensorPage::Button13Click},
+        {ui.Button14, &SensorPage::Button14Click}, {ui.Button15, &SensorPage::Button15Click},
+        {ui.Button49, &SensorPage::Button49Click}, {ui.Button50, &SensorPage::Button50Click},
+        {ui.Button51, &SensorPage::Button51Click}, {ui.Button52, &SensorPage::Button52Click},
+        {ui.Button53, &SensorPage::Button53Click}, {ui.Button54, &SensorPage::Button54Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -194,6 +198,9 @@ void SensorPage::placeAdjustPanel()
 
 void SensorPage::StartUp()
 {
+    m_adjustOpen = false;
+    m_panelShown = false;
+    m_ui->Panel41->hide();
     ShowSensorSettings();
     ShowDesignType();
     blendAdjustLabels();
@@ -201,6 +208,9 @@ void SensorPage::StartUp()
 
 void SensorPage::ShutDown()
 {
+    // Closing the window closes the overlay as leaving the page does.
+    if (m_panelShown)
+        AbandonAdjustment();
     GatherSensorSettingsForProfile();
     GatherDesignType();
 }
