@@ -7,6 +7,7 @@
 #include "pages/value_panel.h"
 #include "ui_sensor_page.h"
 
+#include <QTest>
 #include <QTimer>
 
 using namespace kve;

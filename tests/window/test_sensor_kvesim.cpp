@@ -7,6 +7,7 @@
 #include "view/write_guard.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace kve;
 using kve::test::KvesimWindow;
