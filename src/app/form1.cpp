@@ -13,6 +13,7 @@
 #include "pages/pages.h"
 #include "pages/polynomial_page.h"
 #include "pages/processing_debug_page.h"
+#include "pages/sensor_page.h"
 #include "pages/user_registers_page.h"
 #include "ui_form1.h"
 
@@ -166,6 +167,8 @@ void TForm1::StartUp()
 
     m_pages.userRegisters->ShowUserRegisters();
 
+    // The sensor page shows the values held, with the design text.
+    m_pages.sensor->StartUp();
     HighlightActivePage();
     Timer10->start();
 }
@@ -238,6 +241,7 @@ void TForm1::PageControl1Change(int index)
     HighlightActivePage();
     if (index == kPageSensor)
         return;
+    m_pages.sensor->AbandonAdjustment();
     QCoreApplication::processEvents();
     repaint();
 }
@@ -265,10 +269,11 @@ void TForm1::ShutDown()
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
     // Quietly, for the settings profile.
-    m_pages.metran->GatherMetranParams();
-    m_pages.userRegisters->GatherUserRegisters();
+    m_pages.sensor->ShutDown();
     m_pages.polynomials->GatherPolynomialsQuietly();
     m_pages.adc->GatherAdcSettingsQuietly();
+    m_pages.metran->GatherMetranParams();
+    m_pages.userRegisters->GatherUserRegisters();
     reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
 }
 

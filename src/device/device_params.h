@@ -103,6 +103,7 @@ struct DeviceParams
 
     ExchangeGroup exchange;        // as read
     ExchangeGroup exchangeToWrite; // as the page gathered it
+    bool serialNumberRead = false; // the serial number came from the device this run
     uint16_t word1035 = 0;         // read with the link group, not interpreted
     uint16_t wdt = 0;              // 1036
     uint16_t initModeFlag = 0;     // 1048, 1 while the device runs in INIT mode

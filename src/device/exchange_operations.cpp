@@ -52,6 +52,7 @@ ExchangeStatus ReadSerialAndDate(DeviceContext& device, uint16_t& exception)
     Sequence sequence(device, exception);
     if (!readIdentityWords(sequence, device.params, 100, reg::kSerialNumber, 2))
         return sequence.status();
+    device.params.serialNumberRead = true;
     if (!readIdentityWords(sequence, device.params, 100, reg::kManufactureDate, 3))
         return sequence.status();
     return 0;

@@ -108,4 +108,9 @@ void MarkClean(QWidget* control)
     setMarkColour(control, colours::kWhite);
 }
 
+void MarkComputed(QWidget* control)
+{
+    setMarkColour(control, colours::kLime);
+}
+
 } // namespace kve

@@ -25,6 +25,8 @@ void bindKeyFilter(std::initializer_list<QLineEdit*> fields, KeyFilter filter);
 // colour carries it; nothing reads it back.
 void MarkModified(QWidget* control);
 void MarkClean(QWidget* control);
+// Lime: a value the program computed, ready to be written.
+void MarkComputed(QWidget* control);
 
 // Marks a control modified when the user changes it. Edits follow every change
 // of their text, the program's own included, so a page fills its fields before

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "link/transport.h"
 #include "view/choice_lists.h"
+#include "view/trim_view.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -20,7 +23,8 @@ struct PageServices;
 
 // The sensor settings page with its manual trim group, and the adjustment
 // overlay Panel41 that lies over the page while a semi-automatic zero or span
-// adjustment runs.
+// adjustment runs. The settings handlers live in sensor_page.cpp, the trim
+// and the overlay in sensor_adjust.cpp.
 class SensorPage final : public QWidget
 {
     Q_OBJECT
@@ -30,26 +34,126 @@ public:
 
     Ui::SensorPage& ui() { return *m_ui; }
 
-    // Fills the design-type, pressure and unit choosers from the design lists
-    // and empties the range fields; runs once at start-up, before the page
-    // shows its values.
+    // Fills the unit, damping and display-digit lists and the design-type,
+    // pressure and unit choosers (from the design lists), and empties the
+    // range fields; runs once at start-up, before the page shows its values.
     void FillLists(const DesignListsView& design);
 
     // Gives the unit labels of the overlay the colour of the picture under
     // their top-left corner, so that they blend into it.
     void blendAdjustLabels();
 
+    // Start-up, after the lists are filled: no adjustment, and the page shows
+    // the values held (those of the settings profile).
+    void StartUp();
+    // Shut-down: the values the settings profile keeps are taken from the
+    // fields, silently. A transmitter the overlay unlocked is locked again.
+    void ShutDown();
+
+    // Settings.
+    void ShowSensorSettings();
+    void ShowUserText();
+    void ShowDesignType();
+    void ShowSensorInfo();
+    // Takes the settings fields into the register mirror before a write;
+    // false when a field is not a number (its message has been shown).
+    bool GatherSensorSettings();
+    void GatherSensorSettingsForProfile();
+    void GatherUserText();
+    // The design-type text of Edit7, for the profile.
+    void GatherDesignType();
+
+    // Manual trim.
+    void ShowTrim();
+    bool GatherTrim();
+
+    // Adjustment overlay.
+    void ShowAdjustFields();
+    void ShowAdjustValue(float value, uint16_t errorWord, uint16_t statp);
+    bool GatherAdjustFields();
+    void CalculateZero();
+    void CalculateSpan();
+    void EnablePageControls() { setPageControlsEnabled(true); }
+    void DisablePageControls() { setPageControlsEnabled(false); }
+    void EnablePanelButtons() { setPanelButtonsEnabled(true); }
+    void DisablePanelButtons() { setPanelButtonsEnabled(false); }
+    // The overlay was opened successfully: its calculations and writes are allowed.
+    bool AdjustPanelOpen() const { return m_adjustOpen; }
+    // The window shows another page: the overlay closes, a running
+    // adjustment ends without a result, and the transmitter the overlay
+    // unlocked is locked again once whatever runs has returned.
+    void AbandonAdjustment();
+
+    // Values the settings profile keeps besides the register mirror.
+    const AdjustSettings& adjustSettings() const { return m_adjust; }
+    void setAdjustSettings(const AdjustSettings& settings) { m_adjust = settings; }
+    struct DesignChoice
+    {
+        int model = 0;      // ComboBox4
+        int upperLimit = 0; // ComboBox5
+        int unit = 0;       // ComboBox6
+    };
+    const DesignChoice& designChoice() const { return m_design; }
+    void setDesignChoice(const DesignChoice& choice) { m_design = choice; }
+
+public Q_SLOTS:
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void ComboBox7Change();
+    void BitBtn1Click();
+    void Button13Click();
+    void Button14Click();
+    void Button15Click();
+    void Button49Click();
+    void Button50Click();
+    void Button51Click();
+    void Button52Click();
+    void Button53Click();
+    void Button54Click();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class PanelOperation;
+
     void paintAdjustPicture();
     void placeAdjustPanel();
+    void connectHandlers();
+    void setPageControlsEnabled(bool enabled);
+    void setPanelButtonsEnabled(bool enabled);
+    void markSettingsClean();
+    void showUnitText(const QString& text);
+    void showAfterSettingsRead();
+    void factorySettings(bool restore);
+    // Reads the settings into the register mirror with Panel51; false after a
+    // failure, which has been reported.
+    bool readSettings();
+    void showPanelBusy(const QString& text);
+    void hidePanelBusy();
+    void showStatus(const QString& text);
+    // One averaging run; nothing when the overlay was left meanwhile or a
+    // read failed (reported).
+    std::optional<float> averageReadings(uint16_t count, uint16_t pauseMs);
+    void restoreWriteProtection();
+    void recordAdjustment(bool zero);
 
     std::unique_ptr<Ui::SensorPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;
     BusyPanel* m_panel51 = nullptr;
+
+    AdjustSettings m_adjust;
+    DesignChoice m_design;
+    bool m_adjustOpen = false;  // AdjustPanelOpen
+    bool m_panelShown = false;  // Panel41 is over the page
+    int m_panelRunning = 0;     // overlay handlers running (they nest inside waits)
+    bool m_lockPending = false; // the overlay was left while one ran
+    // The averaged reading of the last calculation, for the calibration record.
+    std::optional<float> m_zeroAverage;
+    std::optional<float> m_spanAverage;
 };
 
 } // namespace kve

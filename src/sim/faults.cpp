@@ -46,6 +46,11 @@ std::optional<Fault> parseFault(std::string_view text)
             return std::nullopt;
         text = text.substr(0, colon);
     }
+    if (const auto at = text.find('@'); at != std::string_view::npos) {
+        if (!parseInt(text.substr(at + 1), fault.address) || fault.address < 0 || fault.address > 65535)
+            return std::nullopt;
+        text = text.substr(0, at);
+    }
     std::string_view param;
     if (const auto eq = text.find('='); eq != std::string_view::npos) {
         param = text.substr(eq + 1);
@@ -62,6 +67,8 @@ std::optional<Fault> parseFault(std::string_view text)
             if (k.kind == FaultKind::Exception && (fault.param < 1 || fault.param > 255))
                 return std::nullopt;
         }
+        if (fault.address >= 0 && k.kind != FaultKind::Exception)
+            return std::nullopt;
         return fault;
     }
     return std::nullopt;
@@ -75,6 +82,8 @@ std::string faultName(const Fault& fault)
             name = k.name;
             if (k.defaultParam != 0)
                 name += "=" + std::to_string(fault.param);
+            if (fault.address >= 0)
+                name += "@" + std::to_string(fault.address);
         }
     if (fault.remaining > 0)
         name += ":" + std::to_string(fault.remaining);
@@ -84,12 +93,25 @@ std::string faultName(const Fault& fault)
 std::string faultKinds()
 {
     return "noanswer, badcrc, surplus, truncated, wrongaddress, wrongfunction, "
-           "exception[=CODE], gap[=MS], noise[=BYTES]";
+           "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]";
 }
 
 std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind)
 {
-    auto it = std::find_if(faults.begin(), faults.end(), [kind](const Fault& f) { return f.kind == kind; });
+    auto it = std::find_if(faults.begin(), faults.end(),
+                           [kind](const Fault& f) { return f.kind == kind && f.address < 0; });
+    if (it == faults.end())
+        return std::nullopt;
+    const Fault taken = *it;
+    countDown(faults, it);
+    return taken;
+}
+
+std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind, uint16_t first, uint16_t count)
+{
+    auto it = std::find_if(faults.begin(), faults.end(), [&](const Fault& f) {
+        return f.kind == kind && (f.address < 0 || (f.address >= first && f.address < int(first) + count));
+    });
     if (it == faults.end())
         return std::nullopt;
     const Fault taken = *it;

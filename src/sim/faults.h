@@ -28,10 +28,13 @@ struct Fault
     FaultKind kind = FaultKind::NoAnswer;
     int param = 0;
     int remaining = -1; // answers left; -1 = until cleared
+    int address = -1;   // exception only: just requests whose registers include it; -1 = any
 };
 
 // "badcrc", "exception=4", "gap=250", "noise=5", optionally followed by
-// ":COUNT". Returns nothing for an unknown kind or a bad number.
+// ":COUNT"; an exception may name a register, "exception=3@1287", to fail
+// only the requests that touch it. Returns nothing for an unknown kind or a
+// bad number.
 std::optional<Fault> parseFault(std::string_view text);
 std::string faultName(const Fault& fault);
 std::string faultKinds(); // for help texts
@@ -47,7 +50,9 @@ struct WirePiece
 // counts them down; expired faults are removed.
 std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault>& faults);
 
-// Takes one count of the first fault of the kind, if any is active.
+// Takes one count of the first fault of the kind, if any is active; a fault
+// bound to a register only for a request [first, first + count) holding it.
 std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind);
+std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind, uint16_t first, uint16_t count);
 
 } // namespace kve::sim

@@ -200,7 +200,11 @@ std::vector<uint8_t> SimDevice::handle(const uint8_t* pdu, size_t size, Clock::t
 {
     ++m_stats.received;
     const uint8_t function = pdu[0];
-    if (const auto fault = takeFault(m_faults, FaultKind::Exception))
+    // Reads and writes name their registers: start and count after the function.
+    const bool named = (function == 3 || function == 16) && size >= 5;
+    const auto first = static_cast<uint16_t>(named ? pdu[1] << 8 | pdu[2] : 0);
+    const auto count = static_cast<uint16_t>(named ? pdu[3] << 8 | pdu[4] : 0);
+    if (const auto fault = takeFault(m_faults, FaultKind::Exception, first, count))
         return exception(function, static_cast<uint8_t>(fault->param));
     switch (function) {
     case 3:

@@ -3,6 +3,7 @@
 // The output unit codes 0..11 of the transmitter and the texts that name them.
 // Each place of the window names a unit its own way; every text lives here.
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -30,5 +31,17 @@ const char* SensorUnitText(unsigned unitCode);
 
 // The entries of the unit choice list, item index = unit code.
 QStringList UnitChoices();
+
+// UnitLabelText as a QString.
+QString UnitLabel(unsigned unitCode);
+
+// The device keeps pressures in kPa; the window shows them in the output unit.
+// Both directions multiply by a constant of the unit (the inverse is never a
+// division at run time) and form the product in extended precision, so a value
+// converts the same way every time. Percent (code 0) is the share of the sensor
+// range diapMin..diapMax, and back; a range of no width gives 0 %. An unknown
+// code leaves the value as it is.
+long double KpaToUnit(long double kpa, unsigned unitCode, float diapMin, float diapMax);
+long double UnitToKpa(long double value, unsigned unitCode, float diapMin, float diapMax);
 
 } // namespace kve

@@ -109,6 +109,21 @@ TEST(SimProtocol, FaultsOnTheWire)
     EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), good);
 }
 
+TEST(SimProtocol, ExceptionBoundToARegister)
+{
+    RunningSim sim({"--noise", "0"});
+    RawMaster master(sim.pty());
+    ASSERT_EQ(sim.control("fault exception=3@1153 1"), "ok");
+    EXPECT_EQ(sim.control("fault"), "ok exception=3@1153:1");
+    // A request that does not touch 1153 passes; the first one that does fails.
+    EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
+    EXPECT_EQ(toHex(master.exchange(hex("01 03 04 80 00 03 05 13"), 5)), "01 83 03 01 31");
+    EXPECT_EQ(sim.control("fault"), "ok");
+    EXPECT_EQ(sim.control("fault noanswer@1153"), "error usage: fault KIND [COUNT] | fault clear; KIND: "
+                                                  "noanswer, badcrc, surplus, truncated, wrongaddress, wrongfunction, "
+                                                  "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]");
+}
+
 TEST(SimProtocol, LinkParametersAnswerUnderOldSettingsThenSwitch)
 {
     RunningSim sim({"--noise", "0"});
@@ -160,13 +175,16 @@ TEST(SimProtocol, ReplyDelayAndHeadRead)
 
 TEST(SimProtocol, RealtimePacesTheAnswerAtTheBaudRate)
 {
-    // 7 bytes at 1200 baud, 10 bits each: about 58 ms from the first to the
-    // last; bounded from below only.
+    // 7 bytes at 1200 baud, 10 bits each: about 58 ms on the line, so the last
+    // cannot arrive sooner after the request went out. Bounded from below only,
+    // and from the request rather than the first byte: a reader that is late
+    // to the first byte would shorten that span, never this one.
     RunningSim sim({"--realtime", "--device", "address=1,baud=1200,parity=none"});
     RawMaster master(sim.pty(), 1200);
+    const auto sent = std::chrono::steady_clock::now();
     EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
     ASSERT_EQ(master.arrivals().size(), 7u);
-    EXPECT_GE(master.arrivals().back() - master.arrivals().front(), 45ms);
+    EXPECT_GE(master.arrivals().back() - sent, 55ms);
 }
 
 TEST(SimProtocol, GuardWordsFromTheCommandLine)

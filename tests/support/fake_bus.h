@@ -12,6 +12,7 @@
 #include "link/transport.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ public:
     // Outcome of the n-th transaction (reads and writes counted together, from 0).
     std::map<int, std::pair<ExchangeStatus, uint16_t>> outcomes;
     Events events;
+    // Runs inside every wait, as window events run inside the real waits: a
+    // test can act there as a user would (leave a page, press a button).
+    std::function<void()> duringWait;
 
     void set(uint16_t address, std::initializer_list<uint16_t> words)
     {
@@ -69,6 +73,8 @@ public:
     void PumpWait(WaitChannel channel, uint16_t milliseconds) override
     {
         events.push_back((channel == WaitChannel::Read ? "r" : "w") + std::to_string(milliseconds));
+        if (duringWait)
+            duringWait();
     }
     void ProcessEvents() override { events.push_back("events"); }
 

@@ -1,0 +1,579 @@
+// The sensor page's zero and span trimming: the manual trim group and the
+// adjustment overlay Panel41.
+
+#include "device/operations.h"
+#include "pages/busy_panel.h"
+#include "pages/numeric_entry.h"
+#include "pages/page_services.h"
+#include "pages/sensor_page.h"
+#include "pages/value_panel.h"
+#include "ui_sensor_page.h"
+#include "view/calibration_record.h"
+#include "view/poll_control.h"
+#include "view/units.h"
+#include "view/write_guard.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+
+namespace kve {
+
+namespace {
+
+const QString kNeverReadQuestion = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
+const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
+
+std::string typed(const QLineEdit* field)
+{
+    return field->text().toStdString();
+}
+
+bool failed(ExchangeStatus status, uint16_t exception)
+{
+    return status != 0 || exception != 0;
+}
+
+} // namespace
+
+// Marks an overlay handler as running. The overlay may be left while one
+// runs (its waits let the page change); the write protection is then put
+// back only when the handler has returned, so the lock never lands between
+// a handler's own unlock and its writes.
+class SensorPage::PanelOperation
+{
+public:
+    explicit PanelOperation(SensorPage& page) : m_page(page) { ++m_page.m_panelRunning; }
+    ~PanelOperation()
+    {
+        if (--m_page.m_panelRunning > 0 || !m_page.m_lockPending)
+            return;
+        m_page.m_lockPending = false;
+        m_page.restoreWriteProtection();
+        m_page.m_ui->Button13->setEnabled(true);
+    }
+    PanelOperation(const PanelOperation&) = delete;
+    PanelOperation& operator=(const PanelOperation&) = delete;
+
+private:
+    SensorPage& m_page;
+};
+
+// --- Manual trim ---
+
+void SensorPage::ShowTrim()
+{
+    const DeviceParams& params = m_services.device.params;
+    const TrimView view = ViewTrim(params);
+    Ui::SensorPage& ui = *m_ui;
+    ui.Edit12->setText(view.shift);
+    ui.Edit13->setText(view.diap);
+    ui.Edit15->setText(view.diapUsr);
+    ui.Edit14->setText(view.shiftScale);
+    ui.Edit16->setText(view.shiftUsr);
+    showUnitText(UnitLabel(params.unit));
+    ui.ComboBox7->setCurrentIndex(params.unit < kUnitCodes ? int(params.unit) : -1);
+    for (QWidget* field : {static_cast<QWidget*>(ui.Edit15), static_cast<QWidget*>(ui.Edit16),
+                           static_cast<QWidget*>(ui.ComboBox7)})
+        MarkClean(field);
+}
+
+bool SensorPage::GatherTrim()
+{
+    DeviceParams& params = m_services.device.params;
+    const Gathered<TrimInput> gathered =
+        ReadTrimFields({m_ui->ComboBox7->currentIndex(), typed(m_ui->Edit16), typed(m_ui->Edit15)}, params);
+    if (!gathered.ok()) {
+        m_services.dialogs.inputError(gathered.error);
+        return false;
+    }
+    params.unit = gathered.value.unit;
+    params.SHIFT_USR = gathered.value.SHIFT_USR;
+    params.DIAP_USR = gathered.value.DIAP_USR;
+    return true;
+}
+
+void SensorPage::Button14Click()
+{
+    m_poll.StopCyclicPoll();
+    m_services.readMarks.settingsUnread = false;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadUnit(device, exception);
+    if (!failed(status, exception))
+        status = ReadShiftGroup(device, exception);
+    if (!failed(status, exception))
+        status = ReadRangeGroup(device, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    ShowTrim();
+    m_services.dialogs.result(QStringLiteral("Прочитаны смещения и подстройки диапазона."));
+}
+
+void SensorPage::Button15Click()
+{
+    MarkClean(m_ui->Edit15);
+    MarkClean(m_ui->Edit16);
+    Dialogs& dialogs = m_services.dialogs;
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+        return;
+    if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
+        return;
+    if (!GatherTrim())
+        return;
+    if (!ConfirmDeviceIdentity(m_services.device, dialogs))
+        return;
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(m_services.device, exception);
+    // The overlay, whose Panel44 the write would otherwise use, is closed
+    // here: the page's own busy panel shows the write.
+    if (!failed(status, exception))
+        status = WriteShiftAndRange(m_services.device, *m_panel51, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    LockWrites(m_services.device, exception);
+    dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
+}
+
+// --- Adjustment overlay ---
+
+void SensorPage::setPageControlsEnabled(bool enabled)
+{
+    Ui::SensorPage& ui = *m_ui;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui.Edit1,    ui.Edit2,     ui.Edit3,     ui.Edit4,     ui.Edit5,     ui.Edit6,     ui.Edit7,
+             ui.Edit8,    ui.Edit9,     ui.Edit10,    ui.Edit11,    ui.Edit12,    ui.Edit13,    ui.Edit14,
+             ui.Edit15,   ui.Edit16,    ui.BitBtn1,   ui.Button9,   ui.Button10,  ui.Button11,  ui.Button12,
+             ui.Button13, ui.Button14,  ui.Button15,  ui.ComboBox4, ui.ComboBox5, ui.ComboBox6, ui.ComboBox7,
+             ui.ComboBox8, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11, ui.CheckBox12,
+             ui.CheckBox13, ui.CheckBox14})
+        control->setEnabled(enabled);
+}
+
+void SensorPage::setPanelButtonsEnabled(bool enabled)
+{
+    Ui::SensorPage& ui = *m_ui;
+    for (QPushButton* button : {ui.Button49, ui.Button50, ui.Button51, ui.Button52, ui.Button53, ui.Button54})
+        button->setEnabled(enabled);
+}
+
+void SensorPage::showPanelBusy(const QString& text)
+{
+    m_ui->Panel44->setText(text);
+    m_ui->Panel44->show();
+    m_ui->Panel44->raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
+}
+
+void SensorPage::hidePanelBusy()
+{
+    m_ui->Panel44->hide();
+}
+
+void SensorPage::showStatus(const QString& text)
+{
+    m_ui->Panel43->setText(text);
+}
+
+void SensorPage::ShowAdjustFields()
+{
+    const AdjustFieldsView view = ViewAdjustFields(m_services.device.params, m_adjust);
+    Ui::SensorPage& ui = *m_ui;
+    ui.Edit96->setText(view.shiftUsr);
+    ui.Edit97->setText(view.zeroTarget);
+    ui.Edit98->setText(view.diapUsr);
+    ui.Edit99->setText(view.spanTarget);
+    ui.Label209->setText(view.unitLabel);
+    ui.Label221->setText(view.unitLabel);
+    ui.Label222->setText(view.unitLabel);
+    blendAdjustLabels();
+}
+
+void SensorPage::ShowAdjustValue(float value, uint16_t errorWord, uint16_t statp)
+{
+    const AdjustValueView view = ViewAdjustValue(value, errorWord, statp);
+    Ui::SensorPage& ui = *m_ui;
+    ui.Label209->setText(view.unit);
+    ui.Label221->setText(view.unit);
+    ui.Label222->setText(view.unit);
+    ui.Panel42->setText(view.value);
+    ui.Panel42->setColour(view.error ? colours::kYellow : colours::kWhite);
+}
+
+namespace {
+
+void markClean(std::initializer_list<QLineEdit*> fields)
+{
+    for (QLineEdit* field : fields)
+        MarkClean(field);
+}
+
+} // namespace
+
+bool SensorPage::GatherAdjustFields()
+{
+    Ui::SensorPage& ui = *m_ui;
+    DeviceParams& params = m_services.device.params;
+    const Gathered<AdjustInput> gathered = ReadAdjustFields(
+        {typed(ui.Edit96), typed(ui.Edit98), typed(ui.Edit97), typed(ui.Edit99)}, params);
+    if (!gathered.ok()) {
+        m_services.dialogs.inputError(gathered.error);
+        return false;
+    }
+    params.SHIFT_USR = gathered.value.SHIFT_USR;
+    params.DIAP_USR = gathered.value.DIAP_USR;
+    m_adjust.zeroTarget = gathered.value.zeroTarget;
+    m_adjust.spanTarget = gathered.value.spanTarget;
+    return true;
+}
+
+void SensorPage::Button13Click()
+{
+    Ui::SensorPage& ui = *m_ui;
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    if (!m_services.dialogs.confirm(QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны.")))
+        return;
+    const PanelOperation running(*this);
+    m_zeroAverage.reset();
+    m_spanAverage.reset();
+    showStatus(QString());
+    showPanelBusy(QStringLiteral("Чтение измеренного значения, смещения и подстройки диапазона"));
+    DisablePanelButtons();
+    DisablePageControls();
+    placeAdjustPanel();
+    ui.Panel41->show();
+    m_panelShown = true;
+
+    DeviceContext& device = m_services.device;
+    if (!ConfirmDeviceIdentity(device, m_services.dialogs)) {
+        EnablePanelButtons();
+        hidePanelBusy();
+        return;
+    }
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(device, exception);
+    if (!failed(status, exception))
+        status = ReadUnit(device, exception);
+    if (!failed(status, exception))
+        status = ReadShiftGroup(device, exception);
+    if (!failed(status, exception))
+        status = ReadRangeGroup(device, exception);
+    if (!failed(status, exception))
+        status = ReadMeasurement(device, MeasurementBlock::Live, exception);
+    // A measurement that came only on a second attempt is still a good one:
+    // the retried bit alone would leave the overlay dead without a word.
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        EnablePanelButtons();
+        hidePanelBusy();
+        return;
+    }
+    const MeasurementRecord& record = device.params.measurement;
+    ShowAdjustFields();
+    ShowAdjustValue(record.PIZMF.value, record.IZMERR, record.STATP);
+    EnablePanelButtons();
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    // Left while it opened: it stays closed.
+    m_adjustOpen = m_panelShown;
+    hidePanelBusy();
+}
+
+void SensorPage::Button49Click()
+{
+    const PanelOperation running(*this);
+    Ui::SensorPage& ui = *m_ui;
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    DisablePanelButtons();
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadShiftGroup(device, exception);
+    if (readSucceeded(status, exception))
+        status = ReadRangeGroup(device, exception);
+    if (readSucceeded(status, exception))
+        status = ReadMeasurement(device, MeasurementBlock::Live, exception);
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        EnablePanelButtons();
+        return;
+    }
+    const MeasurementRecord& record = device.params.measurement;
+    ShowAdjustFields();
+    ShowAdjustValue(record.PIZMF.value, record.IZMERR, record.STATP);
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    EnablePanelButtons();
+    showStatus(QStringLiteral("Прочитаны: измеренное значение, смещение и подстройка диапазона"));
+}
+
+void SensorPage::Button50Click()
+{
+    if (!m_adjustOpen)
+        return;
+    const PanelOperation running(*this);
+    markClean({m_ui->Edit96, m_ui->Edit97});
+    if (!GatherAdjustFields())
+        return;
+    DisablePanelButtons();
+    CalculateZero();
+    EnablePanelButtons();
+}
+
+void SensorPage::Button52Click()
+{
+    if (!m_adjustOpen)
+        return;
+    const PanelOperation running(*this);
+    markClean({m_ui->Edit98, m_ui->Edit99});
+    if (!GatherAdjustFields())
+        return;
+    DisablePanelButtons();
+    CalculateSpan();
+    EnablePanelButtons();
+}
+
+std::optional<float> SensorPage::averageReadings(uint16_t count, uint16_t pauseMs)
+{
+    DeviceContext& device = m_services.device;
+    const ProcessingValues& processing = device.params.processing;
+    float average = processing.IZMPsensun.value;
+    for (unsigned step = 0;;) {
+        if (!m_adjustOpen)
+            return std::nullopt;
+        uint16_t exception = 0;
+        const ExchangeStatus status = ReadProcessingValues(device, exception);
+        if (failed(status, exception)) {
+            m_services.reportExchange(status, exception);
+            return std::nullopt;
+        }
+        ShowAdjustValue(processing.IZMPsensun.value, processing.EXERR, processing.STATP);
+        device.waiter.ProcessEvents();
+        repaint();
+        average = SmoothedAverage(average, processing.IZMPsensun.value, count);
+        if (++step >= count)
+            break;
+        device.waiter.PumpWait(WaitChannel::Read, pauseMs);
+    }
+    // The last reading's wait may have let the user leave: no result then.
+    if (!m_adjustOpen)
+        return std::nullopt;
+    return average;
+}
+
+void SensorPage::CalculateZero()
+{
+    DeviceContext& device = m_services.device;
+    DeviceParams& params = device.params;
+    showStatus(kReadingPanel);
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadShiftGroup(device, exception);
+    if (!failed(status, exception))
+        status = ReadRangeGroup(device, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    float diap = params.DIAP;
+    float diapUsr = params.DIAP_USR;
+    if (!ConfirmPlausibleFactors(diap, diapUsr, false, [this](const QString& q) { return m_services.dialogs.critical(q); }))
+        return;
+    status = ReadProcessingValues(device, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    Ui::SensorPage& ui = *m_ui;
+    ShowAdjustFields();
+    ShowAdjustValue(params.processing.IZMPsensun.value, params.processing.EXERR, params.processing.STATP);
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    if (!m_adjustOpen) {
+        showStatus(QString());
+        return;
+    }
+    showStatus(QStringLiteral("Накапливаем результаты измерений"));
+    const std::optional<float> average = averageReadings(m_adjust.zeroCount, 250);
+    if (!average) {
+        if (!m_adjustOpen)
+            showStatus(QString());
+        return;
+    }
+    showStatus(QStringLiteral("Рассчитываем смещение"));
+    params.SHIFT_USR = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
+    m_zeroAverage = average;
+    ShowAdjustFields();
+    markClean({ui.Edit97, ui.Edit98, ui.Edit99});
+    MarkComputed(ui.Edit96);
+    showStatus(QStringLiteral("Смещение рассчитано, его можно записать"));
+}
+
+void SensorPage::CalculateSpan()
+{
+    DeviceContext& device = m_services.device;
+    DeviceParams& params = device.params;
+    showStatus(kReadingPanel);
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadShiftGroup(device, exception);
+    if (!failed(status, exception))
+        status = ReadRangeGroup(device, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    // The unit and the sensor range are taken fresh; a failure is reported
+    // and the values held serve.
+    readSettings();
+    SpanBasis basis{params.SHIFT, params.SHIFT_USR, params.SHIFT_SCALE, params.DIAP, params.DIAP_USR};
+    if (!ConfirmPlausibleFactors(basis.diap, basis.diapUsr, true,
+                                 [this](const QString& q) { return m_services.dialogs.critical(q); }))
+        return;
+    status = ReadProcessingValues(device, exception);
+    if (failed(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    Ui::SensorPage& ui = *m_ui;
+    ShowAdjustFields();
+    ShowAdjustValue(params.processing.IZMPsensun.value, params.processing.EXERR, params.processing.STATP);
+    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
+    if (!m_adjustOpen) {
+        showStatus(QString());
+        return;
+    }
+    showStatus(QStringLiteral("Накапливаем результаты измерений"));
+    const std::optional<float> average = averageReadings(m_adjust.spanCount, 150);
+    if (!average) {
+        if (!m_adjustOpen)
+            showStatus(QString());
+        return;
+    }
+    showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
+    if (SpanDenominatorNearZero(params, basis, *average)
+        && !m_services.dialogs.critical(QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")))
+        return;
+    params.DIAP = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);
+    params.DIAP_USR = 1.0f;
+    m_spanAverage = average;
+    ShowAdjustFields();
+    markClean({ui.Edit96, ui.Edit97, ui.Edit99});
+    MarkComputed(ui.Edit98);
+    showStatus(QStringLiteral("Коррекция диапазона рассчитана, ее можно записать"));
+}
+
+void SensorPage::Button51Click()
+{
+    if (!m_adjustOpen)
+        return;
+    const PanelOperation running(*this);
+    markClean({m_ui->Edit96, m_ui->Edit97});
+    DisablePanelButtons();
+    if (!m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны.")) || !GatherAdjustFields()) {
+        EnablePanelButtons();
+        return;
+    }
+    uint16_t exception = 0;
+    const ExchangeStatus status = WriteShiftGroup(m_services.device, exception);
+    if (failed(status, exception)) {
+        EnablePanelButtons();
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    recordAdjustment(true);
+    EnablePanelButtons();
+}
+
+void SensorPage::Button53Click()
+{
+    if (!m_adjustOpen)
+        return;
+    const PanelOperation running(*this);
+    markClean({m_ui->Edit98, m_ui->Edit99});
+    DisablePanelButtons();
+    if (!m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))
+        || !GatherAdjustFields()) {
+        EnablePanelButtons();
+        return;
+    }
+    uint16_t exception = 0;
+    const ExchangeStatus status = WriteRangeGroup(m_services.device, exception);
+    if (failed(status, exception)) {
+        EnablePanelButtons();
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    recordAdjustment(false);
+    EnablePanelButtons();
+}
+
+// The device has taken the result: the success box, and the line of the
+// calibration record. A record that cannot be written is said after the
+// success, and takes nothing back.
+void SensorPage::recordAdjustment(bool zero)
+{
+    const DeviceParams& params = m_services.device.params;
+    CalibrationRecord record;
+    record.at = QDateTime::currentDateTime();
+    record.portNumber = m_services.link.portNumber;
+    record.address = m_services.link.netAddress;
+    if (params.serialNumberRead)
+        record.serialNumber = uint32_t(params.exchange.fack_num_new_hi) << 16 | params.exchange.fack_num_new_lo;
+    record.adjustment = zero ? Adjustment::Zero : Adjustment::Span;
+    record.target = zero ? m_adjust.zeroTarget : m_adjust.spanTarget;
+    record.averageBefore = zero ? m_zeroAverage : m_spanAverage;
+    record.shiftUsr = params.SHIFT_USR;
+    record.diap = params.DIAP;
+    record.diapUsr = params.DIAP_USR;
+    record.unit = UnitLabel(params.unit);
+    const QString file = QString::fromLatin1(kCalibrationRecordFile);
+    const bool recorded = AppendCalibrationRecord(QDir::current().filePath(file), record);
+
+    m_services.dialogs.result(zero ? QStringLiteral("Запись смещения датчика успешно осуществлена.")
+                                   : QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+    if (!recorded)
+        m_services.dialogs.tell(QStringLiteral("Ошибка"),
+                                QStringLiteral("Запись о подстройке не удалось добавить в файл %1. "
+                                               "Подстройка в прибор записана.")
+                                    .arg(file),
+                                DialogIcon::Warning);
+}
+
+void SensorPage::restoreWriteProtection()
+{
+    uint16_t exception = 0;
+    LockWrites(m_services.device, exception);
+}
+
+void SensorPage::AbandonAdjustment()
+{
+    const bool wasShown = m_panelShown;
+    m_adjustOpen = false;
+    m_panelShown = false;
+    m_ui->Panel41->hide();
+    EnablePageControls();
+    if (!wasShown)
+        return;
+    if (m_panelRunning > 0) {
+        // Not reopened before the running handler has locked the device.
+        m_lockPending = true;
+        m_ui->Button13->setEnabled(false);
+        return;
+    }
+    restoreWriteProtection();
+}
+
+void SensorPage::Button54Click()
+{
+    m_adjustOpen = false;
+    m_panelShown = false;
+    m_ui->Panel41->hide();
+    EnablePageControls();
+    m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+    restoreWriteProtection();
+    m_panel51->hideNow();
+    if (readSettings())
+        showAfterSettingsRead();
+}
+
+} // namespace kve

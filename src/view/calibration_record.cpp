@@ -1,0 +1,72 @@
+#include "view/calibration_record.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <charconv>
+
+namespace kve {
+
+namespace {
+
+QString field(const QString& value)
+{
+    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The shortest text that reads back as the same 32-bit value, with "." for
+// the point whatever the process locale says.
+QString number(float value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+} // namespace
+
+QString CalibrationRecordHeader()
+{
+    return QStringLiteral("Дата и время,Порт,Адрес,Заводской номер,Подстройка,Требуемое значение,"
+                          "Среднее показание до подстройки,Единица,SHIFT_USR (кПа),DIAP,DIAP_USR");
+}
+
+QString CalibrationRecordLine(const CalibrationRecord& record)
+{
+    const bool zero = record.adjustment == Adjustment::Zero;
+    QStringList fields;
+    fields << record.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           << QStringLiteral("COM%1").arg(record.portNumber)
+           << QString::number(record.address)
+           << (record.serialNumber ? QString::number(*record.serialNumber) : QString())
+           << (zero ? QStringLiteral("ноль") : QStringLiteral("диапазон"))
+           << number(record.target)
+           << (record.averageBefore ? number(*record.averageBefore) : QString())
+           << record.unit
+           << (zero ? number(record.shiftUsr) : QString())
+           << (zero ? QString() : number(record.diap))
+           << (zero ? QString() : number(record.diapUsr));
+    for (QString& f : fields)
+        f = field(f);
+    return fields.join(u',');
+}
+
+bool AppendCalibrationRecord(const QString& path, const CalibrationRecord& record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QByteArray bytes;
+    if (file.size() == 0)
+        bytes += CalibrationRecordHeader().toUtf8() + "\r\n";
+    bytes += CalibrationRecordLine(record).toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.flush();
+}
+
+} // namespace kve

@@ -1,0 +1,204 @@
+#include "view/trim_view.h"
+
+#include "view/numeric.h"
+#include "view/units.h"
+
+#include <cmath>
+
+namespace kve {
+
+namespace {
+
+QString text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+QString fixed6(double value)
+{
+    return text(FormatFixed6(value));
+}
+
+long double toKpa(const DeviceParams& params, long double value)
+{
+    return UnitToKpa(value, params.unit, params.diap_min, params.diap_max);
+}
+
+// Limits of the user trim, with their margin of 0.1 %.
+constexpr double kMaxUserZeroShare = 0.301;
+constexpr double kMinUserFactor = 0.979;
+constexpr double kMaxUserFactor = 1.021;
+
+// Limits of a plausible factor before an adjustment.
+constexpr double kLowFactor = 0.8;
+constexpr double kHighFactor = 1.2;
+
+// Below this the span's denominator gives no sensible factor.
+constexpr double kNearZero = 0.00001;
+
+} // namespace
+
+QString OffsetText(const DeviceParams& params, float kpa)
+{
+    return fixed6(static_cast<double>(KpaToUnit(kpa, params.unit, params.diap_min, params.diap_max)));
+}
+
+TrimView ViewTrim(const DeviceParams& params)
+{
+    TrimView view;
+    view.shift = OffsetText(params, params.SHIFT);
+    view.diap = fixed6(params.DIAP);
+    view.shiftScale = OffsetText(params, params.SHIFT_SCALE);
+    view.diapUsr = fixed6(params.DIAP_USR);
+    view.shiftUsr = OffsetText(params, params.SHIFT_USR);
+    return view;
+}
+
+Gathered<TrimInput> ReadTrimFields(const TrimFields& fields, const DeviceParams& held)
+{
+    TrimInput input;
+    input.unit = fields.unitIndex >= 0 ? static_cast<uint16_t>(fields.unitIndex) : held.unit;
+    DeviceParams inUnit = held;
+    inUnit.unit = input.unit;
+
+    const Parsed<float> zero = ParseFloat(fields.shiftUsr);
+    if (zero.failed)
+        return Gathered<TrimInput>::failure(QStringLiteral(
+            "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
+    const auto zeroKpa = static_cast<float>(toKpa(inUnit, zero.value));
+    const auto share = static_cast<float>(std::fabs(static_cast<long double>(zeroKpa))
+                                          / (static_cast<long double>(held.diap_max) - held.diap_min));
+    if (share > kMaxUserZeroShare)
+        return Gathered<TrimInput>::failure(QStringLiteral(
+            "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение."));
+    input.SHIFT_USR = zeroKpa;
+
+    const Parsed<float> factor = ParseFloat(fields.diapUsr);
+    if (factor.failed)
+        return Gathered<TrimInput>::failure(QStringLiteral(
+            "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
+    if (factor.value < kMinUserFactor || factor.value > kMaxUserFactor)
+        return Gathered<TrimInput>::failure(QStringLiteral(
+            "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение."));
+    input.DIAP_USR = factor.value;
+    return {input, {}};
+}
+
+AdjustFieldsView ViewAdjustFields(const DeviceParams& params, const AdjustSettings& settings)
+{
+    AdjustFieldsView view;
+    view.shiftUsr = OffsetText(params, params.SHIFT_USR);
+    view.zeroTarget = fixed6(settings.zeroTarget);
+    view.diapUsr = fixed6(params.DIAP_USR);
+    view.spanTarget = fixed6(settings.spanTarget);
+    view.unitLabel = UnitLabel(params.unit);
+    return view;
+}
+
+Gathered<AdjustInput> ReadAdjustFields(const AdjustFields& fields, const DeviceParams& held)
+{
+    struct Field
+    {
+        const std::string AdjustFields::*text;
+        float AdjustInput::*value;
+        const char* message;
+    };
+    static const Field kFields[] = {
+        {&AdjustFields::shiftUsr, &AdjustInput::SHIFT_USR,
+         "Данные смещения не удается представить числом. Проверьте поле ввода."},
+        {&AdjustFields::diapUsr, &AdjustInput::DIAP_USR,
+         "Данные подстройки не удается представить числом. Проверьте поле ввода."},
+        {&AdjustFields::zeroTarget, &AdjustInput::zeroTarget,
+         "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
+        {&AdjustFields::spanTarget, &AdjustInput::spanTarget,
+         "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
+    };
+    AdjustInput input;
+    for (const Field& field : kFields) {
+        const Parsed<float> parsed = ParseFloat(fields.*field.text);
+        if (parsed.failed)
+            return Gathered<AdjustInput>::failure(QString::fromUtf8(field.message));
+        input.*field.value = parsed.value;
+    }
+    input.SHIFT_USR = static_cast<float>(toKpa(held, input.SHIFT_USR));
+    return {input, {}};
+}
+
+AdjustValueView ViewAdjustValue(float value, uint16_t errorWord, uint16_t statp)
+{
+    AdjustValueView view;
+    view.value = text(FormatFixed4(value));
+    view.error = (errorWord & 0x0FFF) != 0;
+    view.unit = QString::fromUtf8(AdjustUnitText(UnitCodeOfStatp(statp)));
+    return view;
+}
+
+float SmoothedAverage(float average, float reading, uint16_t count)
+{
+    if (count <= 1)
+        return reading;
+    const long double n = count;
+    return static_cast<float>(reading / n + (n - 1) / n * average);
+}
+
+bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit,
+                             const std::function<bool(const QString&)>& ask)
+{
+    struct Check
+    {
+        float* factor;
+        bool high;
+        const char* question;
+    };
+    const Check checks[] = {
+        {&diapUsr, false, "Величина diap_usr слишком мала."},
+        {&diapUsr, true, "Величина diap_usr слишком велика."},
+        {&diap, false, "Величина diap слишком мала."},
+        {&diap, true, "Величина diap слишком велика."},
+    };
+    for (const Check& check : checks) {
+        const double bound = check.high ? kHighFactor : kLowFactor;
+        const bool doubtful = check.high ? *check.factor > bound : *check.factor < bound;
+        if (!doubtful)
+            continue;
+        if (!ask(QString::fromUtf8(check.question)))
+            return false;
+        if (limit)
+            *check.factor = static_cast<float>(bound);
+    }
+    return true;
+}
+
+float AdjustedUserShift(const DeviceParams& params, float target, float average)
+{
+    const auto t = static_cast<float>(toKpa(params, target));
+    const auto a = static_cast<float>(toKpa(params, average));
+    const auto difference = static_cast<float>(static_cast<long double>(t) - a);
+    return static_cast<float>(static_cast<long double>(params.SHIFT_USR) + difference);
+}
+
+namespace {
+
+// A value in kPa less the three shifts, in extended precision.
+long double lessShifts(float kpa, const SpanBasis& basis)
+{
+    return static_cast<long double>(kpa) - basis.shift - basis.shiftUsr - basis.shiftScale;
+}
+
+} // namespace
+
+bool SpanDenominatorNearZero(const DeviceParams& params, const SpanBasis& basis, float average)
+{
+    const auto a = static_cast<float>(toKpa(params, average));
+    return std::fabs(static_cast<double>(lessShifts(a, basis))) < kNearZero;
+}
+
+float AdjustedDiap(const DeviceParams& params, const SpanBasis& basis, float target, float average)
+{
+    const auto t = static_cast<float>(toKpa(params, target));
+    const auto a = static_cast<float>(toKpa(params, average));
+    return static_cast<float>(lessShifts(t, basis) / lessShifts(a, basis)
+                              * (static_cast<long double>(basis.diap) * basis.diapUsr));
+}
+
+} // namespace kve

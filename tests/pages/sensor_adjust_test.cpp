@@ -1,0 +1,297 @@
+// Zero and span trimming on the sensor page over a fake device: the manual
+// trim, the adjustment overlay's opening, its averaging and results, its
+// writes with their calibration record, and leaving it.
+#include "sensor_fixture.h"
+
+#include "pages/numeric_entry.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace kve;
+using namespace kve::test;
+
+namespace {
+
+const Events kReadShift = {"r100", "R 1298x2", "r100", "R 1568x4"};
+const Events kReadRange = {"r100", "R 1300x2", "r100", "R 1572x2"};
+const Events kReadProcessing = {"r100", "R 288x18"};
+const Events kOpening = kIdentity + kUnlock + Events{"r100", "R 1280x1"} + kReadShift + kReadRange
+    + Events{"R 256x11"};
+
+QStringList fileLines(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class SensorAdjustTest : public QObject
+{
+    Q_OBJECT
+private:
+    SensorFixture f;
+    Ui::SensorPage& ui() { return f.ui(); }
+
+    void open()
+    {
+        ui().Button13->click();
+        QVERIFY(f.page->AdjustPanelOpen());
+        f.clear();
+    }
+    void setCounts(uint16_t zero, uint16_t span)
+    {
+        AdjustSettings settings = f.page->adjustSettings();
+        settings.zeroCount = zero;
+        settings.spanCount = span;
+        f.page->setAdjustSettings(settings);
+    }
+
+private Q_SLOTS:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void manualTrimReadAndWrite()
+    {
+        ui().Button9->click(); // the sensor range, which the zero's limit needs
+        f.clear();
+        ui().Button14->click();
+        QCOMPARE(f.bus->events, (Events{"r100", "R 1280x1"} + kReadShift + kReadRange));
+        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Прочитаны смещения и подстройки диапазона.")});
+        QCOMPARE(ui().Edit16->text(), QStringLiteral("0.500000     "));
+        QCOMPARE(ui().Label67->text(), QStringLiteral("кПа"));
+        QVERIFY(!f.marks.settingsUnread);
+        f.clear();
+
+        ui().Edit16->setText(QStringLiteral("-0.7"));
+        ui().Edit15->setText(QStringLiteral("1.0209"));
+        ui().Button15->click();
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные смещения и подстройки будут переписаны."),
+                                         QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
+        QCOMPARE(f.bus->events,
+                 (kIdentity + kUnlock
+                     + Events{"w100", "W 1298x4 4148 0000 3F80 0000 | Запись SHIFT, DIAP.", "w400",
+                              "W 1568x6 BF33 3333 0000 0000 3F82 ACDA | Запись shift_usr, shift_scale, diap_usr."}
+                     + kLock));
+        QCOMPARE(background(ui().Edit16), kWhite);
+    }
+
+    void manualTrimRefusesOutOfRange()
+    {
+        ui().Button9->click();
+        f.clear();
+        ui().Edit16->setText(QStringLiteral("75.3")); // 30.1 % of 0-250
+        ui().Button15->click();
+        QCOMPARE(f.boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
+                                                  "Проверьте значение."));
+        QVERIFY(f.bus->events.empty());
+        f.clear();
+        ui().Edit16->setText(QStringLiteral("0"));
+        ui().Edit15->setText(QStringLiteral("1.021"));
+        ui().Button15->click();
+        QCOMPARE(f.boxes().last(), QStringLiteral("Данные пользовательской подстройки выходят за допустимый "
+                                                  "диапазон. Проверьте значение."));
+        QVERIFY(f.bus->events.empty());
+    }
+
+    void openingUnlocksAndReads()
+    {
+        ui().Button13->click();
+        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны.")});
+        QCOMPARE(f.bus->events, kOpening);
+        QVERIFY(f.page->AdjustPanelOpen());
+        QVERIFY(!ui().Panel41->isHidden());
+        QVERIFY(ui().Panel44->isHidden());
+        QVERIFY(!ui().Button9->isEnabled() && !ui().Edit16->isEnabled());
+        QVERIFY(ui().Button50->isEnabled() && ui().Button54->isEnabled());
+        QCOMPARE(ui().Panel42->text(), QStringLiteral("1.2000     "));
+        QCOMPARE(ui().Label209->text(), QStringLiteral("кПа"));
+        QCOMPARE(ui().Edit96->text(), QStringLiteral("0.500000     "));
+        QCOMPARE(ui().Edit99->text(), QStringLiteral("250.000000   "));
+    }
+
+    void refusedOpeningLeavesTheButtonsDead()
+    {
+        f.bus->set(1154, {0x0015});
+        f.dialogs.answers = {true, false};
+        ui().Button13->click();
+        QCOMPARE(f.bus->events, kIdentity);
+        QVERIFY(!ui().Panel41->isHidden());
+        QVERIFY(!f.page->AdjustPanelOpen());
+        QVERIFY(ui().Button50->isEnabled());
+        f.clear();
+        for (QPushButton* b : {ui().Button50, ui().Button51, ui().Button52, ui().Button53})
+            b->click();
+        QVERIFY(f.bus->events.empty());
+        QVERIFY(f.dialogs.shown.empty());
+        // Reading works all the same; the exit locks what may have been opened.
+        ui().Button54->click();
+        QCOMPARE(f.bus->events, (kLock + Events{"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16",
+                                               "R 1505x5", "R 1574x1"}));
+        QVERIFY(ui().Panel41->isHidden());
+        QVERIFY(ui().Button9->isEnabled());
+    }
+
+    void zeroAdjustment()
+    {
+        open();
+        setCounts(2, 32);
+        ui().Button50->click();
+        // Reads, then the starting value and N more readings with 250 ms between.
+        QCOMPARE(f.bus->events, (kReadShift + kReadRange + kReadProcessing + kReadProcessing
+                     + Events{"events", "r250"} + kReadProcessing + Events{"events"}));
+        QCOMPARE(ui().Edit96->text(), QStringLiteral("-0.700000    "));
+        QCOMPARE(background(ui().Edit96), kLime);
+        QCOMPARE(ui().Panel43->text(), QStringLiteral("Смещение рассчитано, его можно записать"));
+        QVERIFY(f.dialogs.shown.empty());
+        QVERIFY(ui().Button51->isEnabled());
+
+        // Written as shown; the record keeps target, reading and result.
+        f.clear();
+        ui().Button51->click();
+        QCOMPARE(f.bus->events, (Events{"w400", "W 1298x2 4148 0000 | Запись SHIFT", "w400",
+                                        "W 1568x4 BF33 3333 0000 0000 | Запись SHIFT_SCALE, SHIFT_USR", "w300"}));
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные смещения будут переписаны."),
+                                         QStringLiteral("Запись смещения датчика успешно осуществлена.")}));
+        const QStringList lines = fileLines(QStringLiteral("calib.csv"));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",COM1,1,,ноль,0,1.2,кПа,-0.7,,")), qPrintable(lines[1]));
+
+        // Cancelled: nothing sent, nothing recorded.
+        f.clear();
+        f.dialogs.answers = {false};
+        ui().Button51->click();
+        QVERIFY(f.bus->events.empty());
+        QCOMPARE(fileLines(QStringLiteral("calib.csv")).size(), 2);
+    }
+
+    void zeroCountZeroOrOneTakesTwoReadings()
+    {
+        for (uint16_t count : {uint16_t(0), uint16_t(1)}) {
+            open();
+            setCounts(count, 32);
+            ui().Button50->click();
+            QCOMPARE(f.count("R 288x18"), 2);
+            QCOMPARE(f.count("r250"), 0);
+            QCOMPARE(ui().Edit96->text(), QStringLiteral("-0.700000    "));
+        }
+    }
+
+    void spanAdjustment()
+    {
+        putFloat(*f.bus, 290, 245.0f);
+        putFloat(*f.bus, 1298, 0.0f);
+        putFloat(*f.bus, 1568, 0.0f);
+        open();
+        setCounts(32, 3);
+        f.params.DIAP_USR = 0.7f;
+        f.bus->set(1572, {0x3F33, 0x3333}); // 0.7: too small, taken as 0.8
+        ui().Button52->click();
+        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Величина diap_usr слишком мала.")});
+        QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("Критическое значение"));
+        QCOMPARE(f.count("R 288x18"), 4);
+        QCOMPARE(f.count("r150"), 2);
+        QCOMPARE(f.count("R 1280x27"), 1); // the settings are read again first
+        QCOMPARE(ui().Edit98->text(), QStringLiteral("1.000000     "));
+        QCOMPARE(background(ui().Edit98), kLime);
+        // 250 / 245 x DIAP 1 x the limited 0.8
+        QCOMPARE(QString::number(f.params.DIAP, 'f', 6), QStringLiteral("0.816327"));
+        QCOMPARE(f.params.DIAP_USR, 1.0f);
+
+        f.clear();
+        ui().Button53->click();
+        QCOMPARE(f.bus->events, (Events{"w400", "W 1300x2 3F50 FAC7 | Запись DIAP", "w400",
+                                        "W 1572x2 3F80 0000 | Запись DIAP_USR", "w300"}));
+        QCOMPARE(f.boxes().last(), QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+        const QStringList lines = fileLines(QStringLiteral("calib.csv"));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].endsWith(QStringLiteral(",диапазон,250,245,кПа,,0.81632656,1")), qPrintable(lines[1]));
+    }
+
+    void spanGuardAsksOnANearZeroReading()
+    {
+        putFloat(*f.bus, 290, 12.5f); // as much as SHIFT: nothing left to divide by
+        putFloat(*f.bus, 1568, 0.0f);
+        open();
+        setCounts(32, 1);
+        f.dialogs.answers = {false};
+        const float diap = f.params.DIAP;
+        ui().Button52->click();
+        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")});
+        QCOMPARE(f.params.DIAP, diap);
+    }
+
+    void unwritableRecordIsReportedAfterTheWrite()
+    {
+        QVERIFY(QDir::current().mkdir(QStringLiteral("calib.csv")));
+        open();
+        ui().Button51->click();
+        QCOMPARE(f.count("W 1568x4 3F00 0000 0000 0000 | Запись SHIFT_SCALE, SHIFT_USR"), 1);
+        QCOMPARE(f.boxes().size(), 3);
+        QCOMPARE(f.boxes()[1], QStringLiteral("Запись смещения датчика успешно осуществлена."));
+        QVERIFY(f.boxes()[2].contains(QStringLiteral("calib.csv")));
+    }
+
+    void leavingThePageEndsTheLoopAndLocksAfterwards()
+    {
+        open();
+        setCounts(5, 32);
+        int pauses = 0;
+        f.bus->duringWait = [&] {
+            if (f.bus->events.back() == "r250" && ++pauses == 2)
+                f.page->AbandonAdjustment();
+        };
+        const float held = f.params.SHIFT_USR;
+        ui().Button50->click();
+        f.bus->duringWait = nullptr;
+        QVERIFY(ui().Panel41->isHidden());
+        QVERIFY(!f.page->AdjustPanelOpen());
+        QCOMPARE(ui().Panel43->text(), QString());
+        QCOMPARE(f.params.SHIFT_USR, held);
+        QCOMPARE(f.count("R 288x18"), 3);
+        // The lock comes once, after the loop has returned.
+        const Events& e = f.bus->events;
+        QCOMPARE(Events(e.end() - 3, e.end()), kLock);
+        QCOMPARE(f.count("W 1278x2 0000 0000 | Запись USERLOCK."), 1);
+        QVERIFY(ui().Button13->isEnabled());
+        QVERIFY(ui().Button9->isEnabled());
+    }
+
+    void pageChangeWithTheOverlayClosedSendsNothing()
+    {
+        f.page->AbandonAdjustment();
+        QVERIFY(f.bus->events.empty());
+        open();
+        f.page->AbandonAdjustment();
+        QCOMPARE(f.bus->events, kLock);
+        f.clear();
+        f.page->AbandonAdjustment();
+        QVERIFY(f.bus->events.empty());
+    }
+
+    void shutDownWithTheOverlayOpenLocks()
+    {
+        open();
+        f.page->ShutDown();
+        QCOMPARE(f.bus->events, kLock);
+        QVERIFY(!f.page->AdjustPanelOpen());
+    }
+
+    void exitLocksThenReadsTheSettings()
+    {
+        open();
+        ui().Button54->click();
+        QCOMPARE(Events(f.bus->events.begin(), f.bus->events.begin() + 3), kLock);
+        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Чтение параметров датчика успешно осуществлено.")});
+        QVERIFY(!f.page->AdjustPanelOpen());
+        QVERIFY(ui().Panel41->isHidden());
+    }
+};
+
+QTEST_MAIN(SensorAdjustTest)
+#include "sensor_adjust_test.moc"

@@ -1,0 +1,189 @@
+// Zero and span trimming without widgets: the manual trim's limits, the
+// adjustment panel's fields and the adjustment's arithmetic.
+#include "view/numeric.h"
+#include "view/trim_view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kve {
+namespace {
+
+DeviceParams kpaRange(float min, float max, uint16_t unit = 2)
+{
+    DeviceParams p;
+    p.unit = unit;
+    p.diap_min = min;
+    p.diap_max = max;
+    p.DIAP = 1.0f;
+    p.DIAP_USR = 1.0f;
+    return p;
+}
+
+TEST(TrimView, ManualTrimLimits)
+{
+    const char* zeroRange = "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.";
+    const char* factorRange = "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение.";
+    struct Row { const char* what; DeviceParams held; int unit; const char* zero; const char* factor; const char* error; };
+    const Row rows[] = {
+        {"30.1 on 0-100 kPa passes", kpaRange(0, 100), 2, "30.1", "1", nullptr},
+        {"30.2 on 0-100 kPa is refused", kpaRange(0, 100), 2, "30.2", "1", zeroRange},
+        {"a negative zero counts by its size", kpaRange(0, 100), 2, "-30.2", "1", zeroRange},
+        {"the share is of the width, not from 0", kpaRange(100, 200), 2, "30.1", "1", nullptr},
+        {"in MPa the same limit", kpaRange(0, 100), 1, "0.0302", "1", zeroRange},
+        {"in MPa within it", kpaRange(0, 100), 1, "0.0301", "1", nullptr},
+        {"0.979 typed exactly is refused", kpaRange(0, 100), 2, "0", "0.979", factorRange},
+        {"1.021 typed exactly is refused", kpaRange(0, 100), 2, "0", "1.021", factorRange},
+        {"1.0215 is refused", kpaRange(0, 100), 2, "0", "1.0215", factorRange},
+        {"1.0209 passes", kpaRange(0, 100), 2, "0", "1.0209", nullptr},
+        {"1.02 passes", kpaRange(0, 100), 2, "0", "1.02", nullptr},
+        {"0.9791 passes", kpaRange(0, 100), 2, "0", "0.9791", nullptr},
+        {"zero not a number", kpaRange(0, 100), 2, "a", "1",
+         "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."},
+        {"factor not a number", kpaRange(0, 100), 2, "1", "",
+         "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."},
+    };
+    for (const Row& row : rows) {
+        const Gathered<TrimInput> g = ReadTrimFields({row.unit, row.zero, row.factor}, row.held);
+        EXPECT_EQ(g.error, row.error ? QString::fromUtf8(row.error) : QString()) << row.what;
+    }
+    const Gathered<TrimInput> mpa = ReadTrimFields({1, "0.0125", "1.01"}, kpaRange(0, 100));
+    EXPECT_EQ(mpa.value.unit, 1);
+    EXPECT_FLOAT_EQ(mpa.value.SHIFT_USR, 12.5f);
+    EXPECT_EQ(mpa.value.DIAP_USR, 1.01f);
+}
+
+TEST(TrimView, ShownTrimFollowsTheUnit)
+{
+    DeviceParams p = kpaRange(0, 250);
+    p.SHIFT = 12.5f;
+    p.SHIFT_USR = -0.7f;
+    p.DIAP = 1.0204082f;
+    EXPECT_EQ(ViewTrim(p).shift, QStringLiteral("12.500000    "));
+    p.unit = 1;
+    const TrimView mpa = ViewTrim(p);
+    EXPECT_EQ(mpa.shift, QStringLiteral("0.012500     "));
+    EXPECT_EQ(mpa.diap, QStringLiteral("1.020408     ")); // factors do not follow the unit
+    EXPECT_EQ(mpa.shiftUsr, QStringLiteral("-0.000700    "));
+}
+
+TEST(TrimView, AdjustmentFields)
+{
+    DeviceParams p = kpaRange(0, 250, 1);
+    p.SHIFT_USR = 0.5f;
+    const AdjustFieldsView v = ViewAdjustFields(p, AdjustSettings{});
+    EXPECT_EQ(v.shiftUsr, QStringLiteral("0.000500     "));
+    EXPECT_EQ(v.zeroTarget, QStringLiteral("0.000000     "));
+    EXPECT_EQ(v.spanTarget, QStringLiteral("250.000000   "));
+    EXPECT_EQ(v.unitLabel, QStringLiteral("МПа"));
+
+    const Gathered<AdjustInput> in = ReadAdjustFields({"0.0007", "1.01", "0.1", "0.25"}, p);
+    ASSERT_TRUE(in.ok());
+    EXPECT_FLOAT_EQ(in.value.SHIFT_USR, 0.7f); // back in kPa
+    EXPECT_EQ(in.value.DIAP_USR, 1.01f);
+    EXPECT_EQ(in.value.zeroTarget, 0.1f);
+    EXPECT_EQ(in.value.spanTarget, 0.25f);
+
+    struct Row { AdjustFields f; const char* message; };
+    const Row rows[] = {
+        {{"x", "y", "z", "w"}, "Данные смещения не удается представить числом. Проверьте поле ввода."},
+        {{"0", "y", "z", "w"}, "Данные подстройки не удается представить числом. Проверьте поле ввода."},
+        {{"0", "1", "z", "w"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
+        {{"0", "1", "0", "w"}, "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ReadAdjustFields(row.f, p).error, QString::fromUtf8(row.message));
+}
+
+TEST(TrimView, AdjustValue)
+{
+    const AdjustValueView v = ViewAdjustValue(1.2f, 0x1000, 0x0400);
+    EXPECT_EQ(v.value, QStringLiteral("1.2000     "));
+    EXPECT_FALSE(v.error);
+    EXPECT_EQ(v.unit, QStringLiteral("кг/см2"));
+    EXPECT_TRUE(ViewAdjustValue(0, 0x0002, 0x0200).error);
+    EXPECT_EQ(ViewAdjustValue(0, 0, 0x0C00).unit, QString());
+}
+
+TEST(TrimView, Smoothing)
+{
+    // Weight 1/N: with N = 4 a step moves a quarter of the way.
+    EXPECT_EQ(SmoothedAverage(1.0f, 5.0f, 4), 2.0f);
+    // A count of 0 or 1 takes the new reading alone.
+    EXPECT_EQ(SmoothedAverage(1.0f, 5.0f, 1), 5.0f);
+    EXPECT_EQ(SmoothedAverage(1.0f, 5.0f, 0), 5.0f);
+    float average = 10.0f;
+    for (int i = 0; i < 32; ++i)
+        average = SmoothedAverage(average, 10.0f, 32);
+    EXPECT_EQ(average, 10.0f);
+}
+
+TEST(TrimView, FactorQuestions)
+{
+    struct Row { const char* what; float diap; float diapUsr; bool limit; std::vector<bool> answers;
+                 std::vector<QString> asked; bool goOn; float diapAfter; float diapUsrAfter; };
+    const QString usrLow = QStringLiteral("Величина diap_usr слишком мала.");
+    const QString usrHigh = QStringLiteral("Величина diap_usr слишком велика.");
+    const QString low = QStringLiteral("Величина diap слишком мала.");
+    const QString high = QStringLiteral("Величина diap слишком велика.");
+    const Row rows[] = {
+        {"plausible factors ask nothing", 1.0f, 1.0f, true, {}, {}, true, 1.0f, 1.0f},
+        {"zero: only asked, nothing changed", 1.3f, 0.7f, false, {true, true}, {usrLow, high}, true, 1.3f, 0.7f},
+        {"span: a Yes limits the copy", 1.3f, 0.7f, true, {true, true}, {usrLow, high}, true, 1.2f, 0.8f},
+        {"a No stops", 0.5f, 1.5f, true, {true, false}, {usrHigh, low}, false, 0.5f, 1.2f},
+        // As 32-bit values 0.8 lies just above 0.8 and 1.2 just above 1.2.
+        {"0.8 is not too low, 1.2 is too high", 1.2f, 0.8f, true, {true}, {high}, true, 1.2f, 0.8f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        float diap = row.diap;
+        float diapUsr = row.diapUsr;
+        std::vector<QString> asked;
+        std::vector<bool> answers = row.answers;
+        const bool goOn = ConfirmPlausibleFactors(diap, diapUsr, row.limit, [&](const QString& q) {
+            asked.push_back(q);
+            const bool a = answers.empty() || answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return a;
+        });
+        EXPECT_EQ(goOn, row.goOn);
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(diap, row.diapAfter);
+        EXPECT_EQ(diapUsr, row.diapUsrAfter);
+    }
+}
+
+TEST(TrimView, ZeroAndSpanResults)
+{
+    DeviceParams p = kpaRange(0, 250);
+    p.SHIFT_USR = 0.5f;
+    EXPECT_EQ(FormatFixed6(AdjustedUserShift(p, 0.0f, 1.2f)), "-0.700000    ");
+    // In MPa the difference is taken in kPa.
+    p.unit = 1;
+    EXPECT_FLOAT_EQ(AdjustedUserShift(p, 0.0f, 0.0012f), -0.7f);
+    // Percent of 0-250: 1 % is 2.5 kPa.
+    p.unit = 0;
+    EXPECT_FLOAT_EQ(AdjustedUserShift(p, 0.0f, 1.0f), -2.0f);
+
+    p.unit = 2;
+    const SpanBasis plain;
+    EXPECT_EQ(FormatFixed6(AdjustedDiap(p, plain, 250.0f, 245.0f)), "1.020408     ");
+    // The user factor is folded in, and the shifts are taken off both sides.
+    SpanBasis shifted{1.0f, 2.0f, 2.0f, 1.1f, 0.9f};
+    EXPECT_FLOAT_EQ(AdjustedDiap(p, shifted, 255.0f, 200.0f), float(250.0 / 195.0 * 0.99));
+    p.unit = 1;
+    EXPECT_FLOAT_EQ(AdjustedDiap(p, plain, 0.25f, 0.245f), float(250.0 / 245.0));
+
+    // The guard looks at the denominator in kPa.
+    p.unit = 2;
+    EXPECT_TRUE(SpanDenominatorNearZero(p, shifted, 5.0f));
+    EXPECT_FALSE(SpanDenominatorNearZero(p, shifted, 5.001f));
+    p.unit = 1; // 0.000005 MPa would pass a test of the unconverted reading
+    EXPECT_FALSE(SpanDenominatorNearZero(p, plain, 0.000005f));
+    EXPECT_TRUE(SpanDenominatorNearZero(p, SpanBasis{0.005f, 0, 0, 1, 1}, 0.000005f));
+}
+
+} // namespace
+} // namespace kve
