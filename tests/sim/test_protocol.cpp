@@ -175,8 +175,9 @@ TEST(SimProtocol, ReplyDelayAndHeadRead)
 
 TEST(SimProtocol, RealtimePacesTheAnswerAtTheBaudRate)
 {
-    // 7 bytes at 1200 baud, 10 bits each: about 58 ms on the line, so the last
-    // cannot arrive sooner after the request went out. Bounded from below only,
+    // 7 bytes at 1200 baud, 10 bits each: the last comes at least six
+    // character times (50 ms) after the first, so no sooner after the request
+    // went out. Bounded from below only,
     // and from the request rather than the first byte: a reader that is late
     // to the first byte would shorten that span, never this one.
     RunningSim sim({"--realtime", "--device", "address=1,baud=1200,parity=none"});
@@ -184,7 +185,7 @@ TEST(SimProtocol, RealtimePacesTheAnswerAtTheBaudRate)
     const auto sent = std::chrono::steady_clock::now();
     EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
     ASSERT_EQ(master.arrivals().size(), 7u);
-    EXPECT_GE(master.arrivals().back() - sent, 55ms);
+    EXPECT_GE(master.arrivals().back() - sent, 45ms);
 }
 
 TEST(SimProtocol, GuardWordsFromTheCommandLine)
