@@ -40,8 +40,8 @@ constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, 
 
 } // namespace
 
-TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>())
+TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>()), m_startPage(startPage)
 {
     m_ui->setupUi(this);
     if (dialogs) {
@@ -80,10 +80,8 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_panel52->hide();
 
     connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
-    // The profile commands come with the settings profile; until then the
-    // menu shows them, greyed out, rather than items that do nothing.
-    m_ui->N2->setEnabled(false);
-    m_ui->N3->setEnabled(false);
+    connect(m_ui->N2, &QAction::triggered, this, &TForm1::N2Click);
+    connect(m_ui->N3, &QAction::triggered, this, &TForm1::N3Click);
     makeTrafficMonitor();
     connectBackup();
 
@@ -139,10 +137,13 @@ void TForm1::StartUp()
     reportFileResult(LoadTimeoutTable(m_link));
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));
+    // The last working values of every page, the design lists and the
+    // profile's polynomial.
+    LoadProfileFile(kRecentProfile);
     reportFileResult(EnsureSamplePolynomialFile(kSamplePolynomialFile));
     reportFileResult(LoadCorrectionFile(kCorrectionFile, m_corrections).written);
     m_linkEventsSuppressed = false;
-    FillHintsAndLists(DesignListsView{});
+    FillHintsAndLists(DesignListsView{m_design.types, m_design.pressures, m_design.units});
     ShowLinkRow();
     m_pages.polynomials->ShowPolynomials();
     QCoreApplication::processEvents();
@@ -156,7 +157,9 @@ void TForm1::StartUp()
     reopenPort(nullptr);
     m_port.setRts(false);
     m_port.setDtr(true);
-    // No poll yet, counters at zero; the poll timer runs from here on.
+    // No poll yet, counters at zero; the poll timer runs from here on; every
+    // page's "never read" mark set.
+    m_readMarks.reset();
     m_pages.measurement->StartUp();
     m_pages.adcDebug->StartUp();
     m_pages.processingDebug->StartUp();
@@ -275,6 +278,7 @@ void TForm1::ShutDown()
     m_pages.metran->GatherMetranParams();
     m_pages.userRegisters->GatherUserRegisters();
     reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
+    SaveProfileFile(kRecentProfile);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include "view/choice_lists.h"
 #include "view/coefficient_files.h"
 #include "view/page_index.h"
+#include "view/profile.h"
 #include "view/traffic.h"
 #include "view/write_guard.h"
 
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -43,7 +45,8 @@ class TForm1 final : public QMainWindow, private PortFailureReporter
 public:
     // Runs the start-up sequence in the current working directory. A test
     // passes its own scripted dialogs; the window otherwise makes real boxes.
-    explicit TForm1(Dialogs* dialogs = nullptr, QWidget* parent = nullptr);
+    // startPage (0..10), when given, wins over the profile's page.
+    explicit TForm1(Dialogs* dialogs = nullptr, QWidget* parent = nullptr, std::optional<int> startPage = {});
     ~TForm1() override;
 
     Ui::Form1& ui() { return *m_ui; }
@@ -72,6 +75,8 @@ public:
     const InstalledPages& pages() const { return m_pages; }
     // The values of "corr.txt", carried from run to run.
     CorrectionSet& corrections() { return m_corrections; }
+    ProfileValues& profile() { return m_profile; }
+    const DesignLists& designLists() const { return m_design; }
     // Shows the box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception);
 
@@ -90,6 +95,8 @@ public Q_SLOTS:
     void Timer10Timer();
     void SaveConfigurationClick();
     void RestoreConfigurationClick();
+    void N2Click();
+    void N3Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +109,14 @@ private:
     void HighlightActivePage();
     void makeTimers();
     void makeTrafficMonitor();
+
+    // Settings profile
+    void LoadProfileFile(const QString& path);
+    void SaveProfileFile(const QString& path);
+    int selectProfilePage(int pageIndex);
+    void applyProfile();
+    void gatherProfile();
+    void showProfilePages();
     void connectBackup();
     void placeSplash();
 
@@ -137,6 +152,9 @@ private:
     TrafficMonitor* m_monitor = nullptr;
     DeviceParams m_params;
     ReadMarks m_readMarks;
+    ProfileValues m_profile;
+    DesignLists m_design;
+    std::optional<int> m_startPage;
     CorrectionSet m_corrections;
     std::unique_ptr<DeviceContext> m_device;
     std::unique_ptr<PageServices> m_services;

@@ -144,9 +144,9 @@ private Q_SLOTS:
             {"TabSheet10", "ComboBox24", "QComboBox", "", false, false},
             {"TabSheet10", "ComboBox25", "QComboBox", "", false, false},
             {"TabSheet10", "ComboBox26", "QComboBox", "", false, false},
-            {"TabSheet10", "Edit93", "QLineEdit", "0.00", false, false},
+            {"TabSheet10", "Edit93", "QLineEdit", "0.10", false, false}, // the new profile's accuracy
             {"TabSheet10", "Edit94", "QLineEdit", "0", false, false},
-            {"TabSheet10", "Edit95", "QLineEdit", "", false, false},
+            {"TabSheet10", "Edit95", "QLineEdit", "Варнек 100МП4                   ", false, false},
             {"TabSheet10", "Button45", "QPushButton", "Прочитать", false, false},
             {"TabSheet10", "Button46", "QPushButton", "Записать", false, false},
             {"TabSheet8", "StringGrid1", "QTableWidget", "", false, false},

@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "pages/busy_panel.h"
 #include "support/scripted_dialogs.h"
@@ -11,6 +12,9 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +67,130 @@ private Q_SLOTS:
         }
         QCOMPARE(form.windowTitle(), QStringLiteral("VELT КВЕ 20 MB/ VR100   0.0.19"));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    void profileAndItsFilesInAnEmptyFolder()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPageMeasurement));
+            auto* types = form.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
+            auto* pressures = form.findChild<QComboBox*>(QStringLiteral("ComboBox5"));
+            auto* units = form.findChild<QComboBox*>(QStringLiteral("ComboBox6"));
+            QCOMPARE(types->count(), 134);
+            QCOMPARE(pressures->count(), 28);
+            QCOMPARE(pressures->itemText(0), QStringLiteral("0.1"));
+            QCOMPARE(pressures->itemText(27), QStringLiteral("6000"));
+            QCOMPARE(units->count(), 2);
+            form.close();
+        }
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+        for (const char* name : {"recent.prf", "konstr_type.dat", "poly_res.pol", "corr.txt", "250_kpa_maket.pol",
+                                 "dev.dat", "to.dat"})
+            QVERIFY2(QFile::exists(QString::fromLatin1(name)), name);
+        QFile profile(QStringLiteral("recent.prf"));
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        const QByteArray text = profile.readAll();
+        QVERIFY(text.contains("\r\nADCMAX=F00000\r\nADCMIN=FFFFFF\r\n"));
+        // The sections the first load appends, after the created ones.
+        qsizetype at = text.indexOf("[NEW_DAT]");
+        for (const char* section : {"[IZM]", "[NEW_COMM]", "[IND]", "[MTR]", "[USR_REG_HOLD]"}) {
+            const qsizetype next = text.indexOf(section);
+            QVERIFY2(next > at, section);
+            at = next;
+        }
+    }
+
+    // A profile saved from the menu, every page changed, loaded back from
+    // the menu: the window shows the loaded values everywhere, so the
+    // shut-down writes nothing of the changes back.
+    void menuProfileRoundTrip()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved"))};
+            form.ui().N3->trigger();
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+            QVERIFY(QFile::exists(QStringLiteral("saved.prf")));
+
+            // Change what every page carries.
+            const auto edit = [&](const char* name, const QString& text) {
+                auto* field = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+                QVERIFY2(field, name);
+                field->setText(text);
+            };
+            edit("Edit19", QStringLiteral("7.5"));     // polynomial A0
+            edit("Edit92", QStringLiteral("9"));       // Metran sensor type
+            edit("Edit8", QStringLiteral("другой"));   // user text
+            edit("Edit17", QStringLiteral("ABC"));     // ADC lower code
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->setCurrentIndex(1); // unit
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->click();             // measurement log
+            auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+            grid->item(1, 1)->setText(QStringLiteral("1234"));
+
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved.prf"))};
+            form.ui().N2->trigger();
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+            form.close();
+        }
+        // Key for key (the two files were laid out by different first writes).
+        const auto keysOf = [](const char* name) {
+            QFile file(QString::fromLatin1(name));
+            QMap<QString, QString> keys;
+            if (!file.open(QIODevice::ReadOnly))
+                return keys;
+            QString section;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QString text = QString::fromLatin1(line.trimmed());
+                if (text.startsWith(QLatin1Char('[')))
+                    section = text;
+                else if (!text.isEmpty())
+                    keys.insert(section + text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1));
+            }
+            return keys;
+        };
+        const QMap<QString, QString> saved = keysOf("saved.prf");
+        QVERIFY(saved.size() > 100);
+        QCOMPARE(keysOf("recent.prf"), saved);
+    }
+
+    void startsOnTheAskedPageEvenWithoutItsTab()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs, nullptr, kPagePolynomials);
+        QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
+        QVERIFY(!form.ui().PageControl1->isTabVisible(kPagePolynomials));
+        QCOMPARE(form.ui().PageControl1->tabText(kPagePolynomials), QStringLiteral("Градуировки"));
+    }
+
+    void commandLine()
+    {
+        struct Row { std::vector<std::string> args; bool help; std::optional<int> page; bool error; };
+        const Row rows[] = {
+            {{}, false, std::nullopt, false},
+            {{"--page", "3"}, false, 3, false},
+            {{"--page=10"}, false, 10, false},
+            {{"--page", "11"}, false, std::nullopt, true},
+            {{"--page", "x"}, false, std::nullopt, true},
+            {{"--page"}, false, std::nullopt, true},
+            {{"--help"}, true, std::nullopt, false},
+            {{"-platform", "offscreen", "--page", "0"}, false, 0, false},
+            {{"--frob"}, false, std::nullopt, true},
+        };
+        for (const Row& row : rows) {
+            const CommandLine line = ParseCommandLine(row.args);
+            QCOMPARE(line.help, row.help);
+            QCOMPARE(line.page, row.page);
+            QCOMPARE(!line.error.empty(), row.error);
+        }
+        // Refused before any window, with status 2.
+        QProcess app;
+        app.start(QStringLiteral(KVECONF_PATH), {QStringLiteral("--page"), QStringLiteral("12")});
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitCode(), 2);
+        QVERIFY(app.readAllStandardError().contains("--page"));
     }
 
     void startsInEmptyFolder()

@@ -101,10 +101,11 @@ private Q_SLOTS:
         QVERIFY(corr.open(QIODevice::ReadOnly));
         QVERIFY(corr.readAll().startsWith("[CA]\r\n0=1.000000000\r\n1=0.000000000\r\n"));
         QCOMPARE(form().corrections().groups[2][0], 1.0f);
-        QCOMPARE(ui().Edit19->text(), QStringLiteral("0.000000E+00"));
+        // The profile's polynomial "poly_res.pol", new with 1.0 in A0.
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("1.000000E+00"));
         QVERIFY(page().PolynomialsUnread());
-        // The ADC page shows the values held, before any read.
-        QCOMPARE(adc().Edit18->text(), QStringLiteral("0"));
+        // The ADC page shows the values held, from the new profile, before any read.
+        QCOMPARE(adc().Edit18->text(), QStringLiteral("F00000"));
 
         // Shut-down gathers both pages quietly and saves the corrections.
         ui().Edit19->setText(QStringLiteral("abc"));
@@ -119,6 +120,10 @@ private Q_SLOTS:
         corr.close();
         QVERIFY(corr.open(QIODevice::ReadOnly));
         QVERIFY(corr.readAll().contains("[CD]\r\n0=0.000000000\r\n1=0.500000000\r\n"));
+        // And the profile, with its polynomial.
+        QFile poly(QStringLiteral("poly_res.pol"));
+        QVERIFY(poly.open(QIODevice::ReadOnly));
+        QVERIFY(poly.readAll().startsWith("[A]\r\n0=0.000000000\r\n1=2.500000000\r\n"));
     }
 
     void readEditWriteAndReadBack()

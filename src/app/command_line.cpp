@@ -1,0 +1,97 @@
+#include "app/command_line.h"
+
+#include "view/page_index.h"
+
+#include <charconv>
+
+namespace kve {
+
+namespace {
+
+// Options the application object takes itself; those with a value take the
+// next argument too.
+bool isQtOption(const std::string& arg, bool& withValue)
+{
+    static const char* const kWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                             "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-style",
+                                             "-stylesheet", "-display", "-geometry", "-session"};
+    static const char* const kAlone[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    for (const char* name : kWithValue)
+        if (arg == name || arg.rfind(std::string(name) + "=", 0) == 0) {
+            withValue = arg == name;
+            return true;
+        }
+    for (const char* name : kAlone)
+        if (arg == name) {
+            withValue = false;
+            return true;
+        }
+    return false;
+}
+
+std::optional<int> pageNumber(const std::string& text)
+{
+    int page = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), page);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || page < 0 || page >= kPageCount)
+        return std::nullopt;
+    return page;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool withValue = false;
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--page" || arg.rfind("--page=", 0) == 0) {
+            const bool inline_ = arg != "--page";
+            if (!inline_ && i + 1 >= args.size()) {
+                line.error = "kveconf: --page needs a page number 0..10";
+                return line;
+            }
+            const std::string value = inline_ ? arg.substr(7) : args[++i];
+            line.page = pageNumber(value);
+            if (!line.page) {
+                line.error = "kveconf: --page: no page " + value + " (pages are 0..10)";
+                return line;
+            }
+        } else if (isQtOption(arg, withValue)) {
+            if (withValue)
+                ++i;
+        } else {
+            line.error = "kveconf: unknown option " + arg;
+            return line;
+        }
+    }
+    return line;
+}
+
+std::string CommandLineHelp()
+{
+    return "Usage: kveconf [--page N]\n"
+           "\n"
+           "The service and configuration window for KVE 20 MB / Varnek100 pressure\n"
+           "transmitters. It works in the current folder: dev.dat, to.dat, ports.dat,\n"
+           "guard.dat, recent.prf and the other files of the tool are kept there.\n"
+           "\n"
+           "  --page N   start on the page with index N, also one without a tab:\n"
+           "               0 Измеренное значение      6 Отладка измерения\n"
+           "               1 Настройки датчика        7 Поиск\n"
+           "               2 АЦП                      8 Целостность кода\n"
+           "               3 Градуировки              9 Совместимость с Метраном\n"
+           "               4 Параметры обмена        10 Пользовательские регистры\n"
+           "               5 Отладка АЦП\n"
+           "             Without it the window opens on the page the settings profile\n"
+           "             (recent.prf, TAB/ActivePageIndex) names.\n"
+           "  --help     this text\n"
+           "\n"
+           "Qt's own options (-platform, -style, …) are accepted too.\n"
+           "Exit status: 0, or 2 for a bad command line.\n";
+}
+
+} // namespace kve
