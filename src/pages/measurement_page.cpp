@@ -2,6 +2,7 @@
 
 #include "device/operations.h"
 #include "pages/page_services.h"
+#include "pages/trend_chart.h"
 #include "pages/value_panel.h"
 #include "ui_measurement_page.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace kve {
 namespace {
@@ -29,6 +31,12 @@ MeasurementPage::MeasurementPage(PageServices& services, QWidget* parent)
     m_timer3->setSingleShot(true);
     m_timer3->setInterval(m_services.pollPeriodMs);
     connect(m_timer3, &QTimer::timeout, this, &MeasurementPage::Timer3Timer);
+
+    // The trend of the cyclic readings, under the panels.
+    m_trend = new TrendChart(m_services.dialogs, m_ui->TrendArea);
+    auto* trendLayout = new QVBoxLayout(m_ui->TrendArea);
+    trendLayout->setContentsMargins(4, 0, 4, 4);
+    trendLayout->addWidget(m_trend);
 
     Ui::MeasurementPage& ui = *m_ui;
     connect(ui.Button3, &QPushButton::clicked, this, &MeasurementPage::Button3Click);
@@ -196,6 +204,17 @@ void MeasurementPage::CheckBox5Click()
     m_logEnabled = m_ui->CheckBox5->isChecked();
 }
 
+// The reading just shown, on the trend, in its own unit.
+void MeasurementPage::addTrendPoint()
+{
+    const DeviceParams& params = m_services.device.params;
+    const MeasurementRecord& record = params.measurement;
+    const unsigned unit = UnitCodeOfStatp(record.STATP);
+    const bool error = record.PIZMF.bad || (record.IZMERR & kShownMeasurementErrors) != 0;
+    m_trend->addReading({QDateTime::currentMSecsSinceEpoch(), record.PIZMF.value, error},
+                        QString::fromUtf8(MeasurementUnitText(unit)), TrendRange(params, unit));
+}
+
 void MeasurementPage::Timer3Timer()
 {
     const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
@@ -208,6 +227,8 @@ void MeasurementPage::Timer3Timer()
         uint16_t exception = 0;
         ReadMeasurement(m_services.device, block, exception);
         ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
+        if (readSucceeded(params.lastMeasurementStatus, exception))
+            addTrendPoint();
         ShowCounters();
         m_counters.count(params.lastMeasurementStatus, params.measurement.IZMERR);
         ShowCounters();

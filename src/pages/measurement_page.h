@@ -19,6 +19,7 @@ class MeasurementPage;
 namespace kve {
 
 struct PageServices;
+class TrendChart;
 
 // The measured value page: value, state, contacts, counters and the reading
 // buttons. It owns the cyclic poll that the other pages stop before their own
@@ -57,6 +58,7 @@ public:
     void ShowLogFlag();
 
     const PollCounters& counters() const { return m_counters; }
+    TrendChart& trend() { return *m_trend; }
     void setCounters(const PollCounters& counters) { m_counters = counters; }
 
 public Q_SLOTS:
@@ -71,11 +73,13 @@ public Q_SLOTS:
 
 private:
     void logIfEnabled();
+    void addTrendPoint();
 
     std::unique_ptr<Ui::MeasurementPage> m_ui;
     PageServices& m_services;
     // The poll timer: one-shot, re-armed by every tick for the whole run.
     QTimer* m_timer3 = nullptr;
+    TrendChart* m_trend = nullptr;
     bool m_pollActive = false;
     PollCounters m_counters;
     bool m_logEnabled = true;

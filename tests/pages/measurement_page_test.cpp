@@ -3,12 +3,14 @@
 // The poll's ticks are driven by the test, so nothing waits for a timer.
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
+#include "pages/trend_chart.h"
 #include "pages/value_panel.h"
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"
 #include "ui_measurement_page.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -320,6 +322,43 @@ private Q_SLOTS:
         ui().Button8->click();
         for (QLabel* label : {ui().Label23, ui().Label24, ui().Label25, ui().Label26})
             QCOMPARE(label->text(), QStringLiteral("0"));
+    }
+
+    void trendTakesThePollsGoodReadings()
+    {
+        TrendChart& trend = page().trend();
+        ui().Button4->click();
+        tick();
+        Block faulty;
+        faulty.izmerr = 0x0010; // ADC: a measurement error, marked
+        put(*m_bus, 256, faulty);
+        tick();
+        nextOutcome(0, kSilentDevice); // no reading, no point
+        tick();
+        QCOMPARE(trend.history().points().size(), size_t(2));
+        QCOMPARE(trend.history().points()[0].value, 187.5f);
+        QVERIFY(!trend.history().points()[0].measurementError);
+        QVERIFY(trend.history().points()[1].measurementError);
+
+        // Paused, it takes nothing; cleared, it holds nothing.
+        trend.setPaused(true);
+        tick();
+        QCOMPARE(trend.history().points().size(), size_t(2));
+        trend.setPaused(false);
+
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("trend"))};
+        page().findChild<QPushButton*>(QStringLiteral("TrendSave"))->click();
+        QFile csv(QStringLiteral("trend.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 4); // header, two readings, the last line's end
+        QCOMPARE(lines[0], QByteArray("time,value,unit,error"));
+        QVERIFY2(lines[1].endsWith(",187.5,кПа,0"), lines[1].constData());
+        QVERIFY2(lines[2].endsWith(",187.5,кПа,1"), lines[2].constData());
+
+        page().findChild<QPushButton*>(QStringLiteral("TrendClear"))->click();
+        QCOMPARE(trend.history().points().size(), size_t(0));
+        ui().Button5->click();
     }
 
     void theTimerDrivesThePoll()

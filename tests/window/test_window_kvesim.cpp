@@ -3,6 +3,7 @@
 // bar's device buttons.
 #include "app/form1.h"
 #include "pages/measurement_page.h"
+#include "pages/trend_chart.h"
 #include "support/kvesim_process.h"
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
@@ -138,6 +139,9 @@ private Q_SLOTS:
         ui().Button4->click();
         QTRY_VERIFY_WITH_TIMEOUT(ui().Label23->text().toInt() >= 1, 5000);
         QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
+        // The reading is on the trend too.
+        QVERIFY(!page().trend().history().points().empty());
+        QCOMPARE(page().trend().history().points().back().value, 187.5f);
         form().ui().PageControl1->setCurrentIndex(kPageSensor);
         QTRY_VERIFY_WITH_TIMEOUT(!page().CyclicPollActive(), 3000);
         QVERIFY(ui().Button4->isEnabled());

@@ -1,0 +1,182 @@
+#include "pages/trend_chart.h"
+
+#include "files/settings_file.h"
+#include "view/dialogs.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kve {
+
+namespace {
+
+const QColor kValueColour(0, 0, 160);
+const QColor kErrorColour(230, 0, 0);
+const QColor kLimitColour(120, 120, 120);
+
+} // namespace
+
+TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_chart(new QChart), m_values(new QLineSeries(this)),
+      m_errors(new QScatterSeries(this)), m_lower(new QLineSeries(this)), m_upper(new QLineSeries(this)),
+      m_time(new QDateTimeAxis(this)), m_axis(new QValueAxis(this))
+{
+    setObjectName(QStringLiteral("TrendChart"));
+    m_values->setName(QStringLiteral("Измеренное значение"));
+    m_values->setPen(QPen(kValueColour, 1.5));
+    m_errors->setName(QStringLiteral("Ошибка измерения"));
+    m_errors->setColor(kErrorColour);
+    m_errors->setMarkerSize(7);
+    for (QLineSeries* limit : {m_lower, m_upper})
+        limit->setPen(QPen(kLimitColour, 1, Qt::DashLine));
+    m_lower->setName(QStringLiteral("Пределы диапазона"));
+
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_time->setFormat(QStringLiteral("HH:mm:ss"));
+    m_time->setTitleText(QStringLiteral("Время"));
+    m_chart->addAxis(m_time, Qt::AlignBottom);
+    m_chart->addAxis(m_axis, Qt::AlignLeft);
+    for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_lower, m_upper, m_values, m_errors}) {
+        m_chart->addSeries(series);
+        series->attachAxis(m_time);
+        series->attachAxis(m_axis);
+    }
+    // One legend entry for both limit lines.
+    m_chart->legend()->markers(m_upper).front()->setVisible(false);
+    // Drawing with OpenGL is not wanted on a service laptop; a raster view
+    // repaints a ten-minute trend in well under a frame.
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("TrendView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMinimumHeight(180);
+
+    auto* pause = new QPushButton(QStringLiteral("Пауза"), this);
+    pause->setObjectName(QStringLiteral("TrendPause"));
+    pause->setCheckable(true);
+    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), this);
+    clearButton->setObjectName(QStringLiteral("TrendClear"));
+    auto* save = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
+    save->setObjectName(QStringLiteral("TrendSave"));
+    connect(pause, &QPushButton::toggled, this, &TrendChart::setPaused);
+    connect(clearButton, &QPushButton::clicked, this, &TrendChart::clear);
+    connect(save, &QPushButton::clicked, this, &TrendChart::saveCsv);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {pause, clearButton, save})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(buttons);
+    fitAxes();
+}
+
+void TrendChart::addReading(const TrendPoint& point, const QString& unitText, std::optional<TrendLimits> limits)
+{
+    if (m_paused)
+        return;
+    m_history.add(point);
+    // Points that left the window leave the series too.
+    const qsizetype gone = m_values->count() - qsizetype(m_history.points().size()) + 1;
+    if (gone > 0)
+        m_values->removePoints(0, int(gone));
+    m_values->append(double(point.time), double(point.value));
+    const qint64 from = m_history.points().front().time;
+    while (m_errors->count() > 0 && m_errors->at(0).x() < double(from))
+        m_errors->remove(0);
+    if (point.measurementError)
+        m_errors->append(double(point.time), double(point.value));
+    if (unitText != m_unit) {
+        m_unit = unitText;
+        m_axis->setTitleText(unitText);
+    }
+    m_limits = limits;
+    showLimits(limits, from, point.time);
+    fitAxes();
+}
+
+void TrendChart::showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to)
+{
+    if (!limits) {
+        m_lower->clear();
+        m_upper->clear();
+        return;
+    }
+    m_lower->replace(QList<QPointF>{{double(from), limits->lower}, {double(to), limits->lower}});
+    m_upper->replace(QList<QPointF>{{double(from), limits->upper}, {double(to), limits->upper}});
+}
+
+// The time axis spans the readings held (at least a minute); the value axis
+// the readings and the range limits, with a margin.
+void TrendChart::fitAxes()
+{
+    const auto& points = m_history.points();
+    const qint64 now = points.empty() ? QDateTime::currentMSecsSinceEpoch() : points.back().time;
+    const qint64 start = points.empty() ? now - 60000 : std::min(points.front().time, now - 60000);
+    m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
+    double low = 0.0;
+    double high = 1.0;
+    bool any = false;
+    const auto take = [&](double v) {
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    };
+    for (const TrendPoint& p : points)
+        take(p.value);
+    if (m_limits) {
+        take(m_limits->lower);
+        take(m_limits->upper);
+    }
+    const double margin = high > low ? (high - low) * 0.05 : 1.0;
+    m_axis->setRange(low - margin, high + margin);
+}
+
+void TrendChart::clear()
+{
+    m_history.clear();
+    m_values->clear();
+    m_errors->clear();
+    m_lower->clear();
+    m_upper->clear();
+    fitAxes();
+}
+
+void TrendChart::setPaused(bool paused)
+{
+    m_paused = paused;
+}
+
+void TrendChart::saveCsv()
+{
+    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить тренд"), QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
+        path += QStringLiteral(".csv");
+    const QByteArray bytes = m_history.csv(m_unit).toUtf8();
+    // Replaced as a whole or not at all.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || file.error() != QFileDevice::NoError || !file.commit()) {
+        file.cancelWriting();
+        m_dialogs.error(FileResult::failure(path).message);
+    }
+}
+
+} // namespace kve

@@ -1,0 +1,51 @@
+#pragma once
+
+// The trend of the measured value: the cyclic readings of the last ten
+// minutes, with the unit and the range limits they are shown against.
+
+#include "device/device_params.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace kve {
+
+struct TrendPoint
+{
+    qint64 time = 0;          // local time, milliseconds since the epoch
+    float value = 0.0f;       // in the unit of the reading
+    bool measurementError = false;
+};
+
+// The readings of the last span, oldest first.
+class TrendHistory
+{
+public:
+    static constexpr qint64 kSpanMs = 10 * 60 * 1000;
+
+    // Adds a reading and lets go of those older than the span before it.
+    void add(const TrendPoint& point);
+    void clear() { m_points.clear(); }
+    const std::deque<TrendPoint>& points() const { return m_points; }
+
+    // "time,value,unit,error" lines with a header, the time as
+    // "YYYY-MM-DD hh:mm:ss.zzz", numbers with "." whatever the locale.
+    QString csv(const QString& unit) const;
+
+private:
+    std::deque<TrendPoint> m_points;
+};
+
+// The lower and upper range limits in the unit of a reading (its STATP unit
+// code), from the sensor range held in kPa; nothing while no range is known.
+struct TrendLimits
+{
+    double lower;
+    double upper;
+};
+std::optional<TrendLimits> TrendRange(const DeviceParams& params, unsigned unitCode);
+
+} // namespace kve
