@@ -18,6 +18,7 @@
 #include "ui_form1.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -40,7 +41,7 @@ constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, 
 
 } // namespace
 
-TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage)
+TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, StartMode mode)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>()), m_startPage(startPage)
 {
     m_ui->setupUi(this);
@@ -66,10 +67,6 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage)
         *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
         [this] { return m_keeper->identity(); }});
-    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
-                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
-                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
-    m_pages = installPages(sheets, *m_services);
     connectLinkBar();
 
     m_panel52 = new QWidget(this);
@@ -85,7 +82,23 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage)
     makeTrafficMonitor();
     connectBackup();
 
-    StartUp();
+    startFrame();
+    if (mode == StartMode::Now) {
+        completeStartUp();
+    } else {
+        // The rest once the window is on screen: the splash card covers the
+        // pages while they are built, and the window answers in the meantime.
+        m_image2->installEventFilter(this);
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_image2 && event->type() == QEvent::Paint && !m_pagesBuilt) {
+        m_image2->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TForm1::completeStartUp, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TForm1::~TForm1()
@@ -128,7 +141,9 @@ void TForm1::makeTimers()
     m_waiter = std::make_unique<QtWaiter>(*Timer8, *Timer9);
 }
 
-void TForm1::StartUp()
+// What the first frame shows: the splash card, and the link bar as the link
+// settings say.
+void TForm1::startFrame()
 {
     ShowSplash();
     // A file that cannot be written is reported, and start-up goes on with the
@@ -137,6 +152,22 @@ void TForm1::StartUp()
     reportFileResult(LoadTimeoutTable(m_link));
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));
+    {
+        const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
+        fillLinkBarLists();
+    }
+    ShowLinkRow();
+}
+
+void TForm1::completeStartUp()
+{
+    if (m_pagesBuilt)
+        return;
+    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
+                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
+                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
+    m_pages = installPages(sheets, *m_services);
+    m_pagesBuilt = true;
     // The last working values of every page, the design lists and the
     // profile's polynomial.
     LoadProfileFile(kRecentProfile);
@@ -271,6 +302,10 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     reportFileResult(SaveLinkSettings(m_link));
+    // Closed before the pages were built (a quit signal during the splash):
+    // they hold nothing of the user's, and the profile stays as it was.
+    if (!m_pagesBuilt)
+        return;
     // Quietly, for the settings profile.
     m_pages.sensor->ShutDown();
     m_pages.polynomials->GatherPolynomialsQuietly();

@@ -45,8 +45,17 @@ class TForm1 final : public QMainWindow, private PortFailureReporter
 public:
     // Runs the start-up sequence in the current working directory. A test
     // passes its own scripted dialogs; the window otherwise makes real boxes.
+    // When the pages are built and start-up completes: before the constructor
+    // returns, or once the first frame is on screen (the program's own start,
+    // so the window appears at once).
+    enum class StartMode
+    {
+        Now,
+        AfterFirstFrame,
+    };
     // startPage (0..10), when given, wins over the profile's page.
-    explicit TForm1(Dialogs* dialogs = nullptr, QWidget* parent = nullptr, std::optional<int> startPage = {});
+    explicit TForm1(Dialogs* dialogs = nullptr, QWidget* parent = nullptr, std::optional<int> startPage = {},
+                    StartMode mode = StartMode::Now);
     ~TForm1() override;
 
     Ui::Form1& ui() { return *m_ui; }
@@ -100,11 +109,14 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void StartUp();
+    void startFrame();
+    void completeStartUp();
+    void fillLinkBarLists();
     void ShowSplash();
     void HighlightActivePage();
     void makeTimers();
@@ -138,6 +150,7 @@ private:
     Dialogs* m_dialogs;
     std::unique_ptr<QtWaiter> m_waiter;
     bool m_shutDownDone = false;
+    bool m_pagesBuilt = false; // start-up has completed
 
     LinkSettings m_link;
     PosixSerialPort m_port;

@@ -53,6 +53,8 @@ void TForm1::connectBackup()
 
 void TForm1::SaveConfigurationClick()
 {
+    if (!m_pagesBuilt)
+        return;
     m_pages.measurement->StopCyclicPoll();
     QString path = m_dialogs->saveFileName(QStringLiteral("Сохранить конфигурацию прибора"), kFilter);
     if (path.isEmpty())
@@ -87,6 +89,8 @@ void TForm1::SaveConfigurationClick()
 
 void TForm1::RestoreConfigurationClick()
 {
+    if (!m_pagesBuilt)
+        return;
     m_pages.measurement->StopCyclicPoll();
     const QString path = m_dialogs->openFileName(QStringLiteral("Восстановить конфигурацию прибора"), kFilter);
     if (path.isEmpty())

@@ -49,12 +49,17 @@ void TForm1::FillHintsAndLists(const DesignListsView& design)
     // change; filling a list is no change of the link.
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
+    fillLinkBarLists();
+    m_pages.sensor->FillLists(design);
+    SetHints(*this);
+}
+
+void TForm1::fillLinkBarLists()
+{
     // Only the entries: a typed rate or address could not be used, and the bar
     // must never show a value the link does not have.
     fillChoiceList(*m_ui->ComboBox2, BaudRateChoices(), ListEntry::Choice);
     fillChoiceList(*m_ui->ComboBox3, AddressChoices(), ListEntry::Choice);
-    m_pages.sensor->FillLists(design);
-    SetHints(*this);
 }
 
 void TForm1::ShowLinkRow()
@@ -150,6 +155,8 @@ void TForm1::PopupMenu1Popup()
 // The fixed link of a device in INIT mode: 19200 baud, no parity, address 1.
 void TForm1::Button1Click()
 {
+    if (!m_pagesBuilt)
+        return;
     if (!m_dialogs->confirm(QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
         return;
     m_pages.measurement->StopCyclicPoll();
@@ -163,6 +170,8 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    if (!m_pagesBuilt)
+        return;
     m_pages.measurement->StopCyclicPoll();
     uint16_t exception = 0;
     const ExchangeStatus status = BlinkCommand(*m_device, exception);

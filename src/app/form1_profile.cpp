@@ -103,6 +103,8 @@ void TForm1::SaveProfileFile(const QString& path)
 
 void TForm1::N2Click()
 {
+    if (!m_pagesBuilt)
+        return;
     const QString path = m_dialogs->openFileName(QStringLiteral("Прочитать профиль настроек"), QString());
     if (path.isEmpty())
         return;
@@ -112,6 +114,8 @@ void TForm1::N2Click()
 
 void TForm1::N3Click()
 {
+    if (!m_pagesBuilt)
+        return;
     const QString chosen = m_dialogs->saveFileName(QStringLiteral("Записать профиль настроек"), QString());
     if (chosen.isEmpty())
         return;

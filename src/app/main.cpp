@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     // Listen for the signals before start-up, so a logout during the splash
     // also ends in an orderly shut-down once the window is there.
     kve::QuitSignals quit;
-    kve::TForm1 form(nullptr, nullptr, line.page);
+    kve::TForm1 form(nullptr, nullptr, line.page, kve::TForm1::StartMode::AfterFirstFrame);
     QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close,
                      Qt::QueuedConnection);
     if (quit.requested())

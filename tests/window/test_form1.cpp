@@ -156,6 +156,30 @@ private Q_SLOTS:
         QCOMPARE(keysOf("recent.prf"), saved);
     }
 
+    // The program's own start: the window shows at once, with the link bar,
+    // and builds its pages behind the splash after the first frame.
+    void pagesAfterTheFirstFrame()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs, nullptr, {}, TForm1::StartMode::AfterFirstFrame);
+            QVERIFY(!form.pages().measurement);
+            QCOMPARE(form.ui().Label7->text(), QStringLiteral("COM1, 19200 , без паритета "));
+            QCOMPARE(form.ui().ComboBox2->currentText(), QStringLiteral("19200"));
+            // Closed before the pages exist: the link is saved, the profile is not made.
+            form.close();
+        }
+        QVERIFY(QFile::exists(QStringLiteral("dev.dat")));
+        QVERIFY(!QFile::exists(QStringLiteral("recent.prf")));
+
+        TForm1 form(&dialogs, nullptr, {}, TForm1::StartMode::AfterFirstFrame);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(form.pages().measurement != nullptr, 10000);
+        QVERIFY(QFile::exists(QStringLiteral("recent.prf")));
+        QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->count(), 12);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
     void startsOnTheAskedPageEvenWithoutItsTab()
     {
         test::ScriptedDialogs dialogs;
