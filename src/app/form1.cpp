@@ -4,9 +4,11 @@
 #include "app/qt_waiter.h"
 #include "app/splash.h"
 #include "device/guard_words.h"
+#include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
+#include "pages/search_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -27,6 +29,15 @@ constexpr std::array<const char*, kPageCount> kPageButtons = {
 // index kept in the settings profile.
 constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, kPageAdcDebug,
                                              kPageProcessingDebug, kPageIntegrity, kPageMetran};
+
+// Disabled while the bus search runs: the link bar, whose changes would move
+// the link under the search, and the pages' device options.
+constexpr auto kLockedDuringSearch = std::to_array<const char*>({
+    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2",
+    "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "Button15",
+    "CheckBox15", "CheckBox16", "CheckBox17", "ComboBox12", "ComboBox13",
+    "CheckBox18", "CheckBox19", "Button33",   "ComboBox24",
+});
 
 
 } // namespace
@@ -56,12 +67,14 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent)
     m_services = std::make_unique<PageServices>(PageServices{
         *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
-        [this] { return m_keeper->identity(); }});
+        [this] { return m_keeper->identity(); }, this});
     const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
                               m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
                               m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
     m_pages = installPages(sheets, *m_services);
     connectLinkBar();
+    connect(m_pages.search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
+    connect(m_pages.search, &SearchPage::deviceTaken, m_pages.exchange, &ExchangePage::SelectNewAddress);
 
     m_panel52 = new QWidget(this);
     m_panel52->setObjectName(QStringLiteral("Panel52"));
@@ -112,7 +125,14 @@ void TForm1::StartUp()
     reportFileResult(LoadGuardWords(m_device->guard));
     m_linkEventsSuppressed = false;
     FillHintsAndLists(DesignListsView{});
+    m_pages.search->ClearFoundList();
+    LockControlsForSearch(false);
+    // The link's reply delay and address are the device's values to write
+    // until the settings profile says otherwise; then the page shows them.
+    m_pages.exchange->TakeLinkSettings();
+    m_pages.exchange->ShowExchangePage();
     ShowLinkRow();
+    m_pages.exchange->ShowByteGaps();
     QCoreApplication::processEvents();
 
     // The port opens silently: a missing port shows up as a silent device at
@@ -127,6 +147,7 @@ void TForm1::StartUp()
     m_pages.measurement->StartUp();
     QCoreApplication::processEvents();
     repaint();
+    m_pages.search->UntickRate57600();
 
     HighlightActivePage();
     Timer10->start();
@@ -225,11 +246,23 @@ void TForm1::ShutDown()
     // Each file is saved on its own: one that cannot be written is reported,
     // and the others are still saved.
     SettingsFromLinkBar();
+    // Its messages may appear; the shut-down goes on with what it took.
+    m_pages.exchange->GatherExchangePage();
     reportFileResult(SaveLinkSettings(m_link));
+    m_pages.search->GatherSearchSettings();
+}
+
+void TForm1::LockControlsForSearch(bool locked)
+{
+    for (const char* name : kLockedDuringSearch)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
+            control->setEnabled(!locked);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A search under way ends after its probe rather than go on unseen.
+    m_pages.search->Button42Click();
     ShutDown();
     event->accept();
 }

@@ -11,6 +11,7 @@
 #include "link/posix_serial_port.h"
 #include "pages/pages.h"
 #include "view/choice_lists.h"
+#include "view/link_control.h"
 #include "view/page_index.h"
 #include "view/write_guard.h"
 
@@ -34,7 +35,7 @@ struct PageServices;
 
 // The main window. Handlers keep their component-plus-event names; the logic
 // they call lives in the layers below, which know nothing of widgets.
-class TForm1 final : public QMainWindow, private PortFailureReporter
+class TForm1 final : public QMainWindow, private PortFailureReporter, private LinkControl
 {
     Q_OBJECT
 public:
@@ -82,6 +83,9 @@ public Q_SLOTS:
     void PageControl1Change(int index);
     void Timer7Timer();
     void Timer10Timer();
+    // What may not change while the bus search runs: the link bar and the
+    // device options that the pages send along with other values.
+    void LockControlsForSearch(bool locked);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,7 +100,8 @@ private:
     void placeSplash();
 
     // Link bar
-    void ShowLinkRow();
+    void ShowLinkRow() override;
+    bool ReopenPort(bool report) override;
     void SettingsFromLinkBar();
     void ShowLinkSummary();
     void FillPortList();

@@ -1,10 +1,12 @@
 // The bus search over a fake line on which devices answer only at their own
 // rate, parity and address: the order of the probes, what counts as found,
 // the stop, the full list, the port that cannot be opened, and the texts.
+#include "support/fake_line.h"
 #include "view/bus_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -14,73 +16,29 @@
 namespace kve {
 namespace {
 
-using Link = std::tuple<uint16_t, uint16_t, uint16_t>; // baud index, parity, address
+using Link = test::FakeLine::Link;
 
-// Devices on a line: a read answers only at a device's own link, with the
-// outcome scripted for it (clean unless said otherwise).
-class FakeLine final : public RegisterTransport, public Waiter, public LinkControl, public SearchHost
+// Records what the search shows and stops it after a given number of probes.
+class RecordingHost final : public SearchHost
 {
 public:
-    explicit FakeLine(LinkSettings& link) : m_link(link) {}
-
-    std::map<Link, std::pair<ExchangeStatus, uint16_t>> devices;
-    std::vector<std::string> events;
-    std::vector<bool> reopenReports;
-    bool portOpens = true;
     size_t stopAfterProbes = 0; // 0: never
     std::vector<SearchProbe> probes;
     std::vector<size_t> shownCounts;
 
-    ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t*, uint16_t& exception) override
-    {
-        return answer('R', start, count, exception);
-    }
-    ExchangeStatus ProbeRegisters(uint16_t start, uint8_t count, uint16_t*, uint16_t& exception) override
-    {
-        return answer('P', start, count, exception);
-    }
-    ExchangeStatus WriteRegisters(uint16_t, uint8_t, const uint16_t*, uint16_t&, QStringView) override
-    {
-        ADD_FAILURE() << "the search never writes";
-        return 0;
-    }
-    void PumpWait(WaitChannel, uint16_t) override { events.push_back("wait"); }
-
-    bool ReopenPort(bool report) override
-    {
-        reopenReports.push_back(report);
-        return portOpens;
-    }
-
     void ShowProbe(const SearchProbe& probe) override { probes.push_back(probe); }
     void ShowFound(const FoundList&, size_t count) override { shownCounts.push_back(count); }
     bool StopRequested() override { return stopAfterProbes != 0 && probes.size() >= stopAfterProbes; }
-
-private:
-    ExchangeStatus answer(char kind, uint16_t start, uint8_t count, uint16_t& exception)
-    {
-        events.push_back(std::string(1, kind) + " " + std::to_string(start) + "x" + std::to_string(count) + " "
-                         + std::to_string(m_link.baudIndex) + "/" + std::to_string(m_link.parity) + "/"
-                         + std::to_string(m_link.netAddress));
-        const auto found = devices.find({m_link.baudIndex, m_link.parity, m_link.netAddress});
-        if (!portOpens || found == devices.end()) {
-            exception = 0;
-            return 0x006E;
-        }
-        exception = found->second.second;
-        return found->second.first;
-    }
-
-    LinkSettings& m_link;
 };
 
 struct Rig
 {
     LinkSettings link;
-    FakeLine line{link};
+    test::FakeLine line{link};
+    RecordingHost host;
     DeviceParams params;
     DeviceContext device{line, line, params};
-    BusSearch search{device, link, line, line};
+    BusSearch search{device, link, line, host};
     FoundList found{};
     size_t count = 0;
 
@@ -114,22 +72,22 @@ TEST(BusSearch, TriesRateThenAddressThenParityAndListsCleanAnswers)
     rig.line.devices[{7, 2, 2}] = {0x001A, 2}; // an exception
 
     EXPECT_EQ(rig.run(rates({7, 8}, 0, 2)), SearchEnd::Completed);
-    ASSERT_EQ(rig.line.events.size(), 18u);
-    EXPECT_EQ(rig.line.events[0], "R 256x11 7/0/0");
-    EXPECT_EQ(rig.line.events[1], "R 256x11 7/1/0");
-    EXPECT_EQ(rig.line.events[2], "R 256x11 7/2/0");
-    EXPECT_EQ(rig.line.events[3], "R 256x11 7/0/1");
-    EXPECT_EQ(rig.line.events[9], "R 256x11 8/0/0");
-    EXPECT_EQ(rig.line.events[17], "R 256x11 8/2/2");
+    ASSERT_EQ(rig.line.transactions().size(), 18u);
+    EXPECT_EQ(rig.line.transactions()[0], "R 256x11 7/0/0");
+    EXPECT_EQ(rig.line.transactions()[1], "R 256x11 7/1/0");
+    EXPECT_EQ(rig.line.transactions()[2], "R 256x11 7/2/0");
+    EXPECT_EQ(rig.line.transactions()[3], "R 256x11 7/0/1");
+    EXPECT_EQ(rig.line.transactions()[9], "R 256x11 8/0/0");
+    EXPECT_EQ(rig.line.transactions()[17], "R 256x11 8/2/2");
     EXPECT_EQ(rig.count, 2u);
     EXPECT_EQ(rig.found[0], (FoundDevice{7, 1, 0}));
     EXPECT_EQ(rig.found[1], (FoundDevice{8, 2, 1}));
     EXPECT_EQ(rig.found[2], FoundDevice{});
-    EXPECT_EQ(rig.line.shownCounts, (std::vector<size_t>{1, 2}));
-    ASSERT_EQ(rig.line.probes.size(), 18u);
-    EXPECT_EQ(rig.line.probes[17].number, 18u);
-    EXPECT_EQ(rig.line.probes[17].total, 18u);
-    EXPECT_EQ(rig.line.probes[17].found, 2u);
+    EXPECT_EQ(rig.host.shownCounts, (std::vector<size_t>{1, 2}));
+    ASSERT_EQ(rig.host.probes.size(), 18u);
+    EXPECT_EQ(rig.host.probes[17].number, 18u);
+    EXPECT_EQ(rig.host.probes[17].total, 18u);
+    EXPECT_EQ(rig.host.probes[17].found, 2u);
 
     // The link stays on the last combination until it is put back.
     EXPECT_EQ(rig.link.baudIndex, 8);
@@ -138,7 +96,8 @@ TEST(BusSearch, TriesRateThenAddressThenParityAndListsCleanAnswers)
     EXPECT_EQ(rig.link.parity, 1);
     EXPECT_EQ(rig.link.netAddress, 9);
     // Reopened at every probe and once more for the link put back.
-    EXPECT_EQ(rig.line.reopenReports.size(), 19u);
+    EXPECT_EQ(std::count(rig.line.events.begin(), rig.line.events.end(), "reopen"), 19);
+    EXPECT_EQ(rig.line.events[0], "reopen"); // each combination opened before it is read
 }
 
 TEST(BusSearch, FastModeProbesOnceAndFindsTheSame)
@@ -146,8 +105,8 @@ TEST(BusSearch, FastModeProbesOnceAndFindsTheSame)
     Rig rig;
     rig.line.devices[{10, 2, 5}] = {0, 0};
     EXPECT_EQ(rig.run(rates({10}, 4, 6), SearchMode::Fast), SearchEnd::Completed);
-    EXPECT_EQ(rig.line.events.front(), "P 256x11 10/0/4");
-    EXPECT_EQ(rig.line.events.size(), 9u);
+    EXPECT_EQ(rig.line.transactions().front(), "P 256x11 10/0/4");
+    EXPECT_EQ(rig.line.transactions().size(), 9u);
     EXPECT_EQ(rig.count, 1u);
     EXPECT_EQ(rig.found[0], (FoundDevice{10, 5, 2}));
 }
@@ -158,17 +117,17 @@ TEST(BusSearch, OnlyTheTickedParitiesAndTheRangeInEitherOrder)
     SearchSettings s = rates({6}, 10, 5);
     s.parities = {false, false, true};
     rig.run(s);
-    ASSERT_EQ(rig.line.events.size(), 6u);
-    EXPECT_EQ(rig.line.events.front(), "R 256x11 6/2/5");
-    EXPECT_EQ(rig.line.events.back(), "R 256x11 6/2/10");
+    ASSERT_EQ(rig.line.transactions().size(), 6u);
+    EXPECT_EQ(rig.line.transactions().front(), "R 256x11 6/2/5");
+    EXPECT_EQ(rig.line.transactions().back(), "R 256x11 6/2/10");
 }
 
 TEST(BusSearch, StopIsNoticedAfterTheProbe)
 {
     Rig rig;
-    rig.line.stopAfterProbes = 2;
+    rig.host.stopAfterProbes = 2;
     EXPECT_EQ(rig.run(rates({7}, 1, 247)), SearchEnd::StoppedByUser);
-    EXPECT_EQ(rig.line.events.size(), 2u);
+    EXPECT_EQ(rig.line.transactions().size(), 2u);
 }
 
 TEST(BusSearch, ThirtyThirdDeviceEndsTheSearch)
@@ -181,7 +140,7 @@ TEST(BusSearch, ThirtyThirdDeviceEndsTheSearch)
     EXPECT_EQ(rig.run(s), SearchEnd::TooManyDevices);
     EXPECT_EQ(rig.count, kFoundListSize);
     EXPECT_EQ(rig.found[32], (FoundDevice{7, 33, 0}));
-    EXPECT_EQ(rig.line.events.size(), 33u);
+    EXPECT_EQ(rig.line.transactions().size(), 33u);
 }
 
 TEST(BusSearch, PortThatCannotBeOpenedIsReportedOnce)
@@ -190,9 +149,10 @@ TEST(BusSearch, PortThatCannotBeOpenedIsReportedOnce)
     rig.line.portOpens = false;
     EXPECT_EQ(rig.run(rates({7}, 1, 2)), SearchEnd::Completed);
     EXPECT_EQ(rig.count, 0u);
-    EXPECT_EQ(rig.line.reopenReports, (std::vector<bool>{true, false, false, false, false, false}));
+    EXPECT_EQ(std::count(rig.line.events.begin(), rig.line.events.end(), "reopen"), 1);
+    EXPECT_EQ(std::count(rig.line.events.begin(), rig.line.events.end(), "reopen quietly"), 5);
     rig.search.RestoreLink();
-    EXPECT_TRUE(rig.line.reopenReports.back());
+    EXPECT_EQ(rig.line.events.back(), "reopen");
 }
 
 TEST(SearchSettings, AsTheSearchTakesThem)
