@@ -7,12 +7,14 @@
 #include "device/guard_words.h"
 #include "pages/adc_debug_page.h"
 #include "pages/adc_page.h"
+#include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
 #include "pages/polynomial_page.h"
 #include "pages/processing_debug_page.h"
+#include "pages/search_page.h"
 #include "pages/sensor_page.h"
 #include "pages/user_registers_page.h"
 #include "ui_form1.h"
@@ -37,6 +39,15 @@ constexpr std::array<const char*, kPageCount> kPageButtons = {
 // index kept in the settings profile.
 constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, kPageAdcDebug,
                                              kPageProcessingDebug, kPageIntegrity, kPageMetran};
+
+// Disabled while the bus search runs: the link bar, whose changes would move
+// the link under the search, and the pages' device options.
+constexpr auto kLockedDuringSearch = std::to_array<const char*>({
+    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2",
+    "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "Button15",
+    "CheckBox15", "CheckBox16", "CheckBox17", "ComboBox12", "ComboBox13",
+    "CheckBox18", "CheckBox19", "Button33",   "ComboBox24",
+});
 
 
 } // namespace
@@ -66,7 +77,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
     m_services = std::make_unique<PageServices>(PageServices{
         *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
-        [this] { return m_keeper->identity(); }});
+        [this] { return m_keeper->identity(); }, this});
     connectLinkBar();
 
     m_panel52 = new QWidget(this);
@@ -168,6 +179,11 @@ void TForm1::completeStartUp()
                               m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
     m_pages = installPages(sheets, *m_services);
     m_pagesBuilt = true;
+    connect(m_pages.search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
+    connect(m_pages.search, &SearchPage::deviceTaken, m_pages.exchange, &ExchangePage::SelectNewAddress);
+    // The link's reply delay and address are the device's values to write
+    // until the settings profile says otherwise.
+    m_pages.exchange->TakeLinkSettings();
     // The last working values of every page, the design lists and the
     // profile's polynomial.
     LoadProfileFile(kRecentProfile);
@@ -175,8 +191,12 @@ void TForm1::completeStartUp()
     reportFileResult(LoadCorrectionFile(kCorrectionFile, m_corrections).written);
     m_linkEventsSuppressed = false;
     FillHintsAndLists(DesignListsView{m_design.types, m_design.pressures, m_design.units});
+    m_pages.search->ClearFoundList();
+    LockControlsForSearch(false);
+    m_pages.exchange->ShowExchangePage();
     ShowLinkRow();
     m_pages.polynomials->ShowPolynomials();
+    m_pages.exchange->ShowByteGaps();
     QCoreApplication::processEvents();
     m_pages.metran->ShowMetranParams();
 
@@ -197,6 +217,7 @@ void TForm1::completeStartUp()
     m_pages.polynomials->StartUp();
     QCoreApplication::processEvents();
     repaint();
+    m_pages.search->UntickRate57600();
     m_pages.adc->ShowAdcSettings();
 
     m_pages.userRegisters->ShowUserRegisters();
@@ -301,6 +322,9 @@ void TForm1::ShutDown()
     // Each file is saved on its own: one that cannot be written is reported,
     // and the others are still saved.
     SettingsFromLinkBar();
+    // Its messages may appear; the shut-down goes on with what it took.
+    if (m_pagesBuilt)
+        m_pages.exchange->GatherExchangePage();
     reportFileResult(SaveLinkSettings(m_link));
     // Closed before the pages were built (a quit signal during the splash):
     // they hold nothing of the user's, and the profile stays as it was.
@@ -310,14 +334,25 @@ void TForm1::ShutDown()
     m_pages.sensor->ShutDown();
     m_pages.polynomials->GatherPolynomialsQuietly();
     m_pages.adc->GatherAdcSettingsQuietly();
+    m_pages.search->GatherSearchSettings();
     m_pages.metran->GatherMetranParams();
     m_pages.userRegisters->GatherUserRegisters();
     reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
     SaveProfileFile(kRecentProfile);
 }
 
+void TForm1::LockControlsForSearch(bool locked)
+{
+    for (const char* name : kLockedDuringSearch)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
+            control->setEnabled(!locked);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A search under way ends after its probe rather than go on unseen.
+    if (m_pagesBuilt)
+        m_pages.search->Button42Click();
     ShutDown();
     event->accept();
 }

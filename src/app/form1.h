@@ -12,6 +12,7 @@
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/coefficient_files.h"
+#include "view/link_control.h"
 #include "view/page_index.h"
 #include "view/profile.h"
 #include "view/traffic.h"
@@ -39,7 +40,7 @@ struct PageServices;
 
 // The main window. Handlers keep their component-plus-event names; the logic
 // they call lives in the layers below, which know nothing of widgets.
-class TForm1 final : public QMainWindow, private PortFailureReporter
+class TForm1 final : public QMainWindow, private PortFailureReporter, private LinkControl
 {
     Q_OBJECT
 public:
@@ -106,6 +107,9 @@ public Q_SLOTS:
     void RestoreConfigurationClick();
     void N2Click();
     void N3Click();
+    // What may not change while the bus search runs: the link bar and the
+    // device options that the pages send along with other values.
+    void LockControlsForSearch(bool locked);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,7 +137,8 @@ private:
     void placeSplash();
 
     // Link bar
-    void ShowLinkRow();
+    void ShowLinkRow() override;
+    bool ReopenPort(bool report) override;
     void SettingsFromLinkBar();
     void ShowLinkSummary();
     void FillPortList();

@@ -186,6 +186,14 @@ void TForm1::reopenPort(PortFailureReporter* reporter)
              reporter);
 }
 
+// A page has moved the link (the exchange page after a link write, the bus
+// search, a found device taken).
+bool TForm1::ReopenPort(bool report)
+{
+    reopenPort(report ? this : nullptr);
+    return m_port.isOpen();
+}
+
 void TForm1::showPortFailure(const QString& title, const QString& text)
 {
     m_dialogs->tell(title, text, DialogIcon::Error);

@@ -11,7 +11,10 @@
 #include "link/posix_serial_port.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace kve::cli {
 
@@ -86,6 +89,19 @@ void printHelp(std::ostream& out)
            "header and time,value,unit,percent,temperature,IZMERR,STATP,BTN,status lines;\n"
            "a failed reading leaves the values empty and gives its status.\n"
            "\n"
+           "scan tries every combination of the rates of --bauds (a comma list of the\n"
+           "rates above, or all; default 9600,19200), the parities of --parities (none,\n"
+           "odd, even or all; default all) and the addresses --from..--to (default\n"
+           "1..247): rate first, then address, then parity, as the search page does. A\n"
+           "device counts as found when it answers the measurement read cleanly at the\n"
+           "first attempt; each is printed at once as a CSV line baud,parity,address. By\n"
+           "default each combination gets the attempts and time-outs of dev.dat and to.dat\n"
+           "(about 6.4 s for a silent address with the shipped files); --fast asks once and\n"
+           "waits only as long as the longest reply delay (255 ms) allows. On a terminal a\n"
+           "progress line on stderr shows the combination, the devices found and the time\n"
+           "left. SIGINT or SIGTERM stops after the probe under way. Exit 0 when at least\n"
+           "one device was found, 1 when none. --baud, --parity and --address do not apply.\n"
+           "\n"
            "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
            "2 bad arguments.\n";
 }
@@ -139,7 +155,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     // Checked before the port is opened: nothing goes out for a refused read.
-    if (!command->writesOnly && (settings.netAddress == 0 || settings.netAddress == 255)) {
+    if (!command->writesOnly && !command->searchesLink && (settings.netAddress == 0 || settings.netAddress == 255)) {
         err << "kvectl: " << command->name << ": address " << settings.netAddress
             << (settings.netAddress == 0 ? " is a broadcast, which no device answers"
                                          : " takes any answer unchecked")
@@ -181,6 +197,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     PortKeeper keeper(port, settings, [identity] { return identity; });
     master.setPortKeeper(&keeper);
     CommandContext context{master, out, err, identity, settings.netAddress, &master, &settings, &port, path};
+    context.errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
     return command->run(context, commandArgs);
 }
 

@@ -47,6 +47,8 @@ struct CommandContext
     LinkSettings* settings = nullptr;
     SerialPort* serialPort = nullptr;
     std::string devicePath;
+    // Whether err is a terminal: progress lines go there only then.
+    bool errTerminal = false;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -63,6 +65,9 @@ struct Command
     // read needs an answer that address 0 (broadcast) never gets and that
     // address 255 leaves unchecked: such a command is refused there.
     bool writesOnly = false;
+    // Whether the command tries addresses, rates and parities of its own
+    // (scan): the configured address is not checked for it.
+    bool searchesLink = false;
 };
 
 const std::vector<Command>& commands();
@@ -73,6 +78,7 @@ Command dumpCommand();
 Command measureCommand();
 Command diffCommand();
 Command restoreCommand();
+Command scanCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});

@@ -48,6 +48,13 @@ ExchangeStatus LatchMeasurement(DeviceContext& device, uint16_t& exception)
     return writeOneWord(device, kNoWait, reg::kLatch, 1, u"Записать LATCH", exception);
 }
 
+ExchangeStatus ProbeMeasurement(DeviceContext& device, uint16_t& exception)
+{
+    exception = 0;
+    std::array<uint16_t, 11> words{};
+    return device.transport.ProbeRegisters(reg::kLiveMeasurement, uint8_t(words.size()), words.data(), exception);
+}
+
 ExchangeStatus ReadProcessingValues(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);

@@ -37,6 +37,9 @@ enum class MeasurementBlock : uint16_t
 ExchangeStatus ReadMeasurement(DeviceContext& device, MeasurementBlock block, uint16_t& exception);
 ExchangeStatus ReadLatchedMeasurement(DeviceContext& device, uint16_t& exception);
 ExchangeStatus LatchMeasurement(DeviceContext& device, uint16_t& exception);
+// Whether a device answers the live block here, asked as the fast bus search
+// asks (RegisterTransport::ProbeRegisters); nothing is stored.
+ExchangeStatus ProbeMeasurement(DeviceContext& device, uint16_t& exception);
 
 // Diagnostics.
 ExchangeStatus ReadProcessingValues(DeviceContext& device, uint16_t& exception);

@@ -42,6 +42,21 @@ std::chrono::nanoseconds ModbusMaster::frameSilence(const LinkSettings& s)
     return std::chrono::nanoseconds(35 * bits * 100'000'000 / baud);
 }
 
+ModbusMaster::ReadLimits ModbusMaster::probeLimits(const LinkSettings& s)
+{
+    constexpr uint64_t kRequestCharacters = 8;
+    constexpr uint64_t kEndOfRequestCharacters = 4;
+    const uint64_t bits = s.parity == 1 || s.parity == 2 ? 11 : 10;
+    const uint64_t baud = baudRateOfIndex(s.baudIndex);
+    const uint64_t wireBits = (kRequestCharacters + kEndOfRequestCharacters) * bits;
+    const uint32_t wireMs = uint32_t((wireBits * 1000 + baud - 1) / baud);
+    ReadLimits limits;
+    limits.attempts = 1;
+    limits.timeouts = timeoutsFor(s);
+    limits.timeouts.firstByte = wireMs + kLongestReplyDelayMs + kTurnaroundAllowanceMs + s.timeGapPrg;
+    return limits;
+}
+
 // The line counts as quiet again after the gap that would end a read (the
 // inter-character time-out): a device still sending is judged by the same
 // tolerance as an answer. A babbling line is given up on after the total
@@ -180,7 +195,7 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         settleLine();
         m_port.purge();
         events();
-        m_port.setTimeouts(timeoutsFor(m_settings));
+        m_port.setTimeouts(t.limits ? t.limits->timeouts : timeoutsFor(m_settings));
         events();
         m_port.takeLineError();
         events();
@@ -217,9 +232,10 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
             m_observer->answerTaken(m_answer.data(), received, made > 1 ? status | kRetried : status, exception);
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
-            if (attempt < m_settings.attempts) {
+            if (attempt < (t.limits ? t.limits->attempts : m_settings.attempts)) {
                 events();
-                m_waiter.PumpWait(WaitChannel::Write, 1000);
+                if (!t.limits)
+                    m_waiter.PumpWait(WaitChannel::Write, 1000);
                 continue;
             }
         }
@@ -234,6 +250,24 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
 
 ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
 {
+    return read(start, count, values, exception, nullptr);
+}
+
+ExchangeStatus ModbusMaster::ReadRegistersWithin(uint16_t start, uint8_t count, uint16_t* values,
+                                                 uint16_t& exception, const ReadLimits& limits)
+{
+    return read(start, count, values, exception, &limits);
+}
+
+ExchangeStatus ModbusMaster::ProbeRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)
+{
+    const ReadLimits limits = probeLimits(m_settings);
+    return read(start, count, values, exception, &limits);
+}
+
+ExchangeStatus ModbusMaster::read(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception,
+                                  const ReadLimits* limits)
+{
     m_request.fill(0);
     m_request[0] = uint8_t(m_settings.netAddress);
     m_request[1] = 3;
@@ -246,7 +280,7 @@ ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16
     const size_t answerLength = 2u * count + 5;
     // Two more than a normal answer, so that up to two surplus bytes show up
     // as a length error.
-    const Transaction t{3, 8, answerLength, answerLength + 2, {}};
+    const Transaction t{3, 8, answerLength, answerLength + 2, {}, limits};
     const Outcome outcome = transact(t, exception);
     if (!outcome.checked)
         return outcome.status;

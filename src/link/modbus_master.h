@@ -26,6 +26,18 @@ public:
     ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
                                   QStringView label) override;
 
+    // What one read may spend instead of what the link settings say: its
+    // attempts, with no pause between them, and each attempt's time-outs.
+    struct ReadLimits
+    {
+        uint16_t attempts = 1;
+        ReadTimeouts timeouts;
+    };
+    ExchangeStatus ReadRegistersWithin(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception,
+                                       const ReadLimits& limits);
+    // A read within probeLimits().
+    ExchangeStatus ProbeRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override;
+
     // Function 16 to every device at once (address 0): under Modbus no device
     // answers a broadcast, so the request goes out once and nothing is awaited
     // or checked. Logged as a write without its answer block. Returns whether
@@ -44,6 +56,19 @@ public:
     // without), a fixed 1.75 ms above.
     static std::chrono::nanoseconds frameSilence(const LinkSettings& settings);
 
+    // The longest reply delay (DELY) the tool writes to a device.
+    static constexpr uint32_t kLongestReplyDelayMs = 255;
+    // What a device adds to its reply delay besides the silence that ends the
+    // request: its own turnaround, and on the PC's side the latency of a USB
+    // adapter (FTDI chips hold received bytes up to 16 ms by default).
+    static constexpr uint32_t kTurnaroundAllowanceMs = 20;
+    // A probe: one attempt, and an answer that has not begun by the time the
+    // 8-byte request has crossed the wire, the longest reply delay has passed
+    // and a device could have seen the request's end (four characters), plus
+    // the allowance and the PC's byte gap, is taken as none. An answer that
+    // has begun is received under the ordinary time-outs.
+    static ReadLimits probeLimits(const LinkSettings& settings);
+
 private:
     // Requests and answers are at most 256 bytes for any count the device
     // accepts; the buffers are larger so that a count up to 255 cannot run
@@ -60,6 +85,7 @@ private:
         size_t answerLength;   // of a normal answer
         size_t receiveLength;  // asked of the port
         QStringView label;     // writes: the exchange log's heading
+        const ReadLimits* limits = nullptr; // else the link settings' attempts and time-outs
     };
 
     struct Outcome
@@ -71,6 +97,8 @@ private:
     // retry mask and the attempt count say; the last attempt's status with
     // the retried bit.
     Outcome transact(const Transaction& t, uint16_t& exception);
+    ExchangeStatus read(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception,
+                        const ReadLimits* limits);
     // Waits until a device that is still sending has finished.
     void settleLine();
     // Builds the function 16 request for the address; returns its length.

@@ -281,6 +281,8 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd
         start + std::chrono::milliseconds(uint64_t(t.multiplier) * maxBytes + t.constant);
     const bool intervalLimited = t.interval != 0 && !noWait;
     const auto interval = std::chrono::milliseconds(t.interval);
+    const bool firstByteLimited = t.firstByte != 0 && !noWait;
+    const Clock::time_point firstByteDeadline = start + std::chrono::milliseconds(t.firstByte);
 
     size_t got = 0;
     bool frameComplete = false;
@@ -314,6 +316,8 @@ size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd
             deadline = totalDeadline;
         if (intervalLimited && got > 0)
             deadline = std::min(deadline, lastByte + interval);
+        if (firstByteLimited && got == 0)
+            deadline = std::min(deadline, firstByteDeadline);
         if (frameComplete)
             deadline = std::min(deadline, lastByte + std::chrono::duration_cast<Clock::duration>(end.silence));
         if (now >= deadline)

@@ -29,12 +29,15 @@ struct LineSettings
 // a received byte with no further byte, or when multiplier x requested bytes +
 // constant has passed since the read began. A zero interval, or a zero
 // multiplier and constant together, disables that limit. There is never a
-// write time-out.
+// write time-out. A non-zero `firstByte` also ends a read that has received
+// nothing at all when that many milliseconds have passed since it began; once
+// a byte is in, only the other limits apply.
 struct ReadTimeouts
 {
     uint32_t interval = 0;
     uint32_t multiplier = 0;
     uint32_t constant = 0;
+    uint32_t firstByte = 0;
 };
 
 // How far the bytes in hand go towards a whole frame.

@@ -1,21 +1,33 @@
 #include "pages/exchange_page.h"
 
+#include "device/operations.h"
 #include "pages/busy_panel.h"
 #include "pages/choice_list.h"
+#include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_exchange_page.h"
 #include "view/choice_lists.h"
+#include "view/text_tables.h"
+
+#include <QSignalBlocker>
 
 namespace kve {
+
+namespace {
+
+const QString kOverwriteQuestion = QStringLiteral("Данные конфигурации будут переписаны?.");
+const QString kWritingLink = QStringLiteral("Идет запись параметров обмена");
+
+} // namespace
 
 ExchangePage::ExchangePage(PageServices& services, PollControl& poll, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::ExchangePage>()), m_services(services), m_poll(poll)
 {
     m_ui->setupUi(this);
     Ui::ExchangePage& ui = *m_ui;
-    fillChoiceList(*ui.ComboBox14, BaudRateChoices());
-    fillChoiceList(*ui.ComboBox15, AddressChoices());
-    fillChoiceList(*ui.ComboBox16, ByteOrderChoices());
+    fillChoiceList(*ui.ComboBox14, BaudRateChoices(), ListEntry::Choice);
+    fillChoiceList(*ui.ComboBox15, AddressChoices(), ListEntry::Choice);
+    fillChoiceList(*ui.ComboBox16, ByteOrderChoices(), ListEntry::Choice);
     fillChoiceList(*ui.ComboBox17, DayChoices(), ListEntry::Choice);
     fillChoiceList(*ui.ComboBox18, MonthChoices(), ListEntry::Choice);
     fillChoiceList(*ui.ComboBox19, YearChoices(), ListEntry::Choice);
@@ -24,8 +36,430 @@ ExchangePage::ExchangePage(PageServices& services, PollControl& poll, QWidget* p
     m_panel46 = new BusyPanel(QStringLiteral("Panel46"), this);
     m_panel46->setText(QStringLiteral("Идет обмен с прибором"));
     m_panel46->setColour(colours::kBusyBlue);
+
+    connect(ui.Button24, &QPushButton::clicked, this, &ExchangePage::Button24Click);
+    connect(ui.Button25, &QPushButton::clicked, this, &ExchangePage::Button25Click);
+    connect(ui.Button26, &QPushButton::clicked, this, &ExchangePage::Button26Click);
+    connect(ui.Button27, &QPushButton::clicked, this, &ExchangePage::Button27Click);
+    connect(ui.Button28, &QPushButton::clicked, this, &ExchangePage::Button28Click);
+    connect(ui.Button29, &QPushButton::clicked, this, &ExchangePage::Button29Click);
+    connect(ui.Button30, &QPushButton::clicked, this, &ExchangePage::Button30Click);
+    connect(ui.Button31, &QPushButton::clicked, this, &ExchangePage::Button31Click);
+    connect(ui.Button32, &QPushButton::clicked, this, &ExchangePage::Button32Click);
+    connect(ui.Button33, &QPushButton::clicked, this, &ExchangePage::Button33Click);
+    // Only the user's clicks: the page setting the boxes itself is no change.
+    connect(ui.CheckBox19, &QCheckBox::clicked, this, &ExchangePage::CheckBox19Click);
+    connect(ui.CheckBox20, &QCheckBox::clicked, this, &ExchangePage::CheckBox20Click);
+    connect(ui.CheckBox34, &QCheckBox::clicked, this, &ExchangePage::CheckBox34Click);
 }
 
 ExchangePage::~ExchangePage() = default;
+
+void ExchangePage::TakeLinkSettings()
+{
+    ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
+    toWrite.Net_num_new = m_services.link.netAddress;
+    toWrite.DELY = m_services.link.replyDelay;
+    // Nothing has given a rate yet: 19200 without parity, as a new settings
+    // profile has it, rather than a rate no device has.
+    if (toWrite.ser_spd_new < kFirstSpeedCode || toWrite.ser_spd_new > kLastSpeedCode) {
+        toWrite.ser_spd_new = 7;
+        toWrite.ser_parity_new = 0;
+    }
+}
+
+void ExchangePage::ShowExchangePage()
+{
+    Ui::ExchangePage& ui = *m_ui;
+    const ExchangeView view = ViewExchangePage(m_services.device.params, ui.CheckBox34->isChecked(),
+                                               m_services.link.portNumber);
+    ui.Edit87->setText(view.model);
+    showSerialFields(view.serialHigh, view.serialLow, view.serialWhole, view.longSerial);
+    ui.CheckBox34->setChecked(view.longSerial);
+    ui.ComboBox17->setCurrentIndex(view.day);
+    ui.ComboBox18->setCurrentIndex(view.month);
+    ui.ComboBox19->setCurrentIndex(view.year);
+    ui.Panel53->setText(view.date);
+    if (view.baud)
+        ui.ComboBox14->setCurrentIndex(*view.baud);
+    ui.CheckBox19->setChecked(view.parityOn);
+    ui.CheckBox20->setChecked(view.parityEven);
+    ui.Label208->setText(view.paritySummary);
+    if (view.address)
+        ui.ComboBox15->setCurrentIndex(*view.address);
+    ui.ComboBox16->setCurrentIndex(view.byteOrder);
+    ui.Edit86->setText(view.replyDelay);
+    ui.Edit88->setText(view.software);
+    ui.Edit89->setText(view.hardware);
+}
+
+ExchangeFields ExchangePage::fields() const
+{
+    const Ui::ExchangePage& ui = *m_ui;
+    ExchangeFields f;
+    f.model = ui.Edit87->text();
+    f.longSerial = ui.CheckBox34->isChecked();
+    f.serialHigh = ui.Edit90->text();
+    f.serialLow = ui.Edit91->text();
+    f.serialWhole = ui.Edit100->text();
+    f.day = ui.ComboBox17->currentIndex();
+    f.month = ui.ComboBox18->currentIndex();
+    f.year = ui.ComboBox19->currentIndex();
+    f.baud = ui.ComboBox14->currentIndex();
+    f.parityOn = ui.CheckBox19->isChecked();
+    f.parityEven = ui.CheckBox20->isChecked();
+    f.address = ui.ComboBox15->currentIndex();
+    f.replyDelay = ui.Edit86->text();
+    f.byteOrder = ui.ComboBox16->currentIndex();
+    f.hardware = ui.Edit89->text();
+    f.software = ui.Edit88->text();
+    return f;
+}
+
+bool ExchangePage::GatherExchangePage()
+{
+    const Gathered<ExchangePageInput> gathered = kve::GatherExchangePage(fields());
+    if (!gathered.ok()) {
+        m_services.dialogs.inputError(gathered.error);
+        if (gathered.error == kModelNotANumber)
+            m_services.dialogs.tell(QStringLiteral("Сообщение"), kNothingWillBeWritten, DialogIcon::Information);
+        return false;
+    }
+    TakeExchangePage(gathered.value, m_services.device.params, m_services.link.replyDelay);
+    return true;
+}
+
+bool ExchangePage::GatherLinkParams()
+{
+    const Gathered<LinkParamsInput> gathered = kve::GatherLinkParams(fields());
+    if (!gathered.ok()) {
+        m_services.dialogs.inputError(gathered.error);
+        return false;
+    }
+    TakeLinkParams(gathered.value, m_services.device.params, m_services.link.replyDelay);
+    return true;
+}
+
+void ExchangePage::ShowByteGaps()
+{
+    m_ui->ComboBox20->setEditText(QString::number(m_services.link.timeGapDev));
+    m_ui->ComboBox21->setEditText(QString::number(m_services.link.timeGapPrg));
+}
+
+void ExchangePage::GatherByteGaps()
+{
+    m_services.link.timeGapPrg = ByteGapFromText(m_ui->ComboBox21->currentText());
+    m_services.link.timeGapDev = ByteGapFromText(m_ui->ComboBox20->currentText());
+    ShowByteGaps();
+}
+
+void ExchangePage::SelectNewAddress(uint16_t address)
+{
+    const QSignalBlocker blocker(m_ui->ComboBox15);
+    if (address < m_ui->ComboBox15->count())
+        m_ui->ComboBox15->setCurrentIndex(address);
+}
+
+void ExchangePage::showParitySummary()
+{
+    const ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
+    m_ui->Label208->setText(ParitySummary(m_services.link.portNumber, toWrite.ser_spd_new, toWrite.ser_parity_new));
+}
+
+void ExchangePage::showSerialFields(const QString& high, const QString& low, const QString& whole, bool longView)
+{
+    Ui::ExchangePage& ui = *m_ui;
+    ui.Edit90->setText(high);
+    ui.Edit91->setText(low);
+    ui.Edit100->setText(whole);
+    ui.Edit100->setVisible(longView);
+    ui.Edit90->setVisible(!longView);
+    ui.Edit91->setVisible(!longView);
+}
+
+bool ExchangePage::confirmIdentity()
+{
+    m_panel46->hideNow();
+    return ConfirmDeviceIdentity(m_services.device, m_services.dialogs);
+}
+
+bool ExchangePage::newAddressAllowed()
+{
+    const QString error = NewAddressError(m_services.device.params.exchangeToWrite.Net_num_new);
+    if (!error.isEmpty())
+        m_services.dialogs.inputError(error);
+    return error.isEmpty();
+}
+
+void ExchangePage::reportFailure(ExchangeStatus status, uint16_t exception)
+{
+    m_panel46->hideNow();
+    m_services.reportExchange(status, exception);
+}
+
+// The PC takes the link the device has just been given, so that the next
+// exchange reaches it there.
+void ExchangePage::followDevice()
+{
+    const ExchangeGroup& sent = m_services.device.params.exchange;
+    LinkSettings& link = m_services.link;
+    link.baudIndex = sent.ser_spd_new >= kFirstSpeedCode && sent.ser_spd_new <= kLastSpeedCode ? sent.ser_spd_new
+                                                                                                  : uint16_t(7);
+    link.parity = sent.ser_parity_new;
+    link.netAddress = sent.Net_num_new;
+    ShowExchangePage();
+    LinkControl& control = m_services.linkChanges();
+    control.ShowLinkRow();
+    control.ReopenPort(true);
+}
+
+void ExchangePage::Button24Click()
+{
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadFloatType(m_services.device, exception);
+    if (!readSucceeded(status, exception)) {
+        m_services.reportExchange(status, exception);
+        return;
+    }
+    const uint16_t fltype = m_services.device.params.fltype;
+    m_ui->ComboBox16->setCurrentIndex(fltype <= 3 ? int(fltype) : kNoSelection);
+    m_services.dialogs.result(QStringLiteral("Чтение порядка байт в плавающем числе успешно осуществлено."));
+}
+
+void ExchangePage::Button25Click()
+{
+    if (!m_services.dialogs.confirm(kOverwriteQuestion))
+        return;
+    if (!GatherLinkParams() || !newAddressAllowed())
+        return;
+    DeviceContext& device = m_services.device;
+    m_panel46->showText(kWritingLink);
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadInitModeFlag(device, exception);
+    if (!readSucceeded(status, exception))
+        return reportFailure(status, exception);
+    // A device in INIT mode takes the new values but keeps answering at the
+    // INIT link until it leaves that mode, so the PC stays there too.
+    const bool initMode = device.params.initModeFlag != 0;
+    if (!confirmIdentity())
+        return;
+    m_panel46->showText(kWritingLink);
+    status = UnlockWrites(device, exception);
+    if (writeSucceeded(status, exception))
+        status = WriteExchangeParams(device, m_services.link.replyDelay, exception);
+    if (!writeSucceeded(status, exception))
+        return reportFailure(status, exception);
+    m_panel46->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+    m_panel46->hideNow();
+    if (!initMode)
+        followDevice();
+    // Sent at the device's new link when the PC has followed it.
+    LockWrites(device, exception);
+    m_panel46->hideNow();
+    m_services.dialogs.result(QStringLiteral("Запись параметров обмена модуля успешно осуществлена."));
+    if (device.params.initModeFlag == 1)
+        m_services.dialogs.tell(QStringLiteral("Предупреждение."),
+                                QStringLiteral("Прибор находится в INIT режиме. Будьте внимательны при выборе "
+                                               "параметров обмена."),
+                                DialogIcon::Information);
+}
+
+void ExchangePage::Button26Click()
+{
+    m_services.readMarks.configReadMark = true;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadVersions(device, exception);
+    if (!readSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    // Older devices may lack the model word: reported, and the rest goes on.
+    status = ReadModel(device, exception);
+    if (!readSucceeded(status, exception))
+        m_services.reportExchange(status, exception);
+    status = ReadSerialAndDate(device, exception);
+    if (!readSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    ShowExchangePage();
+    m_services.dialogs.result(QStringLiteral("Чтение заводского номера и даты изготовления успешно осуществлено."));
+}
+
+void ExchangePage::Button27Click()
+{
+    m_services.readMarks.exchangePageUnread = false;
+    if (!GatherExchangePage())
+        return;
+    if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
+        return;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(device, exception);
+    if (writeSucceeded(status, exception))
+        status = WriteSerialAndDate(device, exception);
+    if (!writeSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    LockWrites(device, exception);
+    m_services.dialogs.result(QStringLiteral("Запись заводского номера и даты изготовления успешно осуществлена."));
+}
+
+void ExchangePage::Button28Click()
+{
+    m_services.readMarks.configReadMark = true;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = ReadSerialAndDate(device, exception);
+    if (readSucceeded(status, exception))
+        status = ReadVersions(device, exception);
+    if (!readSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    status = ReadModel(device, exception);
+    if (!readSucceeded(status, exception))
+        m_services.reportExchange(status, exception);
+    ShowExchangePage();
+    m_services.dialogs.result(QStringLiteral("Чтение кода модели и версий ПО успешно осуществлено."));
+}
+
+void ExchangePage::Button29Click()
+{
+    m_services.readMarks.exchangePageUnread = false;
+    if (!GatherExchangePage())
+        return;
+    if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
+        return;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(device, exception);
+    if (!writeSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    // The versions failing is reported and the model still goes out; the
+    // action then ends locked but without claiming success.
+    status = WriteVersions(device, exception);
+    const bool versionsWritten = writeSucceeded(status, exception);
+    if (!versionsWritten)
+        m_services.reportExchange(status, exception);
+    status = WriteModel(device, exception);
+    if (!writeSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    LockWrites(device, exception);
+    if (versionsWritten)
+        m_services.dialogs.result(QStringLiteral("Запись кода модели и версий ПО успешно осуществлена."));
+}
+
+void ExchangePage::Button30Click()
+{
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadTimeGapDev(m_services.device, m_services.link.timeGapDev, exception);
+    if (!readSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    ShowByteGaps();
+    m_services.dialogs.result(
+        QStringLiteral("Чтение дополнительного временного зазора между байтами успешно осуществлено."));
+}
+
+void ExchangePage::Button31Click()
+{
+    if (!m_services.dialogs.confirm(QStringLiteral("Временной зазор между байтами будет изменен?")))
+        return;
+    m_services.link.timeGapDev = ByteGapFromText(m_ui->ComboBox20->currentText());
+    ShowByteGaps();
+    if (!confirmIdentity())
+        return;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(device, exception);
+    if (writeSucceeded(status, exception))
+        status = WriteTimeGapDev(device, m_services.link.timeGapDev, exception);
+    if (!writeSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    LockWrites(device, exception);
+    m_services.dialogs.result(
+        QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
+}
+
+void ExchangePage::Button32Click()
+{
+    m_services.readMarks.exchangePageUnread = false;
+    m_services.readMarks.configReadMark = true;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = 0;
+    {
+        const BusyScope busy(*m_panel46, QStringLiteral("Идет обмен с прибором"));
+        status = ReadExchangeParams(device, m_services.link.replyDelay, exception);
+        if (readSucceeded(status, exception))
+            status = ReadSerialAndDate(device, exception);
+        if (readSucceeded(status, exception))
+            status = ReadVersions(device, exception);
+        if (readSucceeded(status, exception))
+            status = ReadWatchdog(device, exception);
+        if (readSucceeded(status, exception))
+            status = ReadModel(device, exception);
+    }
+    if (!readSucceeded(status, exception))
+        return m_services.reportExchange(status, exception);
+    ShowExchangePage();
+    m_services.dialogs.result(QStringLiteral("Чтение всех параметров закладки успешно осуществлено."));
+}
+
+void ExchangePage::Button33Click()
+{
+    ReadMarks& marks = m_services.readMarks;
+    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs,
+                           QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+        return;
+    if (!GatherExchangePage() || !newAddressAllowed())
+        return;
+    if (!marks.configReadMark) {
+        marks.configReadMark = true;
+        if (!m_services.dialogs.confirm(
+                QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.")))
+            return;
+    }
+    if (!m_services.dialogs.confirm(kOverwriteQuestion))
+        return;
+    m_panel46->showText(kWritingLink);
+    if (!confirmIdentity())
+        return;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = UnlockWrites(device, exception);
+    for (auto write : {WriteSerialAndDate, WriteVersions, WriteModel, WriteWatchdog}) {
+        if (!writeSucceeded(status, exception))
+            break;
+        status = write(device, exception);
+    }
+    if (writeSucceeded(status, exception))
+        status = WriteExchangeParams(device, m_services.link.replyDelay, exception);
+    if (!writeSucceeded(status, exception))
+        return reportFailure(status, exception);
+    m_panel46->hideNow();
+    // The lock goes out at the device's new link: sent at the old one it
+    // would go unanswered and leave the device writable.
+    followDevice();
+    LockWrites(device, exception);
+    m_services.dialogs.result(QStringLiteral("Запись всех параметров закладки успешно осуществлена."));
+}
+
+void ExchangePage::CheckBox19Click()
+{
+    Ui::ExchangePage& ui = *m_ui;
+    ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
+    toWrite.ser_parity_new = ParityOfBoxes(ui.CheckBox19->isChecked(), ui.CheckBox20->isChecked());
+    ui.CheckBox19->setChecked(toWrite.ser_parity_new != 0);
+    ui.CheckBox20->setChecked(toWrite.ser_parity_new == 2);
+    showParitySummary();
+}
+
+void ExchangePage::CheckBox20Click()
+{
+    CheckBox19Click();
+}
+
+void ExchangePage::CheckBox34Click()
+{
+    Ui::ExchangePage& ui = *m_ui;
+    const bool nowLong = ui.CheckBox34->isChecked();
+    const SerialTexts texts = SwitchSerialView(nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
+    showSerialFields(texts.high, texts.low, texts.whole, nowLong);
+}
 
 } // namespace kve

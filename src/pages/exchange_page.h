@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/exchange_view.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +17,8 @@ class PollControl;
 struct PageServices;
 
 // The page "Параметры обмена": the device's own link parameters, the extra byte gaps and its identity data.
+// After the link parameters have been written the PC follows the device to
+// its new link, through the window's LinkControl.
 class ExchangePage final : public QWidget
 {
     Q_OBJECT
@@ -24,7 +28,49 @@ public:
 
     Ui::ExchangePage& ui() { return *m_ui; }
 
+    // Start-up: the link settings' reply delay and network address become
+    // the values to write (the settings profile may override them later);
+    // without a rate, 19200 without parity.
+    void TakeLinkSettings();
+    // Fills the page from the values to write.
+    void ShowExchangePage();
+    // Takes every field into the values to write; false (after its message)
+    // at the first field that is not a value.
+    bool GatherExchangePage();
+    bool GatherLinkParams();
+    void ShowByteGaps();
+    // The two byte gaps into the link settings, then shown again.
+    void GatherByteGaps();
+    // A device taken from the search's list: its address is the one to write.
+    void SelectNewAddress(uint16_t address);
+
+public Q_SLOTS:
+    void Button24Click();
+    void Button25Click();
+    void Button26Click();
+    void Button27Click();
+    void Button28Click();
+    void Button29Click();
+    void Button30Click();
+    void Button31Click();
+    void Button32Click();
+    void Button33Click();
+    void CheckBox19Click();
+    void CheckBox20Click();
+    void CheckBox34Click();
+
 private:
+    ExchangeFields fields() const;
+    void showParitySummary();
+    void showSerialFields(const QString& high, const QString& low, const QString& whole, bool longView);
+    // The identity question with the busy panel out of its way.
+    bool confirmIdentity();
+    // Whether the address to write is one the device can keep answering at;
+    // says why not.
+    bool newAddressAllowed();
+    void followDevice();
+    void reportFailure(ExchangeStatus status, uint16_t exception);
+
     std::unique_ptr<Ui::ExchangePage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;

@@ -4,6 +4,7 @@
 #include "link/link_settings.h"
 #include "link/transport.h"
 #include "view/dialogs.h"
+#include "view/link_control.h"
 #include "view/page_index.h"
 #include "view/report_exchange.h"
 #include "view/write_guard.h"
@@ -28,6 +29,17 @@ struct PageServices
     int pollPeriodMs = 1000;
     // The port as a message that names it (a port that went away) shows it.
     std::function<PortIdentity()> port = {};
+    // The window's side of a link a page changes (the port reopened, the
+    // link bar shown); pages built without a window get one that does nothing.
+    LinkControl* linkControl = nullptr;
+
+    LinkControl& linkChanges()
+    {
+        static struct : LinkControl {
+            bool ReopenPort(bool) override { return true; }
+        } none;
+        return linkControl ? *linkControl : none;
+    }
 
     // The box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception)

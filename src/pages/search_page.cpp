@@ -1,19 +1,221 @@
 #include "pages/search_page.h"
 
 #include "pages/choice_list.h"
+#include "pages/page_services.h"
 #include "ui_search_page.h"
 #include "view/choice_lists.h"
+#include "view/poll_control.h"
+#include "view/text_tables.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QSaveFile>
 
 namespace kve {
 
+namespace {
+
+// The rate boxes by speed code - 3, the parity boxes by parity code.
+std::array<QCheckBox*, 8> rateBoxes(Ui::SearchPage& ui)
+{
+    return {ui.CheckBox23, ui.CheckBox24, ui.CheckBox25, ui.CheckBox26,
+            ui.CheckBox27, ui.CheckBox28, ui.CheckBox29, ui.CheckBox30};
+}
+
+std::array<QCheckBox*, 3> parityBoxes(Ui::SearchPage& ui)
+{
+    return {ui.CheckBox31, ui.CheckBox32, ui.CheckBox33};
+}
+
+} // namespace
+
 SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::SearchPage>()), m_services(services), m_poll(poll)
+    : QWidget(parent), m_ui(std::make_unique<Ui::SearchPage>()), m_services(services), m_poll(poll),
+      m_search(services.device, services.link, services.linkChanges(), *this)
 {
     m_ui->setupUi(this);
-    fillChoiceList(*m_ui->ComboBox22, AddressChoices());
-    fillChoiceList(*m_ui->ComboBox23, AddressChoices());
+    Ui::SearchPage& ui = *m_ui;
+    fillChoiceList(*ui.ComboBox22, AddressChoices(), ListEntry::Choice);
+    fillChoiceList(*ui.ComboBox23, AddressChoices(), ListEntry::Choice);
+
+    connect(ui.Button41, &QPushButton::clicked, this, &SearchPage::Button41Click);
+    connect(ui.Button42, &QPushButton::clicked, this, &SearchPage::Button42Click);
+    connect(ui.ListBox1, &QListWidget::itemClicked, this, &SearchPage::ListBox1Click);
+
+    // Engineers keep a record of what is on a line.
+    m_saveList = new QAction(QStringLiteral("Сохранить список в файл…"), ui.ListBox1);
+    m_saveList->setObjectName(QStringLiteral("actionSaveFoundList"));
+    m_saveList->setEnabled(false);
+    ui.ListBox1->addAction(m_saveList);
+    ui.ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_saveList, &QAction::triggered, this, &SearchPage::SaveFoundList);
 }
 
 SearchPage::~SearchPage() = default;
+
+bool SearchPage::fastSearch() const
+{
+    return m_ui->CheckBoxFastSearch->isChecked();
+}
+
+void SearchPage::setFastSearch(bool fast)
+{
+    m_ui->CheckBoxFastSearch->setChecked(fast);
+}
+
+void SearchPage::GatherSearchSettings()
+{
+    Ui::SearchPage& ui = *m_ui;
+    SearchSettings s = m_settings;
+    const auto rates = rateBoxes(ui);
+    for (size_t i = 0; i < rates.size(); ++i)
+        s.bauds[i] = rates[i]->isChecked();
+    const auto parities = parityBoxes(ui);
+    for (size_t i = 0; i < parities.size(); ++i)
+        s.parities[i] = parities[i]->isChecked();
+    // A list without selection keeps the address held.
+    if (ui.ComboBox22->currentIndex() >= 0)
+        s.first = uint16_t(ui.ComboBox22->currentIndex());
+    if (ui.ComboBox23->currentIndex() >= 0)
+        s.last = uint16_t(ui.ComboBox23->currentIndex());
+    m_settings = NormaliseSearchSettings(s);
+}
+
+void SearchPage::ShowSearchSettings()
+{
+    Ui::SearchPage& ui = *m_ui;
+    const auto rates = rateBoxes(ui);
+    for (size_t i = 0; i < rates.size(); ++i)
+        rates[i]->setChecked(m_settings.bauds[i]);
+    const auto parities = parityBoxes(ui);
+    for (size_t i = 0; i < parities.size(); ++i)
+        parities[i]->setChecked(m_settings.parities[i]);
+    if (m_settings.first < ui.ComboBox22->count())
+        ui.ComboBox22->setCurrentIndex(m_settings.first);
+    if (m_settings.last < ui.ComboBox23->count())
+        ui.ComboBox23->setCurrentIndex(m_settings.last);
+    ShowFoundList();
+}
+
+void SearchPage::ShowFoundList()
+{
+    const QStringList lines = FoundListLines(m_found);
+    m_ui->ListBox1->clear();
+    m_ui->ListBox1->addItems(lines);
+    m_saveList->setEnabled(!lines.isEmpty());
+}
+
+void SearchPage::ClearFoundList()
+{
+    m_found = {};
+    m_running = false;
+    ShowSearchSettings();
+}
+
+void SearchPage::UntickRate57600()
+{
+    m_ui->CheckBox29->setChecked(false);
+}
+
+void SearchPage::LockControlsForSearch()
+{
+    Q_EMIT controlsLocked(true);
+}
+
+void SearchPage::UnlockControlsForSearch()
+{
+    Q_EMIT controlsLocked(false);
+}
+
+void SearchPage::Button41Click()
+{
+    // A second press while a search runs would start a search inside it and
+    // take its link from under it.
+    if (m_running)
+        return;
+    GatherSearchSettings();
+    m_running = true;
+    RunSearch();
+}
+
+void SearchPage::Button42Click()
+{
+    m_running = false;
+}
+
+void SearchPage::RunSearch()
+{
+    if (!m_running)
+        return;
+    LockControlsForSearch();
+    // Its reads would go out at whatever combination the search is trying.
+    m_poll.StopCyclicPoll();
+    ClearFoundList();
+    m_running = true;
+    const SearchMode mode = fastSearch() ? SearchMode::Fast : SearchMode::Standard;
+    size_t count = 0;
+    const SearchEnd end = m_search.Run(m_settings, mode, m_found, count);
+    m_running = false;
+    m_services.dialogs.tell(kSearchEndTitle, SearchEndMessage(end), DialogIcon::Information);
+    m_search.RestoreLink();
+    UnlockControlsForSearch();
+    m_ui->Panel38->clear();
+}
+
+void SearchPage::ShowProbe(const SearchProbe& probe)
+{
+    m_ui->Panel38->setText(SearchProgressText(probe));
+    m_ui->Panel38->repaint();
+}
+
+void SearchPage::ShowFound(const FoundList& found, size_t)
+{
+    m_found = found;
+    ShowSearchSettings();
+}
+
+void SearchPage::ProcessEvents()
+{
+    // User input included: the stop button is pressed in here.
+    QCoreApplication::processEvents();
+}
+
+void SearchPage::ListBox1Click()
+{
+    const int row = m_ui->ListBox1->currentRow();
+    if (row < 0 || size_t(row) >= m_found.size() || m_found[size_t(row)].baudIndex == 0)
+        return;
+    const FoundDevice& device = m_found[size_t(row)];
+    LinkSettings& link = m_services.link;
+    link.netAddress = device.address;
+    link.baudIndex = device.baudIndex >= kFirstSpeedCode && device.baudIndex <= kLastSpeedCode ? device.baudIndex
+                                                                                                 : uint16_t(7);
+    link.parity = device.parity;
+    LinkControl& control = m_services.linkChanges();
+    control.ReopenPort(true);
+    control.ShowLinkRow();
+    Q_EMIT deviceTaken(device.address);
+}
+
+void SearchPage::SaveFoundList()
+{
+    const QString name = m_services.dialogs.saveFileName(QStringLiteral("Сохранить список найденных приборов"),
+                                                         QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)"));
+    if (name.isEmpty())
+        return;
+    QByteArray text = QByteArray(kFoundCsvHeader) + "\r\n";
+    for (const FoundDevice& device : m_found) {
+        if (device.baudIndex == 0)
+            break;
+        text += QByteArray::fromStdString(FoundDeviceCsv(device)) + "\r\n";
+    }
+    // Replaced as a whole: a failed write leaves the old file as it was.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        m_services.dialogs.error(QStringLiteral("Не удалось записать файл %1: %2").arg(name, file.errorString()));
+        return;
+    }
+    m_services.dialogs.result(QStringLiteral("Список найденных приборов записан в файл %1.").arg(name));
+}
 
 } // namespace kve

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "view/bus_search.h"
+
 #include <QWidget>
 
 #include <memory>
+
+class QAction;
+class QCheckBox;
 
 namespace Ui {
 class SearchPage;
@@ -14,7 +19,9 @@ class PollControl;
 struct PageServices;
 
 // The page "Поиск": which baud rates, parities and addresses the bus search tries, and what it found.
-class SearchPage final : public QWidget
+// The search runs inside the start button's handler and keeps the window
+// alive between probes; the stop button ends it after the probe under way.
+class SearchPage final : public QWidget, private SearchHost
 {
     Q_OBJECT
 public:
@@ -23,10 +30,57 @@ public:
 
     Ui::SearchPage& ui() { return *m_ui; }
 
+    void GatherSearchSettings();
+    // The boxes and lists from the search settings, then the found list.
+    void ShowSearchSettings();
+    void ShowFoundList();
+    // Empties the found list and shows it; no search is running afterwards.
+    void ClearFoundList();
+    void RunSearch();
+    // Start-up: the 57600 box is unticked whatever the settings hold.
+    void UntickRate57600();
+
+    // Kept in the settings profile.
+    const SearchSettings& searchSettings() const { return m_settings; }
+    void setSearchSettings(const SearchSettings& settings) { m_settings = settings; }
+    bool fastSearch() const;
+    void setFastSearch(bool fast);
+
+    const FoundList& foundList() const { return m_found; }
+    bool searchRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // LockControlsForSearch (true) and UnlockControlsForSearch (false): the
+    // window disables and enables the controls that must not move meanwhile.
+    void controlsLocked(bool locked);
+    // A found device has been taken as the link (ListBox1Click).
+    void deviceTaken(uint16_t address);
+
+public Q_SLOTS:
+    void Button41Click();
+    void Button42Click();
+    void ListBox1Click();
+    // "Сохранить список в файл…": the found devices as CSV.
+    void SaveFoundList();
+
 private:
+    void LockControlsForSearch();
+    void UnlockControlsForSearch();
+
+    // SearchHost
+    void ShowProbe(const SearchProbe& probe) override;
+    void ShowFound(const FoundList& found, size_t count) override;
+    void ProcessEvents() override;
+    bool StopRequested() override { return !m_running; }
+
     std::unique_ptr<Ui::SearchPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;
+    BusSearch m_search;
+    SearchSettings m_settings;
+    FoundList m_found{};
+    bool m_running = false;
+    QAction* m_saveList = nullptr;
 };
 
 } // namespace kve

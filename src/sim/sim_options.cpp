@@ -44,9 +44,11 @@ bool parseDevice(std::string_view text, DeviceSetup& setup, std::string& error)
         } else if (key == "baud" && parseUnsigned(value, number) && speedCodeOf(number) != 0) {
             setup.line.baud = number;
         } else if (key == "parity" && parseParity(value, setup.line.parity)) {
+        } else if (key == "dely" && parseUnsigned(value, number) && number <= 0xFFFF) {
+            setup.replyDelayMs = static_cast<uint16_t>(number);
         } else {
             error = "bad --device item \"" + std::string(item)
-                    + "\" (expected address=1..247, baud=1200..115200, parity=none|odd|even)";
+                    + "\" (expected address=1..247, baud=1200..115200, parity=none|odd|even, dely=0..65535)";
             return false;
         }
     }
@@ -100,6 +102,7 @@ std::string usageText()
            "  --link PATH           also make a symbolic link PATH to it\n"
            "  --port PATH           serve a real serial port instead\n"
            "  --device SETUP        a device on the line: address=N,baud=B,parity=none|odd|even\n"
+           "                        and optionally dely=MS, its reply delay (DELY)\n"
            "                        (repeatable; default address=1,baud=19200,parity=none)\n"
            "  --no-line-check       answer whatever baud rate and parity the master uses\n"
            "                        (on a pty the parity is read from the master's\n"

@@ -15,6 +15,7 @@ struct DeviceSetup
 {
     uint8_t address = 1;
     LineSettings line;
+    uint16_t replyDelayMs = 0; // DELY (1050) at start
 };
 
 struct SimOptions

@@ -88,6 +88,8 @@ Simulator::Simulator(SimOptions options) : m_options(std::move(options))
         source.start = Clock::now();
         device->sensor().setSource(source);
         device->faults() = m_options.faults;
+        if (setup.replyDelayMs != 0)
+            device->poke(reg::kDely, setup.replyDelayMs, Clock::now());
         m_devices.push_back(std::move(device));
     }
 }

@@ -17,7 +17,9 @@ struct ReadMarks
     bool settingsUnread = true;      // sensor settings, trim, ADC settings
     bool polynomialsUnread = true;
     bool exchangePageUnread = true;
-    bool configReadMark = true;      // the exchange page's identity data
+    // The other way round: set once a page has read the device's
+    // configuration; while clear, the exchange page's write-all asks first.
+    bool configReadMark = false;
     bool metranUnread = true;
 
     void reset() { *this = ReadMarks{}; }

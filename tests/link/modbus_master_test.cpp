@@ -260,6 +260,74 @@ TEST(ModbusMaster, TimeoutsAndReadSizes)
     EXPECT_EQ(rig.port.receiveSizes, (std::vector<size_t>{29, 8}));
 }
 
+// The fast search's probe: one attempt, no pause, and an answer that must
+// begin within the request's wire time + 255 ms + 4 characters + 20 ms (+ the
+// PC's byte gap); once begun it is received under the ordinary time-outs.
+TEST(ModbusMaster, ProbeIsOneShortAttempt)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t baudIndex;
+        uint16_t parity;
+        uint16_t timeGapPrg;
+        std::vector<Answer> answers;
+        ExchangeStatus status;
+        uint32_t firstByteMs; // 12 characters rounded up, + 275 + gap
+    };
+    const Answer good{hex("01 03 04 00 0A 00 0B 9B F6")};
+    const Row rows[] = {
+        {"silence at 19200: 120 bits = 6.25 ms", 7, 0, 0, {}, 0x006E, 7 + 275},
+        {"silence at 1200 odd: 132 bits = 110 ms", 3, 1, 0, {}, 0x006E, 110 + 275},
+        {"silence at 115200 even, byte gap 5", 10, 2, 5, {}, 0x006E, 2 + 275 + 5},
+        {"answer", 7, 0, 0, {good}, 0x0000, 7 + 275},
+        {"bad CRC is not tried again", 7, 0, 0, {{hex("01 03 04 00 0A 00 0B 9B F7")}, good}, 0x0020, 7 + 275},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.settings.attempts = 3; // the link's own attempts do not apply
+        rig.settings.baudIndex = row.baudIndex;
+        rig.settings.parity = row.parity;
+        rig.settings.timeGapPrg = row.timeGapPrg;
+        rig.port.answers.assign(row.answers.begin(), row.answers.end());
+        uint16_t values[2] = {};
+        uint16_t exception = 0xFFFF;
+        EXPECT_EQ(rig.master.ProbeRegisters(1298, 2, values, exception), row.status);
+        EXPECT_EQ(exception, 0);
+        EXPECT_EQ(rig.port.sent, std::vector<Bytes>{hex("01 03 05 12 00 02 64 C2")});
+        EXPECT_TRUE(rig.waiter.waits.empty());
+        ASSERT_EQ(rig.port.timeoutsSet.size(), 1u);
+        const ReadTimeouts& t = rig.port.timeoutsSet[0];
+        EXPECT_EQ(t.firstByte, row.firstByteMs);
+        // The rest as for any read, so an answer that has begun is never cut short.
+        const ReadTimeouts ordinary = ModbusMaster::timeoutsFor(rig.settings);
+        EXPECT_EQ(t.interval, ordinary.interval);
+        EXPECT_EQ(t.multiplier, ordinary.multiplier);
+        EXPECT_EQ(t.constant, 2000u + row.timeGapPrg);
+        if (row.status == 0) {
+            EXPECT_EQ(values[0], 0x000A);
+            EXPECT_EQ(values[1], 0x000B);
+        }
+    }
+
+    // The limits are the caller's: three attempts with no pause between them.
+    Rig rig;
+    ModbusMaster::ReadLimits limits;
+    limits.attempts = 3;
+    limits.timeouts = {24, 24, 300, 0};
+    uint16_t values[2] = {};
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.ReadRegistersWithin(1298, 2, values, exception, limits), 0x806E);
+    EXPECT_EQ(rig.port.sent.size(), 3u);
+    EXPECT_TRUE(rig.waiter.waits.empty());
+    EXPECT_EQ(rig.port.timeoutsSet.back().constant, 300u);
+    // An ordinary read afterwards has the link's own limits again.
+    rig.master.ReadRegisters(1298, 2, values, exception);
+    EXPECT_EQ(rig.port.timeoutsSet.back().firstByte, 0u);
+    EXPECT_EQ(rig.waiter.waits.size(), 1u);
+}
+
 // The receive asks for more than an answer holds but need not wait out the
 // inter-character time-out: an answer that proves itself whole by its CRC ends
 // it at once; one as long as an answer that does not check out ends it after

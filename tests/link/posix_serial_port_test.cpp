@@ -213,6 +213,37 @@ TEST(PosixSerialPort, ReadEndsByTheRightTimeout)
     }
 }
 
+// The first-byte limit ends a read that gets nothing, but never one whose
+// answer has begun: the rest comes under the interval.
+TEST(PosixSerialPort, FirstByteLimitOnlyForSilence)
+{
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({50, 0, 5000, 100});
+        uint8_t buf[8];
+        const auto start = Clock::now();
+        EXPECT_EQ(p.port.receive(buf, 8), 0u);
+        const auto elapsed = msSince(start);
+        EXPECT_GE(elapsed, 100);
+        EXPECT_LT(elapsed, 4000);
+    }
+    {
+        OpenPty p;
+        ASSERT_TRUE(p.ok());
+        p.port.setTimeouts({2000, 0, 5000, 100});
+        ASSERT_TRUE(p.pty.writeMaster(hex("01")));
+        std::thread rest([&] {
+            std::this_thread::sleep_for(milliseconds(250));
+            p.pty.writeMaster(hex("02 03"));
+        });
+        uint8_t buf[3];
+        EXPECT_EQ(p.port.receive(buf, 3), 3u);
+        rest.join();
+        EXPECT_EQ(Bytes(buf, buf + 3), hex("01 02 03"));
+    }
+}
+
 // A frame proven whole ends the read at once; a frame only as long as one
 // ends it after the silence, counting any byte that comes within it.
 TEST(PosixSerialPort, FrameEndsTheReadBeforeTheTimeouts)

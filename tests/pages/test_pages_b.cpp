@@ -86,24 +86,24 @@ private Q_SLOTS:
         struct Row { const char* sheet; const char* name; const char* type; const char* caption; bool hidden; bool readOnly; };
         const Row rows[] = {
             {"TabSheet5", "ComboBox14", "QComboBox", "", false, false},
-            {"TabSheet5", "Edit86", "QLineEdit", "", false, false},
+            {"TabSheet5", "Edit86", "QLineEdit", "0", false, false},
             {"TabSheet5", "ComboBox15", "QComboBox", "", false, false},
             {"TabSheet5", "CheckBox19", "QCheckBox", "Паритет", false, false},
             {"TabSheet5", "CheckBox20", "QCheckBox", "Четный", false, false},
-            {"TabSheet5", "Label208", "QLabel", "", false, false},
+            {"TabSheet5", "Label208", "QLabel", "COM1, 19200 ,без паритета ", false, false},
             {"TabSheet5", "ComboBox16", "QComboBox", "", false, false},
             {"TabSheet5", "Button24", "QPushButton", "Прочитать", false, false},
             {"TabSheet5", "Button25", "QPushButton", "Записать", false, false},
-            {"TabSheet5", "Edit87", "QLineEdit", "", false, true},
-            {"TabSheet5", "Edit88", "QLineEdit", "", false, true},
-            {"TabSheet5", "Edit89", "QLineEdit", "", false, true},
+            {"TabSheet5", "Edit87", "QLineEdit", "10", false, true},
+            {"TabSheet5", "Edit88", "QLineEdit", "0", false, true},
+            {"TabSheet5", "Edit89", "QLineEdit", "0", false, true},
             {"TabSheet5", "Button28", "QPushButton", "Прочитать", false, false},
             {"TabSheet5", "Button29", "QPushButton", "Записать", true, false},
-            {"TabSheet5", "Edit90", "QLineEdit", "", false, true},
-            {"TabSheet5", "Edit91", "QLineEdit", "", false, true},
-            {"TabSheet5", "Edit100", "QLineEdit", "", true, true},
+            {"TabSheet5", "Edit90", "QLineEdit", "0", false, true},
+            {"TabSheet5", "Edit91", "QLineEdit", "0", false, true},
+            {"TabSheet5", "Edit100", "QLineEdit", "0", true, true},
             {"TabSheet5", "CheckBox34", "QCheckBox", "длинный", false, false},
-            {"TabSheet5", "Panel53", "kve::ValuePanel", "", false, false},
+            {"TabSheet5", "Panel53", "kve::ValuePanel", "15                6                  2011", false, false},
             {"TabSheet5", "Button26", "QPushButton", "Прочитать", false, false},
             {"TabSheet5", "ComboBox17", "QComboBox", "", true, false},
             {"TabSheet5", "ComboBox18", "QComboBox", "", true, false},
@@ -203,16 +203,16 @@ private Q_SLOTS:
         struct Row { const char* what; const char* name; int count; int index; const char* entry; bool editable; };
         const Row rows[] = {
             {"link bar rates", "ComboBox2", 8, 7, "115200", false},
-            {"device rates", "ComboBox14", 8, 0, "1200", true},
+            {"device rates", "ComboBox14", 8, 0, "1200", false},
             {"days choice only", "ComboBox17", 31, 30, "31", false},
             {"months choice only", "ComboBox18", 12, 11, "12", false},
             {"years choice only", "ComboBox19", 26, 25, "2025", false},
             {"link address first", "ComboBox3", 248, 0, "  0", false},
             {"link address 17", "ComboBox3", 248, 17, " 17", false},
             {"link address last", "ComboBox3", 248, 247, "247", false},
-            {"device address", "ComboBox15", 248, 100, "100", true},
-            {"first address searched", "ComboBox22", 248, 9, "  9", true},
-            {"last address searched", "ComboBox23", 248, 247, "247", true},
+            {"device address", "ComboBox15", 248, 100, "100", false},
+            {"first address searched", "ComboBox22", 248, 9, "  9", false},
+            {"last address searched", "ComboBox23", 248, 247, "247", false},
             {"units", "ComboBox7", 12, 4, "кгс/см2 (атм тех)", true},
             {"damping 5 s", "ComboBox8", 101, 5, "  5", true},
             {"damping 100 s", "ComboBox8", 101, 100, "100", true},
@@ -222,7 +222,7 @@ private Q_SLOTS:
             {"gain 1", "ComboBox11", 8, 7, "128", true},
             {"gain 2", "ComboBox12", 8, 3, "8", true},
             {"averaging", "ComboBox13", 8, 7, "8", true},
-            {"byte order", "ComboBox16", 4, 1, "2 3 0 1", true},
+            {"byte order", "ComboBox16", 4, 1, "2 3 0 1", false},
             {"device gap", "ComboBox20", 4, 3, "100", true},
             {"PC gap", "ComboBox21", 4, 2, "50", true},
             {"oxygen", "ComboBox24", 2, 1, "Кислородное", true},
@@ -249,15 +249,29 @@ private Q_SLOTS:
         QCOMPARE(box->isEditable(), editable);
         if (editable)
             QCOMPARE(box->insertPolicy(), QComboBox::NoInsert);
-        // Selecting is the show routines' business; start-up has already shown
-        // the Metran and ADC values held, whose lists their pages fill themselves.
-        const QStringList shownAtStartUp = {QStringLiteral("ComboBox10"), QStringLiteral("ComboBox11"),
-                                            QStringLiteral("ComboBox12"), QStringLiteral("ComboBox13")};
-        if (shownAtStartUp.contains(name))
+        // Selecting is the show routines' business; start-up shows a value in these.
+        const QStringList adc = {QStringLiteral("ComboBox10"), QStringLiteral("ComboBox11"),
+                                 QStringLiteral("ComboBox12"), QStringLiteral("ComboBox13")};
+        if (adc.contains(name))
             return;
-        const bool metran = name == u"ComboBox24" || name == u"ComboBox25" || name == u"ComboBox26";
-        QCOMPARE(box->currentIndex(), metran ? 0 : -1);
-        QCOMPARE(box->currentText(), metran ? box->itemText(0) : QString());
+        const QHash<QString, QPair<int, QString>> shownAtStartUp = {
+            {QStringLiteral("ComboBox14"), {4, QStringLiteral("19200")}},
+            {QStringLiteral("ComboBox15"), {1, QStringLiteral("  1")}},
+            {QStringLiteral("ComboBox16"), {0, QStringLiteral("0 1 2 3")}},
+            {QStringLiteral("ComboBox17"), {14, QStringLiteral("15")}},
+            {QStringLiteral("ComboBox18"), {5, QStringLiteral("6")}},
+            {QStringLiteral("ComboBox19"), {11, QStringLiteral("2011")}},
+            {QStringLiteral("ComboBox20"), {-1, QStringLiteral("0")}},
+            {QStringLiteral("ComboBox21"), {-1, QStringLiteral("0")}},
+            {QStringLiteral("ComboBox22"), {1, QStringLiteral("  1")}},
+            {QStringLiteral("ComboBox23"), {3, QStringLiteral("  3")}},
+            {QStringLiteral("ComboBox24"), {0, QStringLiteral("Обычное")}},
+            {QStringLiteral("ComboBox25"), {0, QStringLiteral("У2")}},
+            {QStringLiteral("ComboBox26"), {0, QStringLiteral("Общепромышленное")}},
+        };
+        const QPair<int, QString> shown = shownAtStartUp.value(name, {-1, QString()});
+        QCOMPARE(box->currentIndex(), shown.first);
+        QCOMPARE(box->currentText(), shown.second);
     }
 
     void aListIsEmptiedBeforeItIsFilled()
@@ -374,7 +388,7 @@ private Q_SLOTS:
 
     void hintTableCoversTheWindowExactly()
     {
-        QCOMPARE(hintTable().size(), size_t(168));
+        QCOMPARE(hintTable().size(), size_t(169));
         QSet<QString> names;
         QStringList missing;
         for (const Hint& hint : hintTable()) {

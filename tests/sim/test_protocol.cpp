@@ -159,6 +159,15 @@ TEST(SimProtocol, ReplyDelayAndHeadRead)
     ASSERT_FALSE(master.arrivals().empty());
     EXPECT_GE(master.arrivals().front() - sent, 150ms);
     ASSERT_EQ(sim.control("set 1050 0"), "ok");
+    {
+        RunningSim delayed({"--noise", "0", "--device", "address=1,baud=19200,dely=120"});
+        EXPECT_EQ(delayed.control("get 1050"), "ok 120");
+        RawMaster late(delayed.pty());
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(toHex(late.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
+        ASSERT_FALSE(late.arrivals().empty());
+        EXPECT_GE(late.arrivals().front() - asked, 120ms);
+    }
 
     // The head reload: the device goes silent, then its polynomial is the
     // head's again (A0 was changed in the working copy).

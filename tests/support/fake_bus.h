@@ -5,7 +5,7 @@
 // in the order they happened.
 //
 // Events read as text: "r100" / "w400" (wait channel and ms), "R 1280x27"
-// (read start x count), "W 1280x3 0003 0010 0020 | label" (write with the
+// (read start x count), "P 256x11" (a probe read), "W 1280x3 0003 0010 0020 | label" (write with the
 // words sent), "events" (pending UI events processed), "busy <text>", "hide".
 
 #include "device/busy_display.h"
@@ -51,6 +51,14 @@ public:
         for (unsigned i = 0; i < count; ++i)
             // A failed read leaves rubbish in the buffer; nothing may store it.
             values[i] = ((status & 0x7FFF) != 0 || code != 0) ? 0xEEEE : image[(start + i) & 0xFFFF];
+        return status;
+    }
+
+    // Recorded as "P 256x11"; answered as a read.
+    ExchangeStatus ProbeRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override
+    {
+        const ExchangeStatus status = ReadRegisters(start, count, values, exception);
+        events.back()[0] = 'P';
         return status;
     }
 

@@ -1,11 +1,14 @@
 // The whole window against kvesim on a pseudo-terminal, started with COM1
-// mapped to the simulator: the measured value read end to end, and the link
-// bar's device buttons.
+// mapped to the simulator: the measured value read end to end, the link
+// bar's device buttons, and the exchange parameters page moving the device
+// to another link with the PC following it.
 #include "app/form1.h"
+#include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/trend_chart.h"
 #include "support/kvesim_process.h"
 #include "support/scripted_dialogs.h"
+#include "ui_exchange_page.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
 
@@ -46,6 +49,19 @@ private:
     }
 
     QStringList boxes() const { return m_dialogs.texts(); }
+
+    Ui::ExchangePage& exchange() { return m_form->pages().exchange->ui(); }
+    // 115200 baud, even parity, address 5 chosen on the exchange page.
+    void chooseNewLink(const QString& delay = QStringLiteral("0"))
+    {
+        form().ui().PageControl1->setCurrentIndex(kPageExchange);
+        exchange().ComboBox14->setCurrentIndex(7);
+        exchange().CheckBox19->setChecked(true);
+        exchange().CheckBox20->setChecked(true);
+        exchange().ComboBox15->setCurrentIndex(5);
+        exchange().Edit86->setText(delay);
+    }
+    std::string deviceLink() { return sim().control("get 1032 3"); }
 
 private Q_SLOTS:
     void init()
@@ -186,6 +202,100 @@ private Q_SLOTS:
         m_dialogs.shown.clear();
         form().ui().Button2->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+    }
+
+    void linkWriteMovesDeviceAndPc()
+    {
+        chooseNewLink();
+        exchange().Button25->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Запись параметров обмена модуля успешно осуществлена.")}));
+        QCOMPARE(deviceLink(), std::string("ok 5 10 2"));
+        QCOMPARE(sim().control("device"), std::string("ok 5@115200/even*"));
+        QCOMPARE(sim().control("get 1278 2"), std::string("ok 0 0")); // locked again, at the new link
+
+        // The link bar shows the new link.
+        QCOMPARE(form().ui().ComboBox2->currentText(), QStringLiteral("115200"));
+        QVERIFY(form().ui().CheckBox1->isChecked());
+        QVERIFY(form().ui().CheckBox2->isChecked());
+        QCOMPARE(form().ui().ComboBox3->currentIndex(), 5);
+
+        // The next read goes out to address 5, at 115200 with even parity
+        // (kvesim answers no other rate or parity).
+        form().linkSettings().useLogFile = 1;
+        form().ui().PageControl1->setCurrentIndex(kPageMeasurement);
+        m_dialogs.shown.clear();
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+        QFile log(QStringLiteral("COM.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Send: 05 03 01 00 00 0b"));
+
+        // At the old link the device no longer answers.
+        quickFailure();
+        form().ui().ComboBox2->setCurrentIndex(4);
+        form().ui().CheckBox1->setChecked(false);
+        form().ui().ComboBox3->setCurrentIndex(1);
+        m_dialogs.shown.clear();
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+    }
+
+    void linkWriteInInitModeKeepsThePcsLink()
+    {
+        control("init on");
+        chooseNewLink();
+        exchange().Button25->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Запись параметров обмена модуля успешно осуществлена."),
+                                       QStringLiteral("Прибор находится в INIT режиме. Будьте внимательны при выборе "
+                                                      "параметров обмена.")}));
+        QCOMPARE(deviceLink(), std::string("ok 5 10 2"));
+        QCOMPARE(form().linkSettings().baudIndex, uint16_t(7));
+        QCOMPARE(form().linkSettings().parity, uint16_t(0));
+        QCOMPARE(form().linkSettings().netAddress, uint16_t(1));
+        QCOMPARE(form().ui().ComboBox2->currentText(), QStringLiteral("19200"));
+        m_dialogs.shown.clear();
+        form().ui().PageControl1->setCurrentIndex(kPageMeasurement);
+        ui().Button3->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+    }
+
+    void replyDelayAsWritten()
+    {
+        chooseNewLink(QStringLiteral("abc"));
+        const std::string before = sim().control("stats");
+        exchange().Button25->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Вводимое время задержки не получается представить целым числом.")}));
+        QCOMPARE(sim().control("stats"), before);
+
+        // 300 goes out as 255; the device stays where it is.
+        exchange().ComboBox14->setCurrentIndex(4);
+        exchange().CheckBox19->setChecked(false);
+        exchange().CheckBox20->setChecked(false);
+        exchange().ComboBox15->setCurrentIndex(1);
+        exchange().Edit86->setText(QStringLiteral("300"));
+        m_dialogs.shown.clear();
+        exchange().Button25->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Запись параметров обмена модуля успешно осуществлена."));
+        QCOMPARE(sim().control("get 1050"), std::string("ok 255"));
+        QCOMPARE(exchange().Edit86->text(), QStringLiteral("255"));
+        QCOMPARE(form().linkSettings().replyDelay, uint16_t(255));
+    }
+
+    void serialNumberSplitsIntoHalves()
+    {
+        form().ui().PageControl1->setCurrentIndex(kPageExchange);
+        exchange().Button26->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение заводского номера и даты изготовления успешно осуществлено.")});
+        QCOMPARE(exchange().Edit90->text(), QStringLiteral("1"));
+        QCOMPARE(exchange().Edit91->text(), QStringLiteral("4464"));
+        QTest::mouseClick(exchange().CheckBox34, Qt::LeftButton, {}, exchange().CheckBox34->rect().center());
+        QCOMPARE(exchange().Edit100->text(), QStringLiteral("70000"));
+        QTest::mouseClick(exchange().CheckBox34, Qt::LeftButton, {}, exchange().CheckBox34->rect().center());
+        QCOMPARE(exchange().Edit90->text(), QStringLiteral("1"));
+        QCOMPARE(exchange().Edit91->text(), QStringLiteral("4464"));
     }
 };
 

@@ -1,0 +1,174 @@
+#include "view/bus_search.h"
+
+#include "device/operations.h"
+#include "view/text_tables.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kve {
+
+namespace {
+
+constexpr uint16_t kParityCodes = 3;
+
+const char* progressParityText(uint16_t parity)
+{
+    switch (parity) {
+    case 1: return "нечетный паритет";
+    case 2: return "четный паритет";
+    default: return "без паритета";
+    }
+}
+
+const char* listParityText(uint16_t parity)
+{
+    switch (parity) {
+    case 1: return "нечёт. пар.";
+    case 2: return "чет. пар.";
+    default: return "без парит.";
+    }
+}
+
+size_t ticked(const auto& flags)
+{
+    return size_t(std::count(flags.begin(), flags.end(), true));
+}
+
+} // namespace
+
+SearchSettings NormaliseSearchSettings(SearchSettings s)
+{
+    s.first = std::min(s.first, kLastSearchAddress);
+    s.last = std::min(s.last, kLastSearchAddress);
+    if (s.last < s.first)
+        std::swap(s.first, s.last);
+    if (ticked(s.parities) == 0)
+        s.parities = {true, true, true};
+    if (ticked(s.bauds) == 0) {
+        s.bauds[6 - kFirstSpeedCode] = true; // 9600
+        s.bauds[7 - kFirstSpeedCode] = true; // 19200
+    }
+    return s;
+}
+
+size_t SearchProbeCount(const SearchSettings& s)
+{
+    return ticked(s.bauds) * ticked(s.parities) * (size_t(s.last) - s.first + 1);
+}
+
+QString SearchEndMessage(SearchEnd end)
+{
+    switch (end) {
+    case SearchEnd::StoppedByUser: return QStringLiteral("Процедура поиска завершена пользователем.");
+    case SearchEnd::TooManyDevices: return QStringLiteral("Процедура поиска завершена.На линии слишком много приборов.");
+    case SearchEnd::Completed: break;
+    }
+    return QStringLiteral("Процедура поиска завершена.");
+}
+
+QString SearchProgressText(const SearchProbe& probe)
+{
+    return QStringLiteral("Проверяется скорость %1 %2 номер прибора %3")
+        .arg(QLatin1String(BaudRateText(probe.baudIndex)), QString::fromUtf8(progressParityText(probe.parity)))
+        .arg(probe.address);
+}
+
+QString FoundDeviceText(const FoundDevice& device)
+{
+    return QStringLiteral("Скорость %1 %2 Сет. номер %3")
+        .arg(QLatin1String(BaudRateText(device.baudIndex)), QString::fromUtf8(listParityText(device.parity)))
+        .arg(device.address);
+}
+
+QStringList FoundListLines(const FoundList& found)
+{
+    QStringList lines;
+    for (const FoundDevice& device : found) {
+        if (device.baudIndex == 0)
+            break;
+        lines << FoundDeviceText(device);
+    }
+    return lines;
+}
+
+std::string FoundDeviceCsv(const FoundDevice& device)
+{
+    return std::string(BaudRateText(device.baudIndex)) + ',' + ParityName(device.parity) + ','
+        + std::to_string(device.address);
+}
+
+BusSearch::BusSearch(DeviceContext& device, LinkSettings& link, LinkControl& linkControl, SearchHost& host)
+    : m_device(device), m_link(link), m_linkControl(linkControl), m_host(host)
+{
+}
+
+SearchEnd BusSearch::Run(const SearchSettings& raw, SearchMode mode, FoundList& found, size_t& count)
+{
+    const SearchSettings settings = NormaliseSearchSettings(raw);
+    m_savedAddress = m_link.netAddress;
+    m_savedParity = m_link.parity;
+    m_savedBaud = m_link.baudIndex;
+    m_portFailureShown = false;
+    found = {};
+    count = 0;
+
+    SearchProbe progress;
+    progress.total = SearchProbeCount(settings);
+    for (uint16_t baud = kFirstSpeedCode; baud <= kLastSpeedCode; ++baud) {
+        if (!settings.bauds[baud - kFirstSpeedCode])
+            continue;
+        for (uint16_t address = settings.first;;) {
+            for (uint16_t parity = 0; parity < kParityCodes; ++parity) {
+                if (settings.parities[parity]) {
+                    ++progress.number;
+                    progress.baudIndex = baud;
+                    progress.parity = parity;
+                    progress.address = address;
+                    progress.found = count;
+                    m_link.baudIndex = baud;
+                    m_link.parity = parity;
+                    m_link.netAddress = address;
+                    if (!m_linkControl.ReopenPort(!m_portFailureShown))
+                        m_portFailureShown = true;
+                    m_host.ShowProbe(progress);
+                    if (probe(mode)) {
+                        found[count++] = FoundDevice{baud, address, parity};
+                        m_host.ShowFound(found, count);
+                        if (count >= kFoundListSize)
+                            return SearchEnd::TooManyDevices;
+                    }
+                }
+                m_host.ProcessEvents();
+                if (m_host.StopRequested())
+                    return SearchEnd::StoppedByUser;
+            }
+            ++address;
+            if (address > settings.last)
+                break;
+            m_host.ProcessEvents();
+        }
+    }
+    return SearchEnd::Completed;
+}
+
+bool BusSearch::probe(SearchMode mode)
+{
+    uint16_t exception = 0;
+    const ExchangeStatus status = mode == SearchMode::Fast
+                                      ? ProbeMeasurement(m_device, exception)
+                                      : ReadMeasurement(m_device, MeasurementBlock::Live, exception);
+    // An answer that needed a retry does not count: a device is listed only
+    // where it answers cleanly the first time.
+    return status == 0 && exception == 0;
+}
+
+void BusSearch::RestoreLink()
+{
+    m_link.netAddress = m_savedAddress;
+    m_link.parity = m_savedParity;
+    m_link.baudIndex = m_savedBaud;
+    m_linkControl.ReopenPort(true);
+}
+
+} // namespace kve

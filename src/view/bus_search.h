@@ -1,0 +1,152 @@
+#pragma once
+
+// The bus search: which combinations of baud rate, parity and address it
+// tries, in which order, what counts as a device found, and the texts of its
+// progress, its list and its end. The search page and kvectl scan both drive
+// BusSearch; only the progress display and the stop differ.
+
+#include "device/device_context.h"
+#include "link/link_settings.h"
+#include "view/link_control.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kve {
+
+// A device found: the link it answered on. A baud-rate index of 0 marks an
+// empty entry of the list.
+struct FoundDevice
+{
+    uint16_t baudIndex = 0; // 3..10
+    uint16_t address = 0;
+    uint16_t parity = 0; // 0 none, 1 odd, 2 even
+
+    bool operator==(const FoundDevice&) const = default;
+};
+
+// The list is filled from the front; a 33rd device ends the search.
+inline constexpr size_t kFoundListSize = 33;
+using FoundList = std::array<FoundDevice, kFoundListSize>;
+
+inline constexpr uint16_t kLastSearchAddress = 247;
+
+// What the search tries (the search page's boxes and address lists, kept in
+// the settings profile; these are the values of a new profile).
+struct SearchSettings
+{
+    // 1200 … 115200, by speed code - 3.
+    std::array<bool, 8> bauds{false, false, false, true, true, false, false, false};
+    // None, odd, even, by parity code.
+    std::array<bool, 3> parities{true, true, true};
+    uint16_t first = 1;
+    uint16_t last = 3;
+
+    bool operator==(const SearchSettings&) const = default;
+};
+
+// As the search takes them: addresses above 247 (no device can have one)
+// become 247, a last address below the first swaps the two, no parity ticked
+// means all three and no rate ticked means 9600 and 19200.
+SearchSettings NormaliseSearchSettings(SearchSettings settings);
+
+// The number of probes the settings ask for.
+size_t SearchProbeCount(const SearchSettings& settings);
+
+enum class SearchMode
+{
+    // Each combination read as any measurement read is, with the link's
+    // attempts, pauses and time-outs.
+    Standard,
+    // Each combination asked once, an answer awaited only as long as the
+    // longest reply delay allows (RegisterTransport::ProbeRegisters).
+    Fast,
+};
+
+enum class SearchEnd
+{
+    Completed,
+    StoppedByUser,
+    TooManyDevices, // the 33rd device
+};
+
+// "Процедура поиска завершена." and the other two, shown under "Ход поиска".
+QString SearchEndMessage(SearchEnd end);
+inline const QString kSearchEndTitle = QStringLiteral("Ход поиска");
+
+// The combination being tried, and how far the search has come.
+struct SearchProbe
+{
+    uint16_t baudIndex = 0;
+    uint16_t parity = 0;
+    uint16_t address = 0;
+    size_t number = 0; // 1 for the first probe
+    size_t total = 0;
+    size_t found = 0;  // before this probe
+};
+
+// "Проверяется скорость 19200 без паритета номер прибора 5"
+QString SearchProgressText(const SearchProbe& probe);
+// "Скорость 19200 без парит. Сет. номер 1"
+QString FoundDeviceText(const FoundDevice& device);
+// One line per entry from the first while its baud-rate index is not 0.
+QStringList FoundListLines(const FoundList& found);
+// "19200,none,1": the CSV line of kvectl scan and of the saved list.
+std::string FoundDeviceCsv(const FoundDevice& device);
+inline constexpr const char* kFoundCsvHeader = "baud,parity,address";
+
+// What the search needs around it: somewhere to show its progress and the
+// devices it finds, and a way to be stopped.
+class SearchHost
+{
+public:
+    virtual ~SearchHost() = default;
+    // Before each probe.
+    virtual void ShowProbe(const SearchProbe& probe) = 0;
+    // A device has just been added to the list, as entry count - 1.
+    virtual void ShowFound(const FoundList& found, size_t count) = 0;
+    // Lets pending events run (the stop button among them).
+    virtual void ProcessEvents() {}
+    // After each combination, events having run: whether to stop now.
+    virtual bool StopRequested() = 0;
+};
+
+// Tries every combination of the ticked rates and parities and the address
+// range: rate outermost, then address, then parity. A device counts as found
+// when the live measurement block comes back clean at the first attempt
+// (status exactly 0, no exception). Each combination is put into the link
+// settings and the port reopened with it; a port that cannot be opened is
+// reported once per search, not at every probe, and the probes on it simply
+// find nothing.
+class BusSearch
+{
+public:
+    BusSearch(DeviceContext& device, LinkSettings& link, LinkControl& linkControl, SearchHost& host);
+
+    // Empties found and fills it from the front; count is the number found.
+    // The link settings keep the last combination tried: RestoreLink puts
+    // back the link of the moment Run began.
+    SearchEnd Run(const SearchSettings& settings, SearchMode mode, FoundList& found, size_t& count);
+    // The address, parity and rate saved by Run, and the port reopened with
+    // them (a failure reported).
+    void RestoreLink();
+
+private:
+    bool probe(SearchMode mode);
+
+    DeviceContext& m_device;
+    LinkSettings& m_link;
+    LinkControl& m_linkControl;
+    SearchHost& m_host;
+    uint16_t m_savedAddress = 1;
+    uint16_t m_savedParity = 0;
+    uint16_t m_savedBaud = 7;
+    bool m_portFailureShown = false;
+};
+
+} // namespace kve

@@ -1,0 +1,335 @@
+// The exchange parameters page on its own, over a fake device: the link write
+// with the PC following the device (and not in INIT mode), the reads, the
+// parity boxes, the serial number's two views and the byte gaps.
+#include "device/guard_words.h"
+#include "pages/busy_panel.h"
+#include "pages/exchange_page.h"
+#include "pages/page_services.h"
+#include "view/poll_control.h"
+#include "support/fake_bus.h"
+#include "support/scripted_dialogs.h"
+#include "ui_exchange_page.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace kve;
+
+namespace {
+
+// The window's side of a link change, recorded among the bus's events so
+// their order shows.
+class RecordingLinkControl final : public LinkControl
+{
+public:
+    explicit RecordingLinkControl(test::Events& events) : m_events(events) {}
+    bool ReopenPort(bool report) override
+    {
+        m_events.push_back(report ? "reopen" : "reopen quietly");
+        return true;
+    }
+    void ShowLinkRow() override { m_events.push_back("link row"); }
+
+private:
+    test::Events& m_events;
+};
+
+constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x006E, 0};
+
+const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100",
+                              "w100", "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
+const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
+
+test::Events operator+(test::Events a, const test::Events& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+class ExchangePageTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<test::FakeBus> m_bus;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
+    LinkSettings m_link;
+    test::ScriptedDialogs m_dialogs;
+    ReadMarks m_marks;
+    std::unique_ptr<RecordingLinkControl> m_linkControl;
+    std::unique_ptr<PageServices> m_services;
+    std::unique_ptr<ExchangePage> m_page;
+
+    ExchangePage& page() { return *m_page; }
+    Ui::ExchangePage& ui() { return m_page->ui(); }
+    QStringList boxes() const { return m_dialogs.texts(); }
+    bool panelHidden() { return m_page->findChild<BusyPanel*>(QStringLiteral("Panel46"))->isHidden(); }
+
+    // The device confirms its identity.
+    void identify()
+    {
+        const auto words = ExpectedIdentity(kDefaultGuard);
+        m_bus->set(1152, {words[0], words[1], words[2]});
+    }
+
+    // 115200, even parity, address 5 chosen on the page.
+    void chooseNewLink()
+    {
+        ui().ComboBox14->setCurrentIndex(7);
+        ui().CheckBox19->setChecked(true);
+        ui().CheckBox20->setChecked(true);
+        ui().ComboBox15->setCurrentIndex(5);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_bus = std::make_unique<test::FakeBus>();
+        m_params = DeviceParams{};
+        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
+        m_link = LinkSettings{};
+        m_link.netAddress = 9;
+        m_link.replyDelay = 12;
+        m_dialogs = test::ScriptedDialogs{};
+        m_marks = ReadMarks{};
+        m_linkControl = std::make_unique<RecordingLinkControl>(m_bus->events);
+        m_services = std::make_unique<PageServices>(PageServices{
+            *m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1, {}, m_linkControl.get()});
+        struct NoPoll : PollControl {
+            bool CyclicPollActive() const override { return false; }
+            void StopCyclicPoll() override {}
+        };
+        static NoPoll poll;
+        m_page = std::make_unique<ExchangePage>(*m_services, poll, nullptr);
+        page().TakeLinkSettings();
+        page().ShowExchangePage();
+        identify();
+    }
+
+    void cleanup() { m_page.reset(); }
+
+    void startUpShowsTheLinksAddressAndDelay()
+    {
+        QCOMPARE(ui().ComboBox15->currentIndex(), 9);
+        QCOMPARE(ui().Edit86->text(), QStringLiteral("12"));
+        QVERIFY(!ui().CheckBox34->isChecked());
+        QVERIFY(ui().Edit100->isHidden());
+        QVERIFY(!ui().Edit90->isHidden());
+        QVERIFY(panelHidden());
+    }
+
+    void linkWriteMovesThePcToTheDevice()
+    {
+        chooseNewLink();
+        ui().Edit86->setText(QStringLiteral("300"));
+        ui().ComboBox16->setCurrentIndex(-1);
+        ui().Button25->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Запись параметров обмена модуля успешно осуществлена.")}));
+        const test::Events expected =
+            test::Events{"R 1048x1", "r100", "R 1152x3"} + kUnlock
+            + test::Events{"w400", "W 1302x1 0000 | Запись fltype", "w400", "W 1050x1 00FF | Запись DELY", "w300",
+                           "W 1032x3 0005 000A 0002 | Запись Net_num_new, ser_spd_new, ser_parity_new.",
+                           "link row", "reopen"}
+            + kLock;
+        QCOMPARE(m_bus->events, expected);
+        QCOMPARE(m_link.baudIndex, uint16_t(10));
+        QCOMPARE(m_link.parity, uint16_t(2));
+        QCOMPARE(m_link.netAddress, uint16_t(5));
+        QCOMPARE(m_link.replyDelay, uint16_t(255));
+        QCOMPARE(ui().Edit86->text(), QStringLiteral("255"));
+        QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 115200 ,четный паритет "));
+        QVERIFY(panelHidden());
+    }
+
+    void linkWriteInInitModeKeepsThePcsLink()
+    {
+        m_bus->set(1048, {1});
+        chooseNewLink();
+        ui().Button25->click();
+        QVERIFY(std::find(m_bus->events.begin(), m_bus->events.end(), "reopen") == m_bus->events.end());
+        QCOMPARE(m_bus->events[m_bus->events.size() - 4],
+                 std::string("W 1032x3 0005 000A 0002 | Запись Net_num_new, ser_spd_new, ser_parity_new."));
+        QCOMPARE(m_link.baudIndex, uint16_t(7));
+        QCOMPARE(m_link.netAddress, uint16_t(9));
+        QCOMPARE(boxes().mid(1), (QStringList{QStringLiteral("Запись параметров обмена модуля успешно осуществлена."),
+                                              QStringLiteral("Прибор находится в INIT режиме. Будьте внимательны при "
+                                                             "выборе параметров обмена.")}));
+        QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("Предупреждение."));
+        QCOMPARE(m_dialogs.shown.last().icon, DialogIcon::Information);
+    }
+
+    void linkWriteThatStopsEarly_data()
+    {
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("identityAnswer");
+        QTest::addColumn<int>("failingTransaction"); // -1: none
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("transactions");
+        const QString overwrite = QStringLiteral("Данные конфигурации будут переписаны?.");
+        QTest::addRow("delay abc: nothing sent")
+            << "abc" << 5 << true << -1
+            << QStringList{overwrite, QStringLiteral("Вводимое время задержки не получается представить целым числом.")}
+            << 0;
+        QTest::addRow("address 0: nothing sent")
+            << "0" << 0 << true << -1
+            << QStringList{overwrite, QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 "
+                                                     "он перестанет отвечать.")}
+            << 0;
+        QTest::addRow("INIT flag unread") << "0" << 5 << true << 0 << QStringList{overwrite, QStringLiteral("Ответа не было.")}
+                                          << 1;
+        QTest::addRow("identity refused")
+            << "0" << 5 << false << 1 << QStringList{overwrite, QStringLiteral("При проверке возможности смены параметров не "
+                                                                              "удалось получить подтверждение что мы обращаемся к "
+                                                                              "прибору КВЕ 10/20 MB/Варнек100.  Продолжить все равно?")}
+            << 2;
+        QTest::addRow("link group refused: no follow, no lock")
+            << "0" << 5 << true << 6 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 7;
+    }
+
+    void linkWriteThatStopsEarly()
+    {
+        QFETCH(QString, delay);
+        QFETCH(int, address);
+        QFETCH(bool, identityAnswer);
+        QFETCH(int, failingTransaction);
+        QFETCH(QStringList, shown);
+        QFETCH(int, transactions);
+        chooseNewLink();
+        ui().ComboBox15->setCurrentIndex(address);
+        ui().Edit86->setText(delay);
+        if (failingTransaction >= 0)
+            m_bus->outcomes[failingTransaction] = kSilentDevice;
+        m_dialogs.answers = {true, identityAnswer};
+        ui().Button25->click();
+        QCOMPARE(boxes(), shown);
+        const auto count = std::count_if(m_bus->events.begin(), m_bus->events.end(),
+                                         [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; });
+        QCOMPARE(int(count), transactions);
+        QCOMPARE(m_link.netAddress, uint16_t(9));
+        QVERIFY(panelHidden());
+    }
+
+    void readAllShowsTheDevice()
+    {
+        m_bus->set(1024, {20, 1, 4464, 3, 17, 15, 6, 24, 7, 8, 1, 0, 1});
+        m_bus->set(1050, {40});
+        ui().Button32->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение всех параметров закладки успешно осуществлено.")});
+        QCOMPARE(m_bus->events, (test::Events{"r100", "R 1032x5", "R 1050x1", "r100", "R 1025x2", "r100", "R 1029x3",
+                                              "r100", "R 1027x2", "r100", "r100", "R 1036x1", "r100", "R 1024x1"}));
+        QCOMPARE(ui().ComboBox14->currentText(), QStringLiteral("38400"));
+        QVERIFY(ui().CheckBox19->isChecked());
+        QVERIFY(!ui().CheckBox20->isChecked());
+        QCOMPARE(ui().ComboBox15->currentIndex(), 7);
+        QCOMPARE(ui().Edit86->text(), QStringLiteral("40"));
+        QCOMPARE(m_link.replyDelay, uint16_t(40));
+        QCOMPARE(ui().Edit87->text(), QStringLiteral("20"));
+        QCOMPARE(ui().Edit88->text(), QStringLiteral("17"));
+        QCOMPARE(ui().Edit89->text(), QStringLiteral("3"));
+        QCOMPARE(ui().Edit90->text(), QStringLiteral("1"));
+        QCOMPARE(ui().Edit91->text(), QStringLiteral("4464"));
+        QCOMPARE(ui().Panel53->text(), QStringLiteral("15") + QString(16, u' ') + QStringLiteral("6") + QString(18, u' ')
+                                           + QStringLiteral("2024"));
+        QVERIFY(!m_marks.exchangePageUnread);
+        QVERIFY(m_marks.configReadMark);
+        QVERIFY(panelHidden());
+    }
+
+    void failedModelReadIsReportedAndTheReadStillSucceeds()
+    {
+        m_bus->outcomes[3] = kSilentDevice; // serial, date, versions, then the model
+        ui().Button28->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Ответа не было."),
+                                       QStringLiteral("Чтение кода модели и версий ПО успешно осуществлено.")}));
+        QVERIFY(m_marks.configReadMark);
+    }
+
+    void parityBoxesStayConsistent()
+    {
+        m_params.exchangeToWrite.ser_spd_new = 7;
+        page().ShowExchangePage();
+        QTest::mouseClick(ui().CheckBox20, Qt::LeftButton, {}, ui().CheckBox20->rect().center());
+        QVERIFY(!ui().CheckBox19->isChecked());
+        QVERIFY(!ui().CheckBox20->isChecked());
+        QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 19200 ,без паритета "));
+        QTest::mouseClick(ui().CheckBox19, Qt::LeftButton, {}, ui().CheckBox19->rect().center());
+        QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 19200 ,нечетный паритет "));
+        QCOMPARE(m_params.exchangeToWrite.ser_parity_new, uint16_t(1));
+    }
+
+    void serialNumberInBothViews()
+    {
+        m_params.exchangeToWrite.fack_num_new_hi = 1;
+        m_params.exchangeToWrite.fack_num_new_lo = 4464;
+        page().ShowExchangePage();
+        QTest::mouseClick(ui().CheckBox34, Qt::LeftButton, {}, ui().CheckBox34->rect().center());
+        QCOMPARE(ui().Edit100->text(), QStringLiteral("70000"));
+        QVERIFY(!ui().Edit100->isHidden());
+        QVERIFY(ui().Edit90->isHidden());
+        ui().Edit100->setText(QStringLiteral("70001"));
+        QTest::mouseClick(ui().CheckBox34, Qt::LeftButton, {}, ui().CheckBox34->rect().center());
+        QCOMPARE(ui().Edit90->text(), QStringLiteral("1"));
+        QCOMPARE(ui().Edit91->text(), QStringLiteral("4465"));
+        QVERIFY(ui().Edit100->isHidden());
+    }
+
+    void byteGaps()
+    {
+        ui().ComboBox20->setEditText(QStringLiteral("50"));
+        ui().Button31->click();
+        QCOMPARE(m_link.timeGapDev, uint16_t(50));
+        const test::Events expected = test::Events{"r100", "R 1152x3"} + kUnlock
+            + test::Events{"w400", "W 1051x1 0032 | Записать TimeGapDev. "} + kLock;
+        QCOMPARE(m_bus->events, expected);
+        QCOMPARE(boxes().last(), QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
+
+        ui().ComboBox20->setEditText(QStringLiteral("abc"));
+        ui().ComboBox21->setEditText(QStringLiteral("10"));
+        page().GatherByteGaps();
+        QCOMPARE(m_link.timeGapDev, uint16_t(0));
+        QCOMPARE(m_link.timeGapPrg, uint16_t(10));
+        QCOMPARE(ui().ComboBox20->currentText(), QStringLiteral("0"));
+
+        m_bus->set(1051, {100});
+        ui().Button30->click();
+        QCOMPARE(ui().ComboBox20->currentText(), QStringLiteral("100"));
+        QCOMPARE(m_link.timeGapDev, uint16_t(100));
+    }
+
+    // The hidden write-all sends everything, then locks the device at its new link.
+    void writeAllLocksAtTheNewLink()
+    {
+        m_params.exchangeToWrite.fack_num_new_lo = 4464;
+        m_params.exchangeToWrite.day_new = 1;
+        m_params.exchangeToWrite.month_new = 1;
+        page().ShowExchangePage();
+        chooseNewLink();
+        ui().Button33->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
+                                       QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто "
+                                                      "запишите новые?."),
+                                       QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Запись всех параметров закладки успешно осуществлена.")}));
+        const test::Events& e = m_bus->events;
+        const auto at = [&e](const std::string& prefix) {
+            return std::find_if(e.begin(), e.end(), [&prefix](const std::string& s) { return s.rfind(prefix, 0) == 0; })
+                - e.begin();
+        };
+        QVERIFY(at("W 1025x2 0000 1170") < at("W 1027x2"));
+        QVERIFY(at("W 1027x2") < at("W 1024x1"));
+        QVERIFY(at("W 1024x1") < at("W 1036x1"));
+        QVERIFY(at("W 1036x1") < at("W 1032x3 0005 000A 0002"));
+        QVERIFY(at("W 1032x3") < at("reopen"));
+        QVERIFY(at("reopen") < at("W 1278x2 0000 0000"));
+        QCOMPARE(m_link.netAddress, uint16_t(5));
+        QVERIFY(panelHidden());
+    }
+};
+
+QTEST_MAIN(ExchangePageTest)
+#include "exchange_page_test.moc"

@@ -1,0 +1,203 @@
+// The search page on its own, over a fake line: a search from the start
+// button to its end message, the stop and a second start pressed during a
+// probe, the settings as gathered, taking a found device, and the saved list.
+#include "pages/page_services.h"
+#include "view/poll_control.h"
+#include "pages/search_page.h"
+#include "support/fake_line.h"
+#include "support/scripted_dialogs.h"
+#include "ui_search_page.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kve;
+
+namespace {
+
+class CountingPoll final : public PollControl
+{
+public:
+    int stops = 0;
+    bool CyclicPollActive() const override { return false; }
+    void StopCyclicPoll() override { ++stops; }
+};
+
+} // namespace
+
+class SearchPageTest : public QObject
+{
+    Q_OBJECT
+private:
+    LinkSettings m_link;
+    std::unique_ptr<test::FakeLine> m_line;
+    DeviceParams m_params;
+    std::unique_ptr<DeviceContext> m_device;
+    test::ScriptedDialogs m_dialogs;
+    ReadMarks m_marks;
+    CountingPoll m_poll;
+    std::unique_ptr<PageServices> m_services;
+    std::unique_ptr<SearchPage> m_page;
+
+    SearchPage& page() { return *m_page; }
+    Ui::SearchPage& ui() { return m_page->ui(); }
+
+    // 19200 and 38400, all parities, addresses 0..10: the two devices of the
+    // end-to-end check.
+    void tickTwoRates()
+    {
+        for (QCheckBox* box : {ui().CheckBox23, ui().CheckBox24, ui().CheckBox25, ui().CheckBox26, ui().CheckBox29,
+                               ui().CheckBox30})
+            box->setChecked(false);
+        for (QCheckBox* box : {ui().CheckBox27, ui().CheckBox28, ui().CheckBox31, ui().CheckBox32, ui().CheckBox33})
+            box->setChecked(true);
+        ui().ComboBox22->setCurrentIndex(0);
+        ui().ComboBox23->setCurrentIndex(10);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_link = LinkSettings{};
+        m_link.baudIndex = 6;
+        m_link.parity = 2;
+        m_link.netAddress = 3;
+        m_line = std::make_unique<test::FakeLine>(m_link);
+        m_line->devices[{7, 0, 1}] = {0, 0};
+        m_line->devices[{8, 1, 7}] = {0, 0};
+        m_params = DeviceParams{};
+        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_line, *m_line, m_params, kDefaultGuard});
+        m_dialogs = test::ScriptedDialogs{};
+        m_poll.stops = 0;
+        m_services = std::make_unique<PageServices>(PageServices{
+            *m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1, {}, m_line.get()});
+        m_page = std::make_unique<SearchPage>(*m_services, m_poll, nullptr);
+        page().ClearFoundList();
+        page().show();
+    }
+
+    void cleanup() { m_page.reset(); }
+
+    void searchListsTheDevicesAndPutsTheLinkBack()
+    {
+        tickTwoRates();
+        QSignalSpy locked(m_page.get(), &SearchPage::controlsLocked);
+        ui().Button41->click();
+        QCOMPARE(m_line->transactions().size(), size_t(2 * 3 * 11));
+        QCOMPARE(m_line->transactions().front(), std::string("R 256x11 7/0/0"));
+        QCOMPARE(ui().ListBox1->count(), 2);
+        QCOMPARE(ui().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200 без парит. Сет. номер 1"));
+        QCOMPARE(ui().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400 нечёт. пар. Сет. номер 7"));
+        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Процедура поиска завершена.")});
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ход поиска"));
+        QCOMPARE(m_dialogs.shown[0].icon, DialogIcon::Information);
+        QCOMPARE(m_link.baudIndex, uint16_t(6));
+        QCOMPARE(m_link.parity, uint16_t(2));
+        QCOMPARE(m_link.netAddress, uint16_t(3));
+        QCOMPARE(m_line->events.back(), std::string("reopen"));
+        QVERIFY(ui().Panel38->text().isEmpty());
+        QCOMPARE(locked.size(), 2);
+        QCOMPARE(locked[0][0].toBool(), true);
+        QCOMPARE(locked[1][0].toBool(), false);
+        QCOMPARE(m_poll.stops, 1);
+        QVERIFY(!page().searchRunning());
+    }
+
+    void fastSearchProbesOnce()
+    {
+        tickTwoRates();
+        ui().CheckBoxFastSearch->setChecked(true);
+        ui().Button41->click();
+        QCOMPARE(m_line->transactions().front(), std::string("P 256x11 7/0/0"));
+        QCOMPARE(ui().ListBox1->count(), 2);
+    }
+
+    // Both buttons are pressed while a probe is under way: the second start
+    // does nothing and the stop ends the search after that probe.
+    void stopAndSecondStartDuringAProbe()
+    {
+        tickTwoRates();
+        m_line->duringReopen = [this](size_t n) {
+            if (n == 4) {
+                QCOMPARE(ui().Panel38->text(), QStringLiteral("Проверяется скорость 19200 четный паритет номер прибора 0"));
+                ui().Button41->click();
+                ui().Button42->click();
+            }
+        };
+        ui().Button41->click();
+        QCOMPARE(m_line->transactions().size(), size_t(4));
+        QCOMPARE(ui().ListBox1->count(), 1);
+        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Процедура поиска завершена пользователем.")});
+        QCOMPARE(m_link.baudIndex, uint16_t(6));
+    }
+
+    void settingsAsGathered()
+    {
+        for (QCheckBox* box : ui().groupSearchSpeeds->findChildren<QCheckBox*>())
+            box->setChecked(false);
+        for (QCheckBox* box : {ui().CheckBox31, ui().CheckBox32, ui().CheckBox33})
+            box->setChecked(false);
+        ui().ComboBox22->setCurrentIndex(10);
+        ui().ComboBox23->setCurrentIndex(5);
+        page().GatherSearchSettings();
+        const SearchSettings& s = page().searchSettings();
+        QCOMPARE(s.first, uint16_t(5));
+        QCOMPARE(s.last, uint16_t(10));
+        QVERIFY(s.bauds[3] && s.bauds[4]);
+        QVERIFY(s.parities[0] && s.parities[1] && s.parities[2]);
+        QVERIFY(!ui().CheckBox26->isChecked()); // the boxes themselves stay as they are
+    }
+
+    void takingAFoundDevice()
+    {
+        tickTwoRates();
+        ui().Button41->click();
+        QSignalSpy taken(m_page.get(), &SearchPage::deviceTaken);
+        m_line->events.clear();
+        const QRect row = ui().ListBox1->visualItemRect(ui().ListBox1->item(1));
+        QTest::mouseClick(ui().ListBox1->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(m_link.baudIndex, uint16_t(8));
+        QCOMPARE(m_link.parity, uint16_t(1));
+        QCOMPARE(m_link.netAddress, uint16_t(7));
+        QCOMPARE(m_line->events, (std::vector<std::string>{"reopen", "link row"}));
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken[0][0].value<uint16_t>(), uint16_t(7));
+    }
+
+    void foundListSavedAsCsv()
+    {
+        QTemporaryDir dir;
+        QAction* save = m_page->findChild<QAction*>(QStringLiteral("actionSaveFoundList"));
+        QVERIFY(save);
+        QVERIFY(!save->isEnabled()); // nothing found yet
+        QCOMPARE(save->text(), QStringLiteral("Сохранить список в файл…"));
+        tickTwoRates();
+        ui().Button41->click();
+        QVERIFY(save->isEnabled());
+        const QString path = dir.filePath(QStringLiteral("линия 1.csv"));
+        m_dialogs.fileNames = {path};
+        m_dialogs.shown.clear();
+        save->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("baud,parity,address\r\n19200,none,1\r\n38400,odd,7\r\n"));
+        QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("Результат операции"));
+
+        // Cancelled: nothing written, nothing shown.
+        m_dialogs.shown.clear();
+        save->trigger();
+        QVERIFY(m_dialogs.shown.isEmpty());
+
+        // A file that cannot be written is reported.
+        m_dialogs.fileNames = {dir.filePath(QStringLiteral("нет/такой/папки.csv"))};
+        save->trigger();
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ошибка"));
+    }
+};
+
+QTEST_MAIN(SearchPageTest)
+#include "search_page_test.moc"
