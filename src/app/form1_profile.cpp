@@ -5,10 +5,12 @@
 
 #include "pages/adc_debug_page.h"
 #include "pages/adc_page.h"
+#include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/polynomial_page.h"
 #include "pages/processing_debug_page.h"
+#include "pages/search_page.h"
 #include "pages/sensor_page.h"
 #include "pages/user_registers_page.h"
 #include "ui_form1.h"
@@ -51,6 +53,10 @@ void TForm1::applyProfile()
         {m_profile.zeroTarget, m_profile.spanTarget, m_profile.zeroCount, m_profile.spanCount});
     m_pages.sensor->setDesignChoice(
         {m_profile.designTypeIndex, m_profile.designPressureIndex, m_profile.designUnitIndex});
+    m_pages.search->setSearchSettings(SearchSettingsFromChoices(m_profile.search));
+    m_pages.search->setFastSearch(m_profile.fastSearch);
+    // The long serial view is not taken: the exchange page starts in the
+    // short view and shows what its box says.
 }
 
 // And back, before the profile is saved.
@@ -71,6 +77,9 @@ void TForm1::gatherProfile()
     m_profile.designTypeIndex = uint16_t(design.model);
     m_profile.designPressureIndex = uint16_t(design.upperLimit);
     m_profile.designUnitIndex = uint16_t(design.unit);
+    m_profile.search = SearchChoicesFromSettings(m_pages.search->searchSettings());
+    m_profile.fastSearch = m_pages.search->fastSearch();
+    m_profile.longSerial = m_pages.exchange->longSerialView() ? 1 : 0;
 }
 
 // Every page that shows a value of the profile shows it again: a menu load
@@ -85,6 +94,8 @@ void TForm1::showProfilePages()
     m_pages.polynomials->ShowPolynomials();
     m_pages.metran->ShowMetranParams();
     m_pages.userRegisters->ShowUserRegisters();
+    m_pages.search->ShowSearchSettings();
+    m_pages.exchange->ShowExchangePage();
     ShowLinkRow(); // the log switches
 }
 
@@ -121,7 +132,8 @@ void TForm1::N3Click()
         return;
     // The checking gathers first: a field that is not a value stops the save
     // with its own message, and nothing is written.
-    if (!m_pages.adc->GatherAdcSettings() || !m_pages.sensor->GatherSensorSettings())
+    if (!m_pages.adc->GatherAdcSettings() || !m_pages.sensor->GatherSensorSettings()
+        || !m_pages.exchange->GatherExchangePage())
         return;
     m_pages.sensor->GatherDesignType();
     m_pages.sensor->GatherUserText();
@@ -130,6 +142,7 @@ void TForm1::N3Click()
     m_pages.polynomials->GatherPolynomialsQuietly();
     m_pages.metran->GatherMetranParams();
     m_pages.userRegisters->GatherUserRegisters();
+    m_pages.search->GatherSearchSettings();
     SaveProfileFile(ProfileSaveName(chosen));
 }
 

@@ -454,6 +454,11 @@ void ExchangePage::CheckBox20Click()
     CheckBox19Click();
 }
 
+bool ExchangePage::longSerialView() const
+{
+    return m_ui->CheckBox34->isChecked();
+}
+
 void ExchangePage::CheckBox34Click()
 {
     Ui::ExchangePage& ui = *m_ui;

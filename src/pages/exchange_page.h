@@ -41,6 +41,8 @@ public:
     void ShowByteGaps();
     // The two byte gaps into the link settings, then shown again.
     void GatherByteGaps();
+    // The serial number shown as one long number (kept in the settings profile).
+    bool longSerialView() const;
     // A device taken from the search's list: its address is the one to write.
     void SelectNewAddress(uint16_t address);
 

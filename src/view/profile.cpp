@@ -541,6 +541,30 @@ FileResult SaveProfile(const QString& path, const DeviceParams& params, const Pr
     return first(written, SavePolynomialFile(kProfilePolynomialFile, params.polynomials));
 }
 
+SearchSettings SearchSettingsFromChoices(const SearchChoices& choices)
+{
+    SearchSettings settings;
+    for (size_t i = 0; i < settings.bauds.size(); ++i)
+        settings.bauds[i] = choices.rates[i] != 0;
+    settings.parities = {choices.parityNone != 0, choices.parityOdd != 0, choices.parityEven != 0};
+    settings.first = choices.firstAddress;
+    settings.last = choices.lastAddress;
+    return settings;
+}
+
+SearchChoices SearchChoicesFromSettings(const SearchSettings& settings)
+{
+    SearchChoices choices;
+    for (size_t i = 0; i < choices.rates.size(); ++i)
+        choices.rates[i] = settings.bauds[i] ? 1 : 0;
+    choices.parityNone = settings.parities[0] ? 1 : 0;
+    choices.parityOdd = settings.parities[1] ? 1 : 0;
+    choices.parityEven = settings.parities[2] ? 1 : 0;
+    choices.firstAddress = settings.first;
+    choices.lastAddress = settings.last;
+    return choices;
+}
+
 QString ProfileSaveName(const QString& chosen)
 {
     // A typed "a.prf" stays "a.prf", never "a.prf.prf".

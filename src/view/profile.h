@@ -7,6 +7,7 @@
 
 #include "device/device_params.h"
 #include "files/settings_file.h"
+#include "view/bus_search.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,12 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
 // page's index, visibleTab its position among the shown tabs.
 FileResult SaveProfile(const QString& path, const DeviceParams& params, const ProfileValues& values,
                        int activePage, int visibleTab);
+
+// The search page's settings and the profile's "Seach" keys: any value but 0
+// chooses, and the addresses pass as they stand (the page shows only those
+// it lists).
+SearchSettings SearchSettingsFromChoices(const SearchChoices& choices);
+SearchChoices SearchChoicesFromSettings(const SearchSettings& settings);
 
 // The name a profile saved from the menu gets: ".prf" appended when no file of
 // that name exists, unless the name already ends in it.

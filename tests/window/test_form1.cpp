@@ -129,6 +129,11 @@ private Q_SLOTS:
             form.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->click();             // measurement log
             auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
             grid->item(1, 1)->setText(QStringLiteral("1234"));
+            edit("Edit86", QStringLiteral("40"));                                          // reply delay
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox15"))->setCurrentIndex(17);  // address to write
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox23"))->click();             // search at 1200
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox23"))->setCurrentIndex(40); // last address searched
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBoxFastSearch"))->click();
 
             dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved.prf"))};
             form.ui().N2->trigger();
