@@ -8,7 +8,7 @@
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
-#include "link/posix_serial_port.h"
+#include "link/any_serial_port.h"
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/coefficient_files.h"
@@ -114,6 +114,7 @@ private:
     void connectLinkBar();
     void reportFileResult(const FileResult& result);
     void reopenPort(PortFailureReporter* reporter);
+    PortKind portKind() const;
 
     void showPortFailure(const QString& title, const QString& text) override;
     void showPortFailureReason(const QString& title, const QString& text, const QString& reason) override;
@@ -125,7 +126,7 @@ private:
     bool m_shutDownDone = false;
 
     LinkSettings m_link;
-    PosixSerialPort m_port;
+    AnySerialPort m_port; // a device or a serial device server, as ports.dat says
     PortMap m_portMap;
     std::vector<uint16_t> m_portList;    // the ports that can be opened
     std::vector<uint16_t> m_portEntries; // the port box's entries: those and the configured one

@@ -1,5 +1,7 @@
 #include "view/report_exchange.h"
 
+#include "link/network_entry.h"
+
 namespace kve {
 
 namespace {
@@ -24,6 +26,19 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     // A port that is gone also received nothing; a silent device also raises
     // the length, address, function and CRC bits, and an exception answer is
     // short: these come first.
+    // A serial device server is named with its address, and what the link
+    // knows of it: whether it could be reached at all.
+    if (isNetworkEntry(port.devicePath.toStdString())) {
+        const QString which = portText(port);
+        if (bits & kPortGone)
+            return ExchangeMessage{exchangeError, QStringLiteral("Нет соединения с сервером последовательного порта ")
+                                                      + which + u'.'
+                                                      + (port.reason.isEmpty() ? QString() : u'\n' + port.reason)};
+        if (bits & kNothingReceived)
+            return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.\nСервер последовательного порта ")
+                                                      + which
+                                                      + QStringLiteral(" на связи, но ответа прибора не передал.")};
+    }
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{exchangeError, QStringLiteral("Последовательный порт ")
