@@ -54,8 +54,8 @@ public:
         return port;
     }
 
-    // device: the serial device behind both ports, at 19200 8N1 until a client sets it.
-    explicit Ser2netProcess(const std::string& device)
+    // device: the serial device behind both ports, at `baud` 8N1 until a client sets it.
+    explicit Ser2netProcess(const std::string& device, uint32_t baud = 19200)
     {
         if (binary().empty())
             return;
@@ -73,7 +73,7 @@ public:
         const auto connection = [&](const char* name, const std::string& accepter) {
             config << "connection: &" << name << "\n"
                    << "  accepter: " << accepter << "\n"
-                   << "  connector: serialdev," << device << ",19200n81,local\n"
+                   << "  connector: serialdev," << device << "," << baud << "n81,local\n"
                    << "  options:\n"
                    << "    kickolduser: true\n"
                    << "    chardelay: false\n";

@@ -70,12 +70,11 @@ TEST(ReportExchange, PortGoneNamesThePort)
         {"server not reached, with why", 0x80EE,
          {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001"),
           QStringLiteral("узел 10.0.0.5, порт 4001 (tcp): соединение отвергнуто")},
-         u"Нет соединения с сервером последовательного порта COM5 (tcp:10.0.0.5:4001).\n"
-         u"узел 10.0.0.5, порт 4001 (tcp): соединение отвергнуто"},
+         u"Нет соединения с сервером последовательного порта COM5: узел 10.0.0.5, порт 4001 (tcp): соединение отвергнуто."},
         {"server dropped mid-read", 0x00C0, {QStringLiteral("COM6"), QStringLiteral("rfc2217:gw:4002")},
          u"Нет соединения с сервером последовательного порта COM6 (rfc2217:gw:4002)."},
         {"server connected, device silent", 0x006E, {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001")},
-         u"Ответа не было.\nСервер последовательного порта COM5 (tcp:10.0.0.5:4001) на связи, но ответа прибора не передал."},
+         u"Ответа не было. Сервер последовательного порта COM5 (tcp:10.0.0.5:4001) на связи, но ответа прибора не передал."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
