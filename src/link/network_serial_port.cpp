@@ -44,6 +44,7 @@ void tuneSocket(int fd)
     setOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, 5);
     setOption(fd, IPPROTO_TCP, TCP_KEEPCNT, 3);
     setOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, 10000);
+    setOption(fd, IPPROTO_TCP, TCP_QUICKACK, 1);
 }
 
 const char* parityName(uint8_t code)
@@ -241,6 +242,13 @@ bool NetworkSerialPort::pull()
     while (m_fd >= 0) {
         const ssize_t n = ::recv(m_fd, raw, sizeof raw, MSG_DONTWAIT);
         if (n > 0) {
+            // Acknowledge at once: a server that coalesces small writes (most
+            // do, ser2net among them) holds the rest of an answer until its
+            // first piece is acknowledged, and a delayed acknowledgement
+            // would stretch the gap inside the answer to some 40 ms, beyond
+            // the inter-character time-out. The system forgets the setting
+            // after a while, so it is renewed with every piece.
+            setOption(m_fd, IPPROTO_TCP, TCP_QUICKACK, 1);
             if (rfc2217())
                 m_telnet.take(raw, size_t(n), m_data, replies);
             else

@@ -320,6 +320,48 @@ TEST(NetworkSerialPort, RawTcpKeepsTheSerialContract)
     EXPECT_FALSE(port.isOpen());
 }
 
+// A server that writes an answer in pieces, as it takes them from its line,
+// holds each piece after the first until the one before is acknowledged
+// (Nagle). The pieces must still come within the inter-character time-out,
+// exchange after exchange.
+TEST(NetworkSerialPort, AnswerInPiecesComesWithinTheInterCharacterTimeout)
+{
+    Listener server;
+    NetworkSerialPort port;
+    ASSERT_TRUE(port.open(server.entry("tcp")));
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    std::thread device([peer] {
+        for (int i = 0; i < 30; ++i) {
+            if (readExactly(peer, 8).size() != 8)
+                return;
+            writeAll(peer, hex("01"));
+            std::this_thread::sleep_for(milliseconds(2));
+            writeAll(peer, hex("03 02"));
+            std::this_thread::sleep_for(milliseconds(2));
+            writeAll(peer, hex("00 00 B8 44"));
+        }
+    });
+    const Bytes request = hex("01 03 05 3D 00 01 15 0A");
+    int whole = 0;
+    for (int i = 0; i < 30; ++i) {
+        port.purge();
+        port.setTimeouts({24, 24, 2000});
+        port.send(request.data(), request.size());
+        uint8_t buf[16] = {};
+        const FrameEnd end{[](const uint8_t*, size_t count) {
+                               return count >= 7 ? FrameProgress::Checked : FrameProgress::Partial;
+                           },
+                           milliseconds(2)};
+        if (port.receive(buf, 9, end) == 7)
+            ++whole;
+    }
+    device.join();
+    // Held for a delayed acknowledgement, nearly every answer breaks apart;
+    // a loaded machine may stretch a pause of the device now and then.
+    EXPECT_GE(whole, 25);
+}
+
 // A server that stops (or loses its connection) ends the read with what it
 // sent before, and the port is closed: nothing spins, nothing raises SIGPIPE.
 TEST(NetworkSerialPort, ServerGoneEndsTheReadAndClosesThePort)
