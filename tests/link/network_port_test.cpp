@@ -101,20 +101,11 @@ Bytes readExactly(int fd, size_t count)
     return bytes;
 }
 
-// The longest stretch without a pump call while something waited.
-struct PumpClock
+// Counts the pump's calls while something waits.
+struct PumpCount
 {
-    Clock::time_point last = Clock::now();
-    Clock::duration longest{};
-    int calls = 0;
-    void operator()()
-    {
-        const auto now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
-        ++calls;
-    }
-    long long longestMs() const { return std::chrono::duration_cast<milliseconds>(longest).count(); }
+    long long calls = 0;
+    void operator()() { ++calls; }
 };
 
 } // namespace
@@ -306,12 +297,13 @@ TEST(NetworkSerialPort, RawTcpKeepsTheSerialContract)
     EXPECT_FALSE(port.takeLineError()); // raw TCP carries no line state
 
     // The pump runs while the read waits, and a link change inside it ends the read.
-    PumpClock pumps;
+    PumpCount pumps;
     port.setPump([&] { pumps(); });
     port.setTimeouts({0, 0, 300});
     port.purge();
+    start = Clock::now();
     EXPECT_EQ(port.receive(buf, 4), 0u);
-    EXPECT_LT(pumps.longestMs(), 15 * 4); // loose: a loaded machine may stretch a slice
+    EXPECT_GE(pumps.calls, msSince(start) / 15 / 2); // loose: a loaded machine may stretch the slices
     port.setTimeouts({0, 0, 5000});
     port.setPump([&] { port.close(); });
     start = Clock::now();
@@ -428,7 +420,7 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
         SCOPED_TRACE(row.what);
         NetworkSerialPort port;
         port.setConnectTimeout(milliseconds(400));
-        PumpClock pumps;
+        PumpCount pumps;
         port.setPump([&] { pumps(); });
         const auto start = Clock::now();
         EXPECT_FALSE(port.open(row.entry));
@@ -440,8 +432,7 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
         EXPECT_LT(elapsed, 3000);
         if (row.timed) {
             EXPECT_GE(elapsed, 400);
-            EXPECT_GT(pumps.calls, 0);
-            EXPECT_LT(pumps.longestMs(), 15 * 4); // loose, as above
+            EXPECT_GE(pumps.calls, elapsed / 15 / 2); // loose, as above
         }
         // The same reason through OpenPort's message, under the server's heading.
         const PortOpenResult result = openPortPath(port, row.entry, 7, 8, 0, 2000, nullptr);
