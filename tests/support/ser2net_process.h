@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,8 @@ public:
         const std::string logFile = m_dir + "/ser2net.log";
         m_pid = ::fork();
         if (m_pid == 0) {
+            // A test that dies leaves no server behind.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             ::dup2(log, 1);
             ::dup2(log, 2);
