@@ -2,13 +2,13 @@
 
 #include "device/device_context.h"
 #include "device/device_params.h"
+#include "link/any_serial_port.h"
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
-#include "link/posix_serial_port.h"
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/coefficient_files.h"
@@ -146,6 +146,7 @@ private:
     void connectLinkBar();
     void reportFileResult(const FileResult& result);
     void reopenPort(PortFailureReporter* reporter);
+    PortKind portKind() const;
 
     void showPortFailure(const QString& title, const QString& text) override;
     void showPortFailureReason(const QString& title, const QString& text, const QString& reason) override;
@@ -158,7 +159,7 @@ private:
     bool m_pagesBuilt = false; // start-up has completed
 
     LinkSettings m_link;
-    PosixSerialPort m_port;
+    AnySerialPort m_port; // a device or a serial device server, as ports.dat says
     PortMap m_portMap;
     std::vector<uint16_t> m_portList;    // the ports that can be opened
     std::vector<uint16_t> m_portEntries; // the port box's entries: those and the configured one

@@ -65,7 +65,7 @@ void TForm1::fillLinkBarLists()
 void TForm1::ShowLinkRow()
 {
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
-    const LinkBarState bar = kve::ShowLinkRow(m_link, m_portEntries);
+    const LinkBarState bar = kve::ShowLinkRow(m_link, m_portEntries, portKind());
     Ui::Form1& ui = *m_ui;
     if (ui.ComboBox1->count() > 0)
         ui.ComboBox1->setCurrentIndex(bar.portIndex);
@@ -98,7 +98,7 @@ void TForm1::SettingsFromLinkBar()
 
 void TForm1::ShowLinkSummary()
 {
-    m_ui->Label7->setText(kve::ShowLinkSummary(m_link));
+    m_ui->Label7->setText(kve::ShowLinkSummary(m_link, portKind()));
 }
 
 void TForm1::FillPortList()
@@ -113,6 +113,8 @@ void TForm1::FillPortList()
     for (int i = 0; i < box->count(); ++i) {
         const std::string path = m_portMap.devicePath(m_portEntries[size_t(i)]);
         QString tip = path.empty() ? QStringLiteral("не указан в ports.dat") : QString::fromStdString(path);
+        if (isNetworkEntry(path))
+            tip += QStringLiteral(" — сервер последовательного порта");
         if (i == view.absent) {
             tip += QStringLiteral(" — устройство не найдено");
             box->setItemData(i, QColor(Qt::gray), Qt::ForegroundRole);
@@ -177,6 +179,11 @@ void TForm1::Button2Click()
     const ExchangeStatus status = BlinkCommand(*m_device, exception);
     if (!readSucceeded(status, exception))
         reportExchange(status, exception);
+}
+
+PortKind TForm1::portKind() const
+{
+    return portKindOf(m_portMap.devicePath(m_link.portNumber));
 }
 
 // The port as the link settings say: 8 data bits and one stop bit always.

@@ -8,7 +8,7 @@
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
-#include "link/posix_serial_port.h"
+#include "link/any_serial_port.h"
 
 #include <chrono>
 #include <iostream>
@@ -38,7 +38,9 @@ void printHelp(std::ostream& out)
            "Numbers are decimal or hexadecimal with 0x.\n"
            "\n"
            "Options:\n"
-           "  --port PATH|COMn   serial device path, or a port number of ports.dat\n"
+           "  --port PATH|COMn   serial device path, a serial device server as\n"
+           "                     tcp:HOST:PORT or rfc2217:HOST:PORT, or a port number\n"
+           "                     of ports.dat\n"
            "                     (default: COM_SETTINGS/Number of dev.dat)\n"
            "  --baud RATE        1200 2400 4800 9600 19200 38400 57600 115200\n"
            "  --parity P         none, odd or even\n"
@@ -183,7 +185,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     identity.devicePath = QString::fromStdString(path);
 
-    PosixSerialPort port;
+    AnySerialPort port;
     const PortOpenResult opened =
         openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr);
     if (!opened) {

@@ -1,6 +1,7 @@
 #include "link/open_port.h"
 
 #include "link/link_settings.h"
+#include "link/network_entry.h"
 #include "link/port_map.h"
 
 #include <cerrno>
@@ -10,11 +11,20 @@ namespace kve {
 
 namespace {
 
-PortOpenResult failed(QString reason, PortFailureReporter* reporter)
+PortOpenResult failed(QString reason, PortFailureReporter* reporter, const QString& text = kPortFailureText)
 {
     if (reporter)
-        reporter->showPortFailureReason(kPortFailureTitle, kPortFailureText, reason);
-    return {false, std::move(reason)};
+        reporter->showPortFailureReason(kPortFailureTitle, text, reason);
+    return {false, std::move(reason), text};
+}
+
+// The port's own account when it has one, else the device and errno.
+PortOpenResult openFailed(const SerialPort& port, const std::string& devicePath, PortFailureReporter* reporter)
+{
+    const std::string own = port.openFailureText();
+    const QString text = isNetworkEntry(devicePath) ? kServerFailureText : kPortFailureText;
+    return failed(own.empty() ? portFailureReason(devicePath, port.openError()) : QString::fromStdString(own), reporter,
+                  text);
 }
 
 } // namespace
@@ -45,7 +55,7 @@ PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uin
     if (devicePath.empty())
         return failed(QStringLiteral("устройство порта не задано"), reporter);
     if (!port.open(devicePath))
-        return failed(portFailureReason(devicePath, port.openError()), reporter);
+        return openFailed(port, devicePath, reporter);
     LineSettings line;
     line.baudRate = baudRateOfIndex(baudIndex);
     line.dataBits = dataBits >= 5 && dataBits <= 8 ? uint8_t(dataBits) : uint8_t(8);
@@ -58,7 +68,11 @@ PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uin
     }
     timeouts.constant = timeOut;
 
+    // A device that takes no setting is used as it stands (the driver keeps
+    // what it can); a server that does not confirm the line closes the port.
     port.configure(line);
+    if (!port.isOpen())
+        return openFailed(port, devicePath, reporter);
     port.setTimeouts(timeouts);
     port.purge();
     port.setQueueSizes(1024, 1024);

@@ -29,6 +29,7 @@ public:
 
 inline const QString kPortFailureTitle = QStringLiteral("Ошибка");
 inline const QString kPortFailureText = QStringLiteral("Невозможно открыть последовательный порт");
+inline const QString kServerFailureText = QStringLiteral("Невозможно подключиться к серверу последовательного порта");
 
 // "/dev/ttyUSB0: Permission denied — нет прав: пользователь не в группе
 // dialout": the device, the system's reason for errno `error` and, for the
@@ -40,10 +41,11 @@ struct PortOpenResult
 {
     bool ok = false;
     QString reason; // second line of the failure message; empty on success
+    QString text = kPortFailureText; // its first line: kServerFailureText for a network port
 
     explicit operator bool() const { return ok; }
-    // Both lines: kPortFailureText, then the reason.
-    QString message() const { return kPortFailureText + u'\n' + reason; }
+    // Both lines: the text, then the reason.
+    QString message() const { return text + u'\n' + reason; }
 };
 
 // Open-time interval and per-byte time-out of a baud-rate index 0..10.
@@ -56,7 +58,9 @@ bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint1
               uint16_t dataBits, uint16_t parity, uint16_t stopBits, uint16_t timeOut,
               PortFailureReporter* reporter);
 
-// The same for a device named by its path.
+// The same for a device named by its path, or a serial device server named
+// by its network entry ("tcp:HOST:PORT", "rfc2217:HOST:PORT"), whose failure
+// names the server and what it did.
 PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
                             uint16_t dataBits, uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter);
 

@@ -10,6 +10,9 @@ struct PortIdentity
 {
     QString name;
     QString devicePath;
+    // Why the link could not open it the last time it tried, if it could not
+    // (only the port keeper knows; empty otherwise).
+    QString reason = {};
 };
 
 } // namespace kve

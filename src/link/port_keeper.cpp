@@ -11,12 +11,22 @@ PortKeeper::PortKeeper(SerialPort& port, const LinkSettings& settings, IdentityS
 
 bool PortKeeper::ensureOpen()
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        m_lastFailure.clear();
         return true;
+    }
     const std::string path = m_identity().devicePath.toStdString();
-    return openPortPath(m_port, path, m_settings.baudIndex, m_settings.dataBits, m_settings.parity,
-                        m_settings.timeOut, nullptr)
-        .ok;
+    const PortOpenResult opened = openPortPath(m_port, path, m_settings.baudIndex, m_settings.dataBits,
+                                               m_settings.parity, m_settings.timeOut, nullptr);
+    m_lastFailure = opened.reason;
+    return opened.ok;
+}
+
+PortIdentity PortKeeper::identity() const
+{
+    PortIdentity identity = m_identity();
+    identity.reason = m_lastFailure;
+    return identity;
 }
 
 } // namespace kve

@@ -24,12 +24,14 @@ public:
 
     // Opens the port if it is closed; whether it is open afterwards.
     bool ensureOpen();
-    PortIdentity identity() const { return m_identity(); }
+    // The port as the link means it, with the reason the last reopen failed.
+    PortIdentity identity() const;
 
 private:
     SerialPort& m_port;
     const LinkSettings& m_settings;
     IdentitySource m_identity;
+    QString m_lastFailure;
 };
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #include "link/port_map.h"
 
+#include "link/network_entry.h"
 #include "link/posix_serial_port.h"
 
 #include <QDir>
@@ -116,7 +117,7 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
     // count as the device they resolve to today.
     std::vector<QString> mappedDevices(kMaxPort + 1);
     for (uint16_t n = 1; n <= kMaxPort; ++n)
-        if (!mapped[n].isEmpty())
+        if (!mapped[n].isEmpty() && !isNetworkEntry(mapped[n].toStdString()))
             mappedDevices[n] = canonical(mapped[n]);
 
     const QHash<QString, QString> links = stableLinks(m_devRoot);
@@ -141,10 +142,18 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
     // The batch keeps the first failed write and reports it here.
     m_lastWrite = batch.commit();
 
+    // A serial device server is listed without connecting to it: a probe
+    // would cost up to the connect time-out for every server that is down, at
+    // start-up and at every refresh, and would take the server's one client
+    // place from whoever holds it. Whether it answers shows at the next exchange.
     std::vector<uint16_t> ports;
-    for (uint16_t n = 1; n <= kMaxPort; ++n)
-        if (!mapped[n].isEmpty() && m_prober(QFile::encodeName(mapped[n]).toStdString()))
+    for (uint16_t n = 1; n <= kMaxPort; ++n) {
+        if (mapped[n].isEmpty())
+            continue;
+        const std::string entry = QFile::encodeName(mapped[n]).toStdString();
+        if (isNetworkEntry(entry) || m_prober(entry))
             ports.push_back(n);
+    }
     return ports;
 }
 

@@ -16,7 +16,9 @@ inline constexpr const char* kPortMapFileName = "ports.dat";
 // Port numbers as the user knows them ("COM" + n, 1..255) mapped to device
 // paths in "ports.dat" (section "PORTS", keys "COM1" … "COM255"). A number
 // keeps its device between runs; a hand-written entry (a pty, a
-// /dev/serial/by-id link) is honoured like any other.
+// /dev/serial/by-id link) is honoured like any other, and so is a serial
+// device server on the network ("COM5=tcp:10.0.0.5:4001",
+// "COM6=rfc2217:gw.plant:4002", see network_entry.h).
 class PortMap
 {
 public:
@@ -37,6 +39,7 @@ public:
     // counts for the device it resolves to, whatever its form), then returns,
     // ascending, the numbers whose device can be opened exclusively. A failed
     // write of the map is kept in lastWriteResult(); the list is still returned.
+    // Numbers of network entries are always listed, without connecting.
     std::vector<uint16_t> EnumeratePorts();
     const FileResult& lastWriteResult() const { return m_lastWrite; }
 

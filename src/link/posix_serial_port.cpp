@@ -1,5 +1,7 @@
 #include "link/posix_serial_port.h"
 
+#include "link/timed_receive.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,12 +17,6 @@
 namespace kve {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Each wait is cut into slices no longer than this, so the pump runs often
-// enough for a window to repaint while a silent device is awaited.
-constexpr auto kPumpSlice = std::chrono::milliseconds(4);
 
 speed_t speedOf(uint32_t baudRate)
 {
@@ -81,6 +77,60 @@ void closeExclusive(int fd)
 }
 
 } // namespace
+
+// The descriptor as the timed reception sees it, for one receive or settle:
+// the port counts as gone once it was closed or reopened under the wait.
+class PosixSerialPort::Source final : public ReceiveSource
+{
+public:
+    explicit Source(PosixSerialPort& port) : m_port(port), m_generation(port.m_generation) {}
+
+    ptrdiff_t readAvailable(uint8_t* into, size_t max) override
+    {
+        for (;;) {
+            if (m_port.m_fd < 0)
+                return -1;
+            const ssize_t n = ::read(m_port.m_fd, into, max);
+            if (n > 0)
+                return n;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN)
+                return 0;
+            m_port.dropVanished(); // end of file or EIO: hung up or unplugged
+            return -1;
+        }
+    }
+
+    Wait waitReadable(std::chrono::nanoseconds slice) override
+    {
+        const auto ns = slice.count();
+        const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd pfd{m_port.m_fd, POLLIN, 0};
+        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
+        if ((r < 0 && errno != EINTR) || (r > 0 && (pfd.revents & POLLNVAL))) {
+            m_port.dropVanished();
+            return Wait::Gone;
+        }
+        // POLLHUP/POLLERR with input: the next read() collects what is left
+        // and then meets end of file or EIO.
+        if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR)))
+            return Wait::HungUp;
+        return Wait::Ready;
+    }
+
+    void dropHungUp() override { m_port.dropVanished(); }
+
+    bool pump() override
+    {
+        m_port.callPump();
+        return m_generation == m_port.m_generation && m_port.m_fd >= 0;
+    }
+
+private:
+    PosixSerialPort& m_port;
+    const uint64_t m_generation;
+};
 
 PosixSerialPort::~PosixSerialPort()
 {
@@ -168,41 +218,8 @@ void PosixSerialPort::settle(std::chrono::nanoseconds silence, std::chrono::mill
 {
     if (m_fd < 0)
         return;
-    const uint64_t generation = m_generation;
-    const Clock::time_point start = Clock::now();
-    Clock::time_point lastByte{};
-    bool heard = false;
-    uint8_t sink[256];
-    for (;;) {
-        // Taken before the read: a byte that comes after it is read below.
-        const Clock::time_point now = Clock::now();
-        const ssize_t n = ::read(m_fd, sink, sizeof sink);
-        if (n > 0) {
-            heard = true;
-            lastByte = Clock::now();
-            continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            dropVanished();
-            return;
-        }
-        if (errno == EINTR)
-            continue;
-        if (!heard)
-            return; // a quiet line
-        const Clock::time_point deadline =
-            std::min(lastByte + std::chrono::duration_cast<Clock::duration>(silence), start + limit);
-        if (now >= deadline)
-            return;
-        callPump();
-        if (generation != m_generation || m_fd < 0)
-            return;
-        const auto wait = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kPumpSlice);
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-        const timespec ts{0, static_cast<long>(ns)};
-        pollfd pfd{m_fd, POLLIN, 0};
-        ::ppoll(&pfd, 1, &ts, nullptr);
-    }
+    Source source(*this);
+    settleInput(source, silence, limit);
 }
 
 void PosixSerialPort::setQueueSizes(size_t, size_t)
@@ -269,91 +286,10 @@ size_t PosixSerialPort::send(const uint8_t* bytes, size_t count)
 
 size_t PosixSerialPort::receive(uint8_t* buffer, size_t maxBytes, const FrameEnd& end)
 {
-    if (m_fd < 0 || maxBytes == 0)
+    if (m_fd < 0)
         return 0;
-    const uint64_t generation = m_generation;
-    const Clock::time_point start = Clock::now();
-    const ReadTimeouts t = m_timeouts;
-    // An interval of all ones with no total limit: take what is there, do not wait.
-    const bool noWait = t.interval == UINT32_MAX && t.multiplier == 0 && t.constant == 0;
-    const bool totalLimited = t.multiplier != 0 || t.constant != 0;
-    const Clock::time_point totalDeadline =
-        start + std::chrono::milliseconds(uint64_t(t.multiplier) * maxBytes + t.constant);
-    const bool intervalLimited = t.interval != 0 && !noWait;
-    const auto interval = std::chrono::milliseconds(t.interval);
-    const bool firstByteLimited = t.firstByte != 0 && !noWait;
-    const Clock::time_point firstByteDeadline = start + std::chrono::milliseconds(t.firstByte);
-
-    size_t got = 0;
-    bool frameComplete = false;
-    Clock::time_point lastByte{};
-    Clock::time_point lastPump = start;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer + got, maxBytes - got);
-        if (n > 0) {
-            got += static_cast<size_t>(n);
-            lastByte = Clock::now();
-            if (got == maxBytes)
-                return got;
-            const FrameProgress progress = end.progress ? end.progress(buffer, got) : FrameProgress::Partial;
-            if (progress == FrameProgress::Checked)
-                return got;
-            frameComplete = frameComplete || progress == FrameProgress::Complete;
-            continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            dropVanished(); // end of file or EIO: hung up or unplugged
-            return got;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (noWait)
-            return got;
-
-        const Clock::time_point now = Clock::now();
-        Clock::time_point deadline = Clock::time_point::max();
-        if (totalLimited)
-            deadline = totalDeadline;
-        if (intervalLimited && got > 0)
-            deadline = std::min(deadline, lastByte + interval);
-        if (firstByteLimited && got == 0)
-            deadline = std::min(deadline, firstByteDeadline);
-        if (frameComplete)
-            deadline = std::min(deadline, lastByte + std::chrono::duration_cast<Clock::duration>(end.silence));
-        if (now >= deadline)
-            return got;
-
-        if (now - lastPump >= kPumpSlice) {
-            lastPump = now;
-            callPump();
-            if (generation != m_generation || m_fd < 0)
-                return got; // closed or reopened from inside the pump
-            continue;       // the pump took time: look at the clock again
-        }
-
-        const auto wait = std::min<Clock::duration>(deadline - now, kPumpSlice);
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-        const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        pollfd pfd{m_fd, POLLIN, 0};
-        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
-        if (r < 0 && errno != EINTR) {
-            dropVanished();
-            return got;
-        }
-        if (r > 0 && (pfd.revents & POLLNVAL)) {
-            dropVanished();
-            return got;
-        }
-        // POLLHUP/POLLERR: the next read() collects what is left and then
-        // meets end of file or EIO.
-        if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR))) {
-            const ssize_t last = ::read(m_fd, buffer + got, maxBytes - got);
-            if (last > 0)
-                got += static_cast<size_t>(last);
-            dropVanished();
-            return got;
-        }
-    }
+    Source source(*this);
+    return timedReceive(source, buffer, maxBytes, m_timeouts, end);
 }
 
 uint64_t PosixSerialPort::lineErrorCount() const

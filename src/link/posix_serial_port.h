@@ -44,6 +44,8 @@ public:
     static bool canOpenExclusively(const std::string& devicePath);
 
 private:
+    class Source;
+
     void setModemLine(int line, bool on);
     // The device went away (unplugged, hung up): drop it so nothing spins on it.
     void dropVanished();

@@ -74,6 +74,11 @@ public:
     // Why the last open failed, as an errno value (EBUSY when another program
     // holds the port); 0 when not known.
     virtual int openError() const { return 0; }
+    // Why the last open or configure failed, in the user's words, when the
+    // port can say more than errno does (a network port names its server and
+    // what it did); empty otherwise. A port whose line settings could not be
+    // made is closed by configure() and says why here.
+    virtual std::string openFailureText() const { return {}; }
 
     // Also lowers DTR and RTS.
     virtual bool configure(const LineSettings& line) = 0;

@@ -41,21 +41,21 @@ void SettingsFromLinkBar(const LinkBarState& bar, const std::vector<uint16_t>& p
         s.netAddress = uint16_t(bar.addressIndex);
 }
 
-LinkBarState ShowLinkRow(const LinkSettings& s, const std::vector<uint16_t>& portList)
+LinkBarState ShowLinkRow(const LinkSettings& s, const std::vector<uint16_t>& portList, PortKind kind)
 {
     LinkBarState bar;
     bar.portIndex = portEntry(portList, s.portNumber);
     bar.baudIndex = s.baudIndex >= 3 && s.baudIndex <= 10 ? s.baudIndex - 3 : 3;
     bar.parityOn = s.parity == 1 || s.parity == 2;
     bar.parityEven = s.parity == 2;
-    bar.summary = ShowLinkSummary(s);
+    bar.summary = ShowLinkSummary(s, kind);
     // An address the box does not list (248..255) leaves it without selection.
     bar.addressIndex = s.netAddress < kAddressEntries ? int(s.netAddress) : -1;
     bar.logging = s.loggingOn();
     return bar;
 }
 
-QString ShowLinkSummary(const LinkSettings& s)
+QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
 {
     QString text = QStringLiteral("COM%1, ").arg(s.portNumber);
     const char* rate = BaudRateText(s.baudIndex);
@@ -65,6 +65,8 @@ QString ShowLinkSummary(const LinkSettings& s)
     case 2: text += QStringLiteral(" четный паритет "); break;
     default: text += QStringLiteral(" без паритета "); break;
     }
+    if (kind == PortKind::RawTcp)
+        text += QStringLiteral("(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/link_settings.h"
+#include "link/network_entry.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,13 @@ inline constexpr int kAddressEntries = 248;
 
 // Copies the bar into the settings; port and address stay when nothing is selected.
 void SettingsFromLinkBar(const LinkBarState& bar, const std::vector<uint16_t>& portList, LinkSettings& settings);
-// What the bar shows for the settings.
-LinkBarState ShowLinkRow(const LinkSettings& settings, const std::vector<uint16_t>& portList);
-// "COM1, 19200 , без паритета "
-QString ShowLinkSummary(const LinkSettings& settings);
+// What the bar shows for the settings, on a port of the given kind.
+LinkBarState ShowLinkRow(const LinkSettings& settings, const std::vector<uint16_t>& portList,
+                         PortKind kind = PortKind::Device);
+// "COM1, 19200 , без паритета ". On a raw TCP server the line is the
+// server's own, and the summary says that the rate and parity shown only
+// choose the time-outs.
+QString ShowLinkSummary(const LinkSettings& settings, PortKind kind = PortKind::Device);
 
 // ComboBox1's entries, its selection and its text. The ports that can be
 // opened, in order, and the configured port among them even when its device is

@@ -1,5 +1,7 @@
 #include "view/report_exchange.h"
 
+#include "link/network_entry.h"
+
 namespace kve {
 
 namespace {
@@ -24,6 +26,23 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     // A port that is gone also received nothing; a silent device also raises
     // the length, address, function and CRC bits, and an exception answer is
     // short: these come first.
+    // A serial device server is named with its address, and with what the
+    // link knows of it: whether it could be reached at all. One line, as
+    // every message here (kvectl prints them in dumps and CSV lines).
+    if (isNetworkEntry(port.devicePath.toStdString())) {
+        const QString which = portText(port);
+        const QString server = QStringLiteral("сервером последовательного порта ");
+        if (bits & kPortGone)
+            return ExchangeMessage{exchangeError, port.reason.isEmpty()
+                                                      ? QStringLiteral("Нет соединения с ") + server + which + u'.'
+                                                      : QStringLiteral("Нет соединения с ") + server
+                                                            + (port.name.isEmpty() ? port.devicePath : port.name)
+                                                            + QStringLiteral(": ") + port.reason + u'.'};
+        if (bits & kNothingReceived)
+            return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было. Сервер последовательного порта ")
+                                                      + which
+                                                      + QStringLiteral(" на связи, но ответа прибора не передал.")};
+    }
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{exchangeError, QStringLiteral("Последовательный порт ")

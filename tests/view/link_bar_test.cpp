@@ -50,6 +50,12 @@ TEST(LinkBar, ControlsAndSettings)
     s.parity = 1;
     s.baudIndex = 6;
     EXPECT_EQ(ShowLinkSummary(s), QStringLiteral("COM3, 9600 , нечетный паритет "));
+    // The server's own line on raw TCP; the tool sets it over RFC 2217.
+    EXPECT_EQ(ShowLinkSummary(s, PortKind::RawTcp),
+              QStringLiteral("COM3, 9600 , нечетный паритет (tcp: линию задает сервер, скорость и паритет — только для "
+                             "тайм-аутов)"));
+    EXPECT_EQ(ShowLinkSummary(s, PortKind::Rfc2217), QStringLiteral("COM3, 9600 , нечетный паритет "));
+    EXPECT_EQ(ShowLinkRow(s, ports, PortKind::RawTcp).summary, ShowLinkSummary(s, PortKind::RawTcp));
 }
 
 TEST(LinkBar, PortList)
