@@ -323,8 +323,11 @@ void TForm1::ShutDown()
     // and the others are still saved.
     SettingsFromLinkBar();
     // Its messages may appear; the shut-down goes on with what it took.
-    if (m_pagesBuilt)
+    if (m_pagesBuilt) {
         m_pages.exchange->GatherExchangePage();
+        // The PC's byte gap chosen on the page is kept, not lost at the close.
+        m_pages.exchange->GatherByteGaps();
+    }
     reportFileResult(SaveLinkSettings(m_link));
     // Closed before the pages were built (a quit signal during the splash):
     // they hold nothing of the user's, and the profile stays as it was.

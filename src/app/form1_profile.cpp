@@ -18,14 +18,18 @@
 
 #include <QTabBar>
 
+#include <utility>
+
 namespace kve {
 
 // The page the profile names becomes the active one, hidden ones included; a
 // number that names no page leaves the page shown as it is.
 int TForm1::selectProfilePage(int pageIndex)
 {
+    // The command line's page counts once, at start-up; a profile loaded from
+    // the menu later chooses its own.
     if (m_startPage)
-        pageIndex = *m_startPage;
+        pageIndex = *std::exchange(m_startPage, std::nullopt);
     if (pageIndex >= 0 && pageIndex < kPageCount)
         m_ui->PageControl1->setCurrentIndex(pageIndex);
     m_ui->PageControl1->repaint();
@@ -91,6 +95,7 @@ void TForm1::showProfilePages()
     m_pages.adc->ShowAdcSettings();
     m_pages.sensor->ShowDesignType();
     m_pages.sensor->ShowUserText();
+    m_pages.sensor->ShowAdjustFields();
     m_pages.polynomials->ShowPolynomials();
     m_pages.metran->ShowMetranParams();
     m_pages.userRegisters->ShowUserRegisters();
@@ -137,6 +142,7 @@ void TForm1::N3Click()
         return;
     m_pages.sensor->GatherDesignType();
     m_pages.sensor->GatherUserText();
+    m_pages.exchange->GatherByteGaps();
     // The pages that are not checked are still taken as they show.
     m_pages.sensor->GatherSensorSettingsForProfile();
     m_pages.polynomials->GatherPolynomialsQuietly();

@@ -29,6 +29,12 @@
 
 using namespace kve;
 
+static QByteArray readAll(const char* name)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Every test starts the window in an empty working directory of its own.
 class Form1Test : public QObject
 {
@@ -159,6 +165,41 @@ private Q_SLOTS:
         const QMap<QString, QString> saved = keysOf("saved.prf");
         QVERIFY(saved.size() > 100);
         QCOMPARE(keysOf("recent.prf"), saved);
+    }
+
+    // A menu save takes what every page shows at that moment, the PC's byte
+    // gap into dev.dat included; a page given on the command line does not
+    // outlive the start-up, so a menu load opens the profile's own page.
+    void menuSaveTakesWhatThePagesShow()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs, nullptr, kPagePolynomials);
+            QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
+            form.findChild<QLineEdit*>(QStringLiteral("Edit86"))->setText(QStringLiteral("40"));
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox23"))->setCurrentIndex(40);
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBoxFastSearch"))->click();
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox21"))->setCurrentIndex(2); // 50 ms
+            form.ui().PageControl1->setCurrentIndex(kPageSensor);
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved"))};
+            form.ui().N3->trigger();
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+            const QByteArray saved = readAll("saved.prf");
+            for (const char* line : {"NET_DELY=40\r\n", "end=40\r\n", "fast_search=1\r\n", "ActivePageIndex=1\r\n"})
+                QVERIFY2(saved.contains(line), line);
+            QCOMPARE(form.linkSettings().timeGapPrg, 50); // in force from the save on
+
+            form.ui().PageControl1->setCurrentIndex(kPageMeasurement);
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved.prf"))};
+            form.ui().N2->trigger();
+            QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPageSensor));
+            QVERIFY(readAll("saved.prf").contains("ActivePageIndex=1\r\n"));
+
+            // Chosen and never saved from the menu: the close keeps it too.
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox21"))->setCurrentIndex(3); // 100 ms
+            form.close();
+        }
+        QVERIFY(readAll("dev.dat").contains("TimeGapPrg=100\r\n"));
     }
 
     // The program's own start: the window shows at once, with the link bar,
