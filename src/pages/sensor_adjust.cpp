@@ -257,17 +257,21 @@ void SensorPage::Button13Click()
     }
     uint16_t exception = 0;
     ExchangeStatus status = UnlockWrites(device, exception);
-    if (!failed(status, exception))
-        status = ReadUnit(device, exception);
-    if (!failed(status, exception))
-        status = ReadShiftGroup(device, exception);
-    if (!failed(status, exception))
-        status = ReadRangeGroup(device, exception);
-    if (!failed(status, exception))
+    bool ok = !failed(status, exception);
+    for (const auto read : {&ReadUnit, &ReadShiftGroup, &ReadRangeGroup}) {
+        if (!ok)
+            break;
+        status = read(device, exception);
+        ok = !failed(status, exception);
+    }
+    if (ok) {
         status = ReadMeasurement(device, MeasurementBlock::Live, exception);
-    // A measurement that came only on a second attempt is still a good one:
-    // the retried bit alone would leave the overlay dead without a word.
-    if (!readSucceeded(status, exception)) {
+        // A measurement that came only on a second attempt is still a good
+        // one: the retried bit alone would leave the overlay dead without a
+        // word. Every step before it must have gone through clean, though.
+        ok = readSucceeded(status, exception);
+    }
+    if (!ok) {
         m_services.reportExchange(status, exception);
         EnablePanelButtons();
         hidePanelBusy();

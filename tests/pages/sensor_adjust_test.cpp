@@ -1,6 +1,7 @@
 // Zero and span trimming on the sensor page over a fake device: the manual
 // trim, the adjustment overlay's opening, its averaging and results, its
 // writes with their calibration record, and leaving it.
+#include <algorithm>
 #include "sensor_fixture.h"
 
 #include "pages/numeric_entry.h"
@@ -113,6 +114,20 @@ private Q_SLOTS:
         QCOMPARE(ui().Label209->text(), QStringLiteral("кПа"));
         QCOMPARE(ui().Edit96->text(), QStringLiteral("0.500000     "));
         QCOMPARE(ui().Edit99->text(), QStringLiteral("250.000000   "));
+    }
+
+    // An unlock that went through only on a second attempt stops the opening
+    // as any failed step does: no reads, and the overlay is not ready.
+    void retriedUnlockStopsTheOpening()
+    {
+        f.bus->outcomes[1] = {0x8000, 0}; // ULDESIG, after the identity read
+        ui().Button13->click();
+        QVERIFY(std::find(f.bus->events.begin(), f.bus->events.end(), "R 1280x1") == f.bus->events.end());
+        QVERIFY(std::find(f.bus->events.begin(), f.bus->events.end(), "R 256x11") == f.bus->events.end());
+        QVERIFY(!f.page->AdjustPanelOpen());
+        f.clear();
+        ui().Button50->click();
+        QVERIFY(f.bus->events.empty());
     }
 
     void refusedOpeningLeavesTheButtonsDead()
