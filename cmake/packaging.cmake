@@ -10,23 +10,27 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's platform plugins and its Russian standard buttons.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The libraries come from shlibdeps (Debian's libqt6gui6 carries the xcb and
+# offscreen platform plugins); the translations give the standard buttons
+# their Russian texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "service and configuration tool for KVE 20 MB / Varnek100 pressure transmitters")
+# Only the long text: CPack puts the summary above it and indents each line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"service and configuration tool for KVE 20 MB / Varnek100 pressure transmitters
- kveconf reads and writes every setting of a pressure transmitter of the
- KVE 20 MB / Varnek100 family over Modbus RTU on a serial line (usually an
- RS-485 USB adapter): the measured value once or cyclically, sensor and ADC
- settings, zero and span trimming, calibration polynomials, link parameters,
- and a search of the bus for devices.
- .
- The package holds the window (kveconf), a command-line tool for scripted
- service work (kvectl) and a virtual transmitter for learning and testing
- without hardware (kvesim).
- .
- To use a serial port the user must be allowed to open it: on Debian, add
- the user to the dialout group (adduser USER dialout) and log in again.")
+"kveconf reads and writes every setting of a pressure transmitter of the
+KVE 20 MB / Varnek100 family over Modbus RTU on a serial line (usually an
+RS-485 USB adapter): the measured value once or cyclically, sensor and ADC
+settings, zero and span trimming, calibration polynomials, link parameters,
+and a search of the bus for devices.
+
+The package holds the window (kveconf), a command-line tool for scripted
+service work (kvectl) and a virtual transmitter for learning and testing
+without hardware (kvesim).
+
+To use a serial port the user must be allowed to open it: on Debian, add
+the user to the dialout group (adduser USER dialout) and log in again.")
+# Shipped without symbols, as Debian expects of a binary package.
+set(CPACK_STRIP_FILES ON)
+install(FILES ${PROJECT_SOURCE_DIR}/share/lintian-overrides DESTINATION share/lintian/overrides RENAME kveconf)
 include(CPack)
