@@ -8,6 +8,7 @@
 #include "pages/adc_debug_page.h"
 #include "pages/adc_page.h"
 #include "pages/exchange_page.h"
+#include "pages/input_gate.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/page_services.h"
@@ -234,7 +235,7 @@ void TForm1::ShowSplash()
     m_panel52->raise();
     m_panel52->show();
     m_image2->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
     repaint();
 }
 
@@ -274,7 +275,7 @@ void TForm1::Timer10Timer()
     Timer10->stop();
     m_panel52->hide();
     m_image2->hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
     repaint();
 }
 

@@ -1,5 +1,7 @@
 #include "app/qt_waiter.h"
 
+#include "pages/input_gate.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -25,15 +27,16 @@ void QtWaiter::PumpWait(WaitChannel channel, uint16_t milliseconds)
 
 // A transaction calls this between its steps, with its frames half built or
 // half read: a click let in here could start a second exchange on the same
-// port and buffers. Input waits for the pauses between transactions.
+// port and buffers. Only the stop controls take input here; the rest waits
+// for the pauses between transactions.
 void QtWaiter::ProcessEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
 }
 
 void pumpWithoutUserInput()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
 }
 
 } // namespace kve

@@ -24,8 +24,8 @@ private:
 };
 
 // What the serial port calls while it waits for bytes: repaint and run timers,
-// but take no clicks or keys, so nothing can start a second exchange on the
-// port in the middle of a reception.
+// but take no clicks or keys but a stop control's, so nothing can start a
+// second exchange on the port in the middle of a reception.
 void pumpWithoutUserInput();
 
 } // namespace kve

@@ -1,6 +1,7 @@
 #include "pages/adc_debug_page.h"
 
 #include "device/operations.h"
+#include "pages/input_gate.h"
 #include "pages/log_file.h"
 #include "pages/page_services.h"
 #include "ui_adc_debug_page.h"
@@ -54,6 +55,8 @@ AdcDebugPage::AdcDebugPage(PageServices& services, PollControl& poll, QWidget* p
     connect(ui.Button35, &QPushButton::clicked, this, &AdcDebugPage::Button35Click);
     connect(ui.Button36, &QPushButton::clicked, this, &AdcDebugPage::Button36Click);
     connect(ui.Button37, &QPushButton::clicked, this, &AdcDebugPage::Button37Click);
+    // Stops what runs; heard even while a device is being waited for.
+    allowDuringExchange(ui.Button37);
     // Only the user's click: showing the flag must not count as changing it.
     connect(ui.CheckBox21, &QCheckBox::clicked, this, &AdcDebugPage::CheckBox21Click);
 }

@@ -1,5 +1,7 @@
 #include "pages/busy_panel.h"
 
+#include "pages/input_gate.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -29,14 +31,14 @@ void BusyPanel::showText(const QString& text)
     place();
     raise();
     QLabel::show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
     repaint();
 }
 
 void BusyPanel::hideNow()
 {
     QLabel::hide();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
 }
 
 void BusyPanel::setColour(const QColor& colour)

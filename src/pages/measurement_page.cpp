@@ -1,6 +1,7 @@
 #include "pages/measurement_page.h"
 
 #include "device/operations.h"
+#include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "pages/trend_chart.h"
 #include "pages/value_panel.h"
@@ -42,6 +43,8 @@ MeasurementPage::MeasurementPage(PageServices& services, QWidget* parent)
     connect(ui.Button3, &QPushButton::clicked, this, &MeasurementPage::Button3Click);
     connect(ui.Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
     connect(ui.Button5, &QPushButton::clicked, this, &MeasurementPage::Button5Click);
+    // Stops what runs; heard even while a device is being waited for.
+    allowDuringExchange(ui.Button5);
     connect(ui.Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
     connect(ui.Button7, &QPushButton::clicked, this, &MeasurementPage::Button7Click);
     connect(ui.Button8, &QPushButton::clicked, this, &MeasurementPage::Button8Click);

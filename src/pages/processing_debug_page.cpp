@@ -1,6 +1,7 @@
 #include "pages/processing_debug_page.h"
 
 #include "device/operations.h"
+#include "pages/input_gate.h"
 #include "pages/log_file.h"
 #include "pages/page_services.h"
 #include "ui_processing_debug_page.h"
@@ -36,6 +37,8 @@ ProcessingDebugPage::ProcessingDebugPage(PageServices& services, PollControl& po
     connect(ui.Button38, &QPushButton::clicked, this, &ProcessingDebugPage::Button38Click);
     connect(ui.Button39, &QPushButton::clicked, this, &ProcessingDebugPage::Button39Click);
     connect(ui.Button40, &QPushButton::clicked, this, &ProcessingDebugPage::Button40Click);
+    // Stops what runs; heard even while a device is being waited for.
+    allowDuringExchange(ui.Button40);
     // Only the user's click: showing the flag must not count as changing it.
     connect(ui.CheckBox22, &QCheckBox::clicked, this, &ProcessingDebugPage::CheckBox22Click);
 }

@@ -1,6 +1,7 @@
 #include "pages/search_page.h"
 
 #include "pages/choice_list.h"
+#include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "ui_search_page.h"
 #include "view/choice_lists.h"
@@ -40,6 +41,8 @@ SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* paren
 
     connect(ui.Button41, &QPushButton::clicked, this, &SearchPage::Button41Click);
     connect(ui.Button42, &QPushButton::clicked, this, &SearchPage::Button42Click);
+    // Stops what runs; heard even while a device is being waited for.
+    allowDuringExchange(ui.Button42);
     connect(ui.ListBox1, &QListWidget::itemClicked, this, &SearchPage::ListBox1Click);
 
     // Engineers keep a record of what is on a line.

@@ -3,6 +3,7 @@
 
 #include "device/operations.h"
 #include "pages/busy_panel.h"
+#include "pages/input_gate.h"
 #include "pages/numeric_entry.h"
 #include "pages/page_services.h"
 #include "pages/sensor_page.h"
@@ -166,7 +167,7 @@ void SensorPage::showPanelBusy(const QString& text)
     m_ui->Panel44->setText(text);
     m_ui->Panel44->show();
     m_ui->Panel44->raise();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsDuringExchange();
     repaint();
 }
 

@@ -1,6 +1,8 @@
 // The measurement, sensor, ADC, polynomial and diagnostics pages as built:
 // their controls by name, fixed sizes, the key filters and the modified marks.
 #include "app/form1.h"
+#include "pages/input_gate.h"
+#include "pages/measurement_page.h"
 #include "pages/numeric_entry.h"
 #include "support/caption.h"
 #include "support/scripted_dialogs.h"
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -269,6 +272,46 @@ private Q_SLOTS:
             QVERIFY2(control<QLineEdit>(name)->isReadOnly(), name);
         for (const char* name : {"Edit8", "Edit15", "Edit16", "Edit96"})
             QVERIFY2(!control<QLineEdit>(name)->isReadOnly(), name);
+    }
+
+    // While an exchange waits, a stop button hears its click and every other
+    // control loses it; timers and repaints go on.
+    void onlyStopControlsTakeInputDuringAnExchange()
+    {
+        control<QTabWidget>("PageControl1")->setCurrentIndex(kPageMeasurement);
+        auto* stop = control<QPushButton>("Button5");  // ends the cyclic poll
+        auto* start = control<QPushButton>("Button4"); // would start it
+        stop->setEnabled(true);
+        start->setEnabled(true);
+        QSignalSpy stopped(stop, &QPushButton::clicked);
+        QSignalSpy started(start, &QPushButton::clicked);
+        const auto click = [](QPushButton* button) {
+            const QPointF at(button->width() / 2.0, button->height() / 2.0);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                     : Qt::NoButton,
+                                                                    Qt::NoModifier));
+        };
+        click(start);
+        click(stop);
+        start->setFocus();
+        QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        bool timerRan = false;
+        QTimer::singleShot(0, [&] { timerRan = true; });
+        processEventsDuringExchange();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(started.count(), 0);
+        QVERIFY(timerRan);
+        // Lost, not held back for later.
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 0);
+        // Outside an exchange the same click counts.
+        click(start);
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 1);
+        m_form->pages().measurement->StopCyclicPoll();
     }
 
     void fixedSizesAndFit()
