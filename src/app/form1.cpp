@@ -24,8 +24,11 @@
 #include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kve {
 namespace {
@@ -44,7 +47,7 @@ constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, 
 // Disabled while the bus search runs: the link bar, whose changes would move
 // the link under the search, and the pages' device options.
 constexpr auto kLockedDuringSearch = std::to_array<const char*>({
-    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2",
+    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2", "Button1",
     "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "Button15",
     "CheckBox15", "CheckBox16", "CheckBox17", "ComboBox12", "ComboBox13",
     "CheckBox18", "CheckBox19", "Button33",   "ComboBox24",
@@ -133,6 +136,24 @@ void TForm1::makeTrafficMonitor()
     show->setText(QStringLiteral("Обмен по линии"));
     show->setObjectName(QStringLiteral("ActionTraffic"));
     view->addAction(show);
+    // Opened first at a height that shows a dozen frames; later the user's
+    // own height stands.
+    connect(show, &QAction::triggered, this, [this](bool shown) {
+        if (!shown || m_monitorSized)
+            return;
+        m_monitorSized = true;
+        const int rows = 12;
+        const int wanted = m_monitor->fontMetrics().height() * (rows + 6);
+        // The pages keep their own height: the window grows, as far as the
+        // screen lets it (beyond that the dock can be floated).
+        if (const QScreen* screen = this->screen(); screen && !isMaximized() && !isFullScreen()) {
+            const int room = screen->availableGeometry().bottom() - frameGeometry().bottom();
+            const int grow = std::clamp(wanted - m_monitor->height(), 0, std::max(room, 0));
+            if (grow > 0)
+                resize(width(), height() + grow);
+        }
+        resizeDocks({m_monitor}, {wanted}, Qt::Vertical);
+    });
 }
 
 void TForm1::makeTimers()

@@ -173,6 +173,7 @@ private:
     ReadMarks m_readMarks;
     ProfileValues m_profile;
     DesignLists m_design;
+    bool m_monitorSized = false;
     std::optional<int> m_startPage;
     CorrectionSet m_corrections;
     std::unique_ptr<DeviceContext> m_device;

@@ -97,17 +97,17 @@ private Q_SLOTS:
     void bothDevicesFoundAndTheLinkPutBack()
     {
         chooseSearch();
-        // The link bar is locked while the search runs.
+        // The link bar is locked while the search runs, INIT included.
         bool linkBarLocked = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            linkBarLocked = linkBarLocked || !form().ui().ComboBox2->isEnabled();
+            linkBarLocked = linkBarLocked || (!form().ui().ComboBox2->isEnabled() && !form().ui().Button1->isEnabled());
         });
         watch.start(5);
         search().Button41->click();
         watch.stop();
         QVERIFY(linkBarLocked);
-        QVERIFY(form().ui().ComboBox2->isEnabled());
+        QVERIFY(form().ui().ComboBox2->isEnabled() && form().ui().Button1->isEnabled());
         QCOMPARE(boxes(), QStringList{QStringLiteral("Процедура поиска завершена.")});
         QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ход поиска"));
         QCOMPARE(search().ListBox1->count(), 2);
