@@ -6,6 +6,7 @@
 #include "device/register_text.h"
 #include "files/cp1251.h"
 #include "link/link_settings.h"
+#include "view/exchange_view.h"
 #include "view/numeric.h"
 #include "view/report_exchange.h"
 #include "view/text_tables.h"
@@ -422,6 +423,20 @@ NoBusyDisplay gNoBusy;
 // Every group the device lets us read, in the order they are read and written.
 // Trimming, range and float-type groups repeat words of the sensor block on
 // purpose: each is read by its own operation, as the pages read them.
+// A link the device is moved to must be one it can answer on and the PC can
+// follow it to: a hand-edited address, rate or parity outside these would
+// leave the device unreachable.
+std::string linkValuesError(const ExchangeGroup& g)
+{
+    if (const QString error = NewAddressError(g.Net_num_new); !error.isEmpty())
+        return "Net_num_new: " + error.toStdString();
+    if (g.ser_spd_new < 3 || g.ser_spd_new > 10)
+        return "ser_spd_new: " + FormatUnsigned(g.ser_spd_new) + " не код скорости от 3 до 10";
+    if (g.ser_parity_new > 2)
+        return "ser_parity_new: " + FormatUnsigned(g.ser_parity_new) + " не код паритета от 0 до 2";
+    return {};
+}
+
 const DumpGroup kGroups[] = {
     {"IDENTITY",
      [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadIdentity(c, d.identity, e); },
@@ -445,6 +460,8 @@ const DumpGroup kGroups[] = {
          std::string error = r.fields(fields::kIdentityArea, reg::kLinkParams, 3, g);
          if (error.empty())
              error = r.fields(fields::kReplyDelay, g);
+         if (error.empty())
+             error = linkValuesError(g);
          d.replyDelay = g.DELY;
          return error;
      },

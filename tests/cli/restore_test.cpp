@@ -126,7 +126,7 @@ TEST_F(KvectlRestore, DryRunAndRefusedFilesWriteNothing)
     const QByteArray good = file.readAll();
     file.close();
     // Each row replaces one line of the saved file.
-    struct Row { const char* what; QByteArray key; QByteArray line; const char* reason; };
+    struct Row { const char* what; QByteArray key; QByteArray line; const char* reason; bool link = false; };
     const Row rows[] = {
         {"no format key", "format=", "formatx=1", "[DUMP]"},
         {"another format", "format=", "format=2", "формате 2"},
@@ -134,6 +134,9 @@ TEST_F(KvectlRestore, DryRunAndRefusedFilesWriteNothing)
         {"a letter in a number", "ADCMIN=", "ADCMIN=12a", "ADCMIN"},
         {"a coefficient that is no number", "A1=", "A1=x", "A1"},
         {"a missing key", "mox=", "mox_gone=0", "mox"},
+        {"an address the device would not answer at", "Net_num_new=", "Net_num_new=0", "Net_num_new", true},
+        {"a rate code no device has", "ser_spd_new=", "ser_spd_new=40", "ser_spd_new", true},
+        {"a parity code no device has", "ser_parity_new=", "ser_parity_new=9", "ser_parity_new", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -145,7 +148,10 @@ TEST_F(KvectlRestore, DryRunAndRefusedFilesWriteNothing)
         ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly | QIODevice::Truncate));
         corrupt.write(bad);
         corrupt.close();
-        const CliRun r = kvectl({"--port", sim.pty(), "restore", "bad.ini"});
+        std::vector<std::string> args{"--port", sim.pty(), "restore", "bad.ini"};
+        if (row.link)
+            args.push_back("--link");
+        const CliRun r = kvectl(args);
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.err.find(row.reason), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
