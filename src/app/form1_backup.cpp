@@ -64,7 +64,7 @@ void TForm1::SaveConfigurationClick()
 
     const DeviceDump dump = ReadDeviceDump(*m_master, *m_waiter, false, m_keeper->identity());
     if (dump.silent) {
-        reportExchange(kNothingReceived, 0);
+        reportExchange(dump.silentStatus, 0); // a port that went away says so
         return;
     }
     const std::vector<std::string> failed = dump.failed();
@@ -115,7 +115,7 @@ void TForm1::RestoreConfigurationClick()
 
     const DeviceDump before = ReadDeviceDump(*m_master, *m_waiter, false, m_keeper->identity());
     if (before.silent) {
-        reportExchange(kNothingReceived, 0);
+        reportExchange(before.silentStatus, 0);
         return;
     }
     for (const std::string& name : RestoredSections(scope))

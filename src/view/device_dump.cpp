@@ -624,6 +624,7 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
         if (&group == &kGroups[0] && (status & kNothingReceived) && !keepGoing) {
             dump.silent = true;
             dump.silence = failureText(status, exception, port);
+            dump.silentStatus = status;
             return dump;
         }
         DumpSection section{group.section, {}, readSucceeded(status, exception)};

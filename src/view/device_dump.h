@@ -51,6 +51,7 @@ struct DeviceDump
     std::vector<DumpSection> sections; // in the order they were read
     bool silent = false;  // the first group got no answer at all; nothing more was asked
     std::string silence;  // that failure's message
+    ExchangeStatus silentStatus = 0; // and its status, for the window's report
 
     std::vector<std::string> failed() const;
     const DumpSection* section(const std::string& name) const;

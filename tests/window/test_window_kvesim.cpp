@@ -107,6 +107,56 @@ private Q_SLOTS:
         QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
     }
 
+    // The configuration saved from the menu, changed on the device, and
+    // written back from the file: the device holds the saved values again and
+    // keeps its link when the link question is answered No. A file of another
+    // format is refused with its reason before anything is written.
+    void configurationSavedAndRestored()
+    {
+        const auto writes = [&] {
+            const std::string stats = sim().control("stats");
+            const size_t at = stats.find(" write=");
+            return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 7));
+        };
+        QAction* save = form().findChild<QAction*>(QStringLiteral("ActionSaveConfiguration"));
+        QAction* restore = form().findChild<QAction*>(QStringLiteral("ActionRestoreConfiguration"));
+        QVERIFY(save && restore);
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("conf"))};
+        save->trigger();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Конфигурация прибора сохранена в файл conf.ini.")});
+        const std::string saved = sim().control("get 65528 2");
+        const std::string link = deviceLink();
+        control("set 65528 4660 2748");
+
+        m_dialogs = test::ScriptedDialogs{};
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("conf.ini"))};
+        m_dialogs.answers = {false, true}; // not the link; write
+        restore->trigger();
+        QCOMPARE(boxes().last(),
+                 QStringLiteral("Конфигурация прибора восстановлена из файла conf.ini и проверена чтением."));
+        QVERIFY2(boxes().join(QLatin1Char('|')).contains(QStringLiteral("[USER_REGISTERS]")),
+                 qPrintable(boxes().join(QLatin1Char('|'))));
+        QCOMPARE(sim().control("get 65528 2"), saved);
+        QCOMPARE(deviceLink(), link);
+
+        QFile file(QStringLiteral("conf.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray other = file.readAll();
+        file.close();
+        other.replace("format=1", "format=2");
+        QFile bad(QStringLiteral("other.ini"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(other);
+        bad.close();
+        const int before = writes();
+        m_dialogs = test::ScriptedDialogs{};
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("other.ini"))};
+        restore->trigger();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().contains(QStringLiteral("формате 2")), qPrintable(boxes().first()));
+        QCOMPARE(writes(), before);
+    }
+
     void trafficMonitorListsEveryFrame()
     {
         QAction* show = form().findChild<QAction*>(QStringLiteral("ActionTraffic"));
