@@ -69,6 +69,7 @@ int child(int argc, char** argv, bool window)
             if (form.pages().measurement) {
                 std::fputs("ready\n", stdout);
                 std::fflush(stdout);
+                work.remove(); // _Exit runs no destructor
                 std::_Exit(0);
             }
         });
