@@ -51,6 +51,7 @@ ExchangePage::ExchangePage(PageServices& services, PollControl& poll, QWidget* p
     connect(ui.CheckBox19, &QCheckBox::clicked, this, &ExchangePage::CheckBox19Click);
     connect(ui.CheckBox20, &QCheckBox::clicked, this, &ExchangePage::CheckBox20Click);
     connect(ui.CheckBox34, &QCheckBox::clicked, this, &ExchangePage::CheckBox34Click);
+    connect(ui.ComboBox14, &QComboBox::activated, this, &ExchangePage::showParitySummary);
 }
 
 ExchangePage::~ExchangePage() = default;
@@ -163,7 +164,11 @@ void ExchangePage::SelectNewAddress(uint16_t address)
 void ExchangePage::showParitySummary()
 {
     const ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
-    m_ui->Label208->setText(ParitySummary(m_services.link.portNumber, toWrite.ser_spd_new, toWrite.ser_parity_new));
+    // The rate chosen in the box, not yet taken, is the one the line names:
+    // a summary with the old rate beside the new parity reads as a mistake.
+    const int chosen = m_ui->ComboBox14->currentIndex();
+    const uint16_t speedCode = chosen >= 0 ? uint16_t(kFirstSpeedCode + chosen) : toWrite.ser_spd_new;
+    m_ui->Label208->setText(ParitySummary(m_services.link.portNumber, speedCode, toWrite.ser_parity_new));
 }
 
 void ExchangePage::showSerialFields(const QString& high, const QString& low, const QString& whole, bool longView)

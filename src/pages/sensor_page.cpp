@@ -88,6 +88,9 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     m_ui->Panel42->setColour(colours::kWhite);
     QPalette busy = m_ui->Panel44->palette();
     busy.setColor(QPalette::Window, colours::kBusyBlue);
+    // Black on the light blue whatever the style: a dark one would make its
+    // own text colour as light as the panel.
+    busy.setColor(QPalette::WindowText, Qt::black);
     m_ui->Panel44->setPalette(busy);
     for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222})
         label->setAutoFillBackground(true);

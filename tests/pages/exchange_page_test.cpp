@@ -260,6 +260,10 @@ private Q_SLOTS:
         QTest::mouseClick(ui().CheckBox19, Qt::LeftButton, {}, ui().CheckBox19->rect().center());
         QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 19200 ,нечетный паритет "));
         QCOMPARE(m_params.exchangeToWrite.ser_parity_new, uint16_t(1));
+        // A rate chosen and not yet written is the one the line names.
+        ui().ComboBox14->setCurrentIndex(3);
+        Q_EMIT ui().ComboBox14->activated(3);
+        QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 9600 ,нечетный паритет "));
     }
 
     void serialNumberInBothViews()
