@@ -101,19 +101,10 @@ public:
 
     Wait waitReadable(std::chrono::nanoseconds slice) override
     {
-        if (m_port.m_fd < 0)
-            return Wait::Gone;
-        const auto ns = slice.count();
-        const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        pollfd pfd{m_port.m_fd, POLLIN, 0};
-        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
-        if ((r < 0 && errno != EINTR) || (r > 0 && (pfd.revents & POLLNVAL))) {
+        const Wait wait = waitForInput(m_port.m_fd, slice);
+        if (wait == Wait::Gone && m_port.m_fd >= 0)
             m_port.dropVanished();
-            return Wait::Gone;
-        }
-        if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR)))
-            return Wait::HungUp;
-        return Wait::Ready;
+        return wait;
     }
 
     void dropHungUp() override { m_port.dropVanished(); }

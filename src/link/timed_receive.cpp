@@ -1,12 +1,33 @@
 #include "link/timed_receive.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include <poll.h>
 
 namespace kve {
 
 namespace {
 using Clock = std::chrono::steady_clock;
 } // namespace
+
+ReceiveSource::Wait waitForInput(int fd, std::chrono::nanoseconds slice)
+{
+    if (fd < 0)
+        return ReceiveSource::Wait::Gone;
+    const auto ns = slice.count();
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    pollfd pfd{fd, POLLIN, 0};
+    const int r = ::ppoll(&pfd, 1, &ts, nullptr);
+    if ((r < 0 && errno != EINTR) || (r > 0 && (pfd.revents & POLLNVAL)))
+        return ReceiveSource::Wait::Gone;
+    // POLLHUP/POLLERR with input: the next read collects what is left and
+    // then meets end of file or an error.
+    if (r > 0 && !(pfd.revents & POLLIN) && (pfd.revents & (POLLHUP | POLLERR)))
+        return ReceiveSource::Wait::HungUp;
+    return ReceiveSource::Wait::Ready;
+}
 
 size_t timedReceive(ReceiveSource& source, uint8_t* buffer, size_t maxBytes, const ReadTimeouts& t,
                     const FrameEnd& end)

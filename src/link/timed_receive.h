@@ -37,6 +37,11 @@ public:
     virtual bool pump() = 0;
 };
 
+// Waits at most `slice` for input on a descriptor: Ready (bytes, or the slice
+// ran out), HungUp (the peer hung up with no bytes left to wake for) or Gone
+// (the descriptor failed). Dropping the port is the caller's.
+ReceiveSource::Wait waitForInput(int fd, std::chrono::nanoseconds slice);
+
 // Receives up to maxBytes under the read time-outs and the frame end, with
 // the meaning SerialPort::receive documents.
 size_t timedReceive(ReceiveSource& source, uint8_t* buffer, size_t maxBytes, const ReadTimeouts& timeouts,
