@@ -19,6 +19,12 @@ void ValuePanel::setColour(const QColor& colour)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
+    // On the style's own face its own text colour; on a fixed colour black or
+    // white, since a dark style's text would be as light as yellow or lime.
+    const QPalette style = QApplication::palette();
+    p.setColor(QPalette::WindowText, colour == style.color(QPalette::Button) ? style.color(QPalette::ButtonText)
+                                     : colour.lightness() >= 128         ? QColor(Qt::black)
+                                                                         : QColor(Qt::white));
     setPalette(p);
 }
 

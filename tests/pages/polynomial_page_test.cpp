@@ -4,6 +4,7 @@
 #include "pages/busy_panel.h"
 #include "pages/page_services.h"
 #include "pages/polynomial_page.h"
+#include "pages/value_panel.h"
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"
 #include "view/poll_control.h"
@@ -388,6 +389,12 @@ private Q_SLOTS:
         const int background = p.color(QPalette::Window).lightness();
         const int text = p.color(QPalette::WindowText).lightness();
         QVERIFY2(std::abs(background - text) >= 128, qPrintable(QStringLiteral("%1 on %2").arg(text).arg(background)));
+        // So is a value panel's on the fixed colours that mark its state.
+        ValuePanel value;
+        for (const QColor& colour : {QColor(Qt::yellow), QColor(0, 255, 0), QColor(Qt::white)}) {
+            value.setColour(colour);
+            QVERIFY(value.palette().color(QPalette::WindowText).lightness() < 128);
+        }
         QApplication::setPalette(QPalette());
     }
 };
