@@ -96,6 +96,8 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
     connect(m_ui->N3, &QAction::triggered, this, &TForm1::N3Click);
     makeTrafficMonitor();
     connectBackup();
+    // The close as the window's own button does it: the shut-down saves everything.
+    connect(m_ui->ActionExit, &QAction::triggered, this, &QWidget::close);
 
     startFrame();
     if (mode == StartMode::Now) {

@@ -197,7 +197,7 @@ private Q_SLOTS:
 
             // Chosen and never saved from the menu: the close keeps it too.
             form.findChild<QComboBox*>(QStringLiteral("ComboBox21"))->setCurrentIndex(3); // 100 ms
-            form.close();
+            form.ui().ActionExit->trigger(); // "Файл" → "Выход"
         }
         QVERIFY(readAll("dev.dat").contains("TimeGapPrg=100\r\n"));
     }
