@@ -206,6 +206,9 @@ void SensorPage::StartUp()
     m_ui->Panel41->hide();
     ShowSensorSettings();
     ShowDesignType();
+    // The profile's user text too, as a menu load shows it: an empty field
+    // would otherwise be written over the device's text as blanks.
+    ShowUserText();
     blendAdjustLabels();
 }
 

@@ -167,6 +167,23 @@ private Q_SLOTS:
         QCOMPARE(keysOf("recent.prf"), saved);
     }
 
+    // The user text kept in the profile is shown at the next start, as the
+    // other sensor settings are, not left blank to be written as blanks.
+    void userTextFromTheProfileAtStartUp()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            form.findChild<QLineEdit*>(QStringLiteral("Edit8"))->setText(QStringLiteral("Проба 123"));
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("recent.prf"))};
+            form.ui().N3->trigger();
+            form.close();
+        }
+        TForm1 form(&dialogs);
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit8"))->text().trimmed(), QStringLiteral("Проба 123"));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
     // A menu save takes what every page shows at that moment, the PC's byte
     // gap into dev.dat included; a page given on the command line does not
     // outlive the start-up, so a menu load opens the profile's own page.
