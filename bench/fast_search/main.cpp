@@ -21,6 +21,7 @@
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/posix_serial_port.h"
+#include "support/kvesim_process.h"
 #include "view/bus_search.h"
 #include "view/text_tables.h"
 
@@ -41,51 +42,6 @@ using namespace kve;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// kvesim as a child on its own pty; the first line of its stdout names it.
-class Kvesim
-{
-public:
-    explicit Kvesim(const std::vector<std::string>& devices)
-    {
-        std::vector<std::string> args{KVESIM_PATH, "--pty", "--realtime", "--noise", "0"};
-        for (const std::string& d : devices) {
-            args.push_back("--device");
-            args.push_back(d);
-        }
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(KVESIM_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd pfd{out[0], POLLIN, 0};
-        while (::poll(&pfd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            m_pty += c;
-        ::close(out[0]);
-    }
-    ~Kvesim()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& pty() const { return m_pty; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_pty;
-};
 
 // Sleeps every wait: the ordinary search's pause between attempts is part of
 // what it costs.
@@ -183,9 +139,11 @@ int main(int argc, char** argv)
 
     // 1. Several devices; the grid covers all but the one at 9600.
     {
-        const Kvesim sim({"address=1,baud=19200,parity=none", "address=5,baud=19200,parity=even,dely=255",
-                          "address=3,baud=38400,parity=odd,dely=100", "address=2,baud=115200,parity=even,dely=255",
-                          "address=6,baud=115200,parity=none,dely=200", "address=4,baud=9600,parity=none,dely=255"});
+        const test::KvesimProcess sim(
+            KVESIM_PATH,
+            test::pacedDevices({"address=1,baud=19200,parity=none", "address=5,baud=19200,parity=even,dely=255",
+                                "address=3,baud=38400,parity=odd,dely=100", "address=2,baud=115200,parity=even,dely=255",
+                                "address=6,baud=115200,parity=none,dely=200", "address=4,baud=9600,parity=none,dely=255"}));
         if (sim.pty().empty()) {
             std::fprintf(stderr, "kvesim did not start\n");
             return 1;
@@ -208,7 +166,7 @@ int main(int argc, char** argv)
 
     // 2. 248 silent addresses at 19200 without parity.
     {
-        const Kvesim sim({"address=1,baud=9600,parity=none"});
+        const test::KvesimProcess sim(KVESIM_PATH, test::pacedDevices({"address=1,baud=9600,parity=none"}));
         const SearchSettings settings = grid({7}, 0, 247, {true, false, false});
         const Run fast = search(sim.pty(), settings, SearchMode::Fast);
         const Run sample = search(sim.pty(), settings, SearchMode::Standard, silentProbes);

@@ -12,6 +12,7 @@
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/posix_serial_port.h"
+#include "support/kvesim_process.h"
 #include "view/device_dump.h"
 
 #include <chrono>
@@ -33,42 +34,6 @@ namespace {
 
 constexpr uint16_t kBaudIndex = 7; // 19200
 constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
-
-// kvesim as a child on its own pty; the first line of its stdout names it.
-class Kvesim
-{
-public:
-    Kvesim()
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::execl(KVESIM_PATH, KVESIM_PATH, "--pty", "--realtime", "--noise", "0", nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd pfd{out[0], POLLIN, 0};
-        while (::poll(&pfd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            m_pty += c;
-        ::close(out[0]);
-    }
-    ~Kvesim()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& pty() const { return m_pty; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_pty;
-};
 
 // Passes every transaction on and adds up the characters it puts on the wire.
 class WireCount final : public RegisterTransport
@@ -145,7 +110,7 @@ Run dump(const std::string& pty, Waiter& waiter)
 
 int main()
 {
-    Kvesim sim;
+    test::KvesimProcess sim(KVESIM_PATH, test::pacedDevices({}));
     if (sim.pty().empty()) {
         std::fprintf(stderr, "kvesim did not start (%s)\n", KVESIM_PATH);
         return 1;

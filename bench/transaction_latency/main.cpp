@@ -15,6 +15,7 @@
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/posix_serial_port.h"
+#include "support/kvesim_process.h"
 
 #include <modbus.h>
 
@@ -40,44 +41,6 @@ constexpr int kBlock = 20;         // reads in a row before the other master tak
 constexpr uint16_t kStart = 1341;  // polynomial area: plain words, 85 of them readable
 constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
 constexpr double kReplyDelayMs = 0; // kvesim's DELY as it starts
-
-// kvesim as a child on its own pty, one device answering at `baud`.
-class Kvesim
-{
-public:
-    explicit Kvesim(uint32_t baud)
-    {
-        const std::string device = "address=1,baud=" + std::to_string(baud);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::execl(KVESIM_PATH, KVESIM_PATH, "--pty", "--realtime", "--noise", "0", "--device", device.c_str(),
-                    nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd pfd{out[0], POLLIN, 0};
-        while (::poll(&pfd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            m_pty += c;
-        ::close(out[0]);
-    }
-    ~Kvesim()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& pty() const { return m_pty; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_pty;
-};
 
 class NoWaiter final : public Waiter
 {
@@ -162,7 +125,7 @@ int main()
     int refFailed = 0;
     for (const uint16_t baudIndex : {uint16_t(7), uint16_t(10)}) {
         const uint32_t baud = baudRateOfIndex(baudIndex);
-        Kvesim sim(baud);
+        test::KvesimProcess sim(KVESIM_PATH, test::pacedDevices({"address=1,baud=" + std::to_string(baud)}));
         if (sim.pty().empty()) {
             std::fprintf(stderr, "kvesim did not start (%s)\n", KVESIM_PATH);
             return 1;
@@ -194,7 +157,7 @@ int main()
     // A silent device (no device at address 2): the read waits for the whole
     // total time-out, and the window must keep repainting meanwhile.
     {
-        Kvesim sim(19200);
+        test::KvesimProcess sim(KVESIM_PATH, test::pacedDevices({"address=1,baud=19200"}));
         LinkSettings settings;
         settings.netAddress = 2;
         settings.attempts = 1;

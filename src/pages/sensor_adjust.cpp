@@ -368,7 +368,7 @@ std::optional<float> SensorPage::averageReadings(uint16_t count, uint16_t pauseM
     return average;
 }
 
-void SensorPage::CalculateZero()
+std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
 {
     DeviceContext& device = m_services.device;
     DeviceParams& params = device.params;
@@ -379,16 +379,20 @@ void SensorPage::CalculateZero()
         status = ReadRangeGroup(device, exception);
     if (failed(status, exception)) {
         m_services.reportExchange(status, exception);
-        return;
+        return std::nullopt;
     }
-    float diap = params.DIAP;
-    float diapUsr = params.DIAP_USR;
-    if (!ConfirmPlausibleFactors(diap, diapUsr, false, [this](const QString& q) { return m_services.dialogs.critical(q); }))
-        return;
+    // For the span the unit and the sensor range are taken fresh; a failure
+    // is reported and the values held serve.
+    if (span)
+        readSettings();
+    basis = {params.SHIFT, params.SHIFT_USR, params.SHIFT_SCALE, params.DIAP, params.DIAP_USR};
+    if (!ConfirmPlausibleFactors(basis.diap, basis.diapUsr, span,
+                                 [this](const QString& q) { return m_services.dialogs.critical(q); }))
+        return std::nullopt;
     status = ReadProcessingValues(device, exception);
     if (failed(status, exception)) {
         m_services.reportExchange(status, exception);
-        return;
+        return std::nullopt;
     }
     Ui::SensorPage& ui = *m_ui;
     ShowAdjustFields();
@@ -396,15 +400,24 @@ void SensorPage::CalculateZero()
     markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
     if (!m_adjustOpen) {
         showStatus(QString());
-        return;
+        return std::nullopt;
     }
     showStatus(QStringLiteral("Накапливаем результаты измерений"));
-    const std::optional<float> average = averageReadings(m_adjust.zeroCount, 250);
-    if (!average) {
-        if (!m_adjustOpen)
-            showStatus(QString());
+    const std::optional<float> average =
+        span ? averageReadings(m_adjust.spanCount, 150) : averageReadings(m_adjust.zeroCount, 250);
+    if (!average && !m_adjustOpen)
+        showStatus(QString());
+    return average;
+}
+
+void SensorPage::CalculateZero()
+{
+    SpanBasis unused;
+    const std::optional<float> average = adjustmentAverage(false, unused);
+    if (!average)
         return;
-    }
+    DeviceParams& params = m_services.device.params;
+    Ui::SensorPage& ui = *m_ui;
     showStatus(QStringLiteral("Рассчитываем смещение"));
     params.SHIFT_USR = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
     m_zeroAverage = average;
@@ -416,44 +429,12 @@ void SensorPage::CalculateZero()
 
 void SensorPage::CalculateSpan()
 {
-    DeviceContext& device = m_services.device;
-    DeviceParams& params = device.params;
-    showStatus(kReadingPanel);
-    uint16_t exception = 0;
-    ExchangeStatus status = ReadShiftGroup(device, exception);
-    if (!failed(status, exception))
-        status = ReadRangeGroup(device, exception);
-    if (failed(status, exception)) {
-        m_services.reportExchange(status, exception);
+    SpanBasis basis;
+    const std::optional<float> average = adjustmentAverage(true, basis);
+    if (!average)
         return;
-    }
-    // The unit and the sensor range are taken fresh; a failure is reported
-    // and the values held serve.
-    readSettings();
-    SpanBasis basis{params.SHIFT, params.SHIFT_USR, params.SHIFT_SCALE, params.DIAP, params.DIAP_USR};
-    if (!ConfirmPlausibleFactors(basis.diap, basis.diapUsr, true,
-                                 [this](const QString& q) { return m_services.dialogs.critical(q); }))
-        return;
-    status = ReadProcessingValues(device, exception);
-    if (failed(status, exception)) {
-        m_services.reportExchange(status, exception);
-        return;
-    }
+    DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
-    ShowAdjustFields();
-    ShowAdjustValue(params.processing.IZMPsensun.value, params.processing.EXERR, params.processing.STATP);
-    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
-    if (!m_adjustOpen) {
-        showStatus(QString());
-        return;
-    }
-    showStatus(QStringLiteral("Накапливаем результаты измерений"));
-    const std::optional<float> average = averageReadings(m_adjust.spanCount, 150);
-    if (!average) {
-        if (!m_adjustOpen)
-            showStatus(QString());
-        return;
-    }
     showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
     if (SpanDenominatorNearZero(params, basis, *average)
         && !m_services.dialogs.critical(QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")))

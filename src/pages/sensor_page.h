@@ -137,6 +137,12 @@ private:
     // One averaging run; nothing when the overlay was left meanwhile or a
     // read failed (reported).
     std::optional<float> averageReadings(uint16_t count, uint16_t pauseMs);
+    // What both adjustments do before their formula: the shift and range
+    // groups (and for the span the settings) read, the factors' plausibility
+    // asked, a reading shown, then the average of the set number of readings.
+    // `basis` gets the values the span formula starts from. Nothing when a
+    // read fails (reported), a question is answered No or the overlay is left.
+    std::optional<float> adjustmentAverage(bool span, SpanBasis& basis);
     void restoreWriteProtection();
     void recordAdjustment(bool zero);
 

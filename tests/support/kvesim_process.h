@@ -126,4 +126,16 @@ private:
     std::string m_pty;
 };
 
+// The options for a kvesim paced at its devices' baud rates (what the
+// benches measure against), one "--device" per setup given.
+inline std::vector<std::string> pacedDevices(const std::vector<std::string>& devices)
+{
+    std::vector<std::string> options{"--realtime"};
+    for (const std::string& device : devices) {
+        options.push_back("--device");
+        options.push_back(device);
+    }
+    return options;
+}
+
 } // namespace kve::test
