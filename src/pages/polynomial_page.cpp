@@ -197,7 +197,7 @@ void PolynomialPage::Button23Click()
         return;
     if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
         return;
-    if (!GatherPolynomials()) {
+    if (!GatherPolynomials() || !CoefficientsSendable(device.params.polynomials, dialogs)) {
         dialogs.result(QStringLiteral("Запись остановлена."));
         return;
     }

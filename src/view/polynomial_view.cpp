@@ -2,6 +2,8 @@
 
 #include "view/numeric.h"
 
+#include <cmath>
+
 namespace kve {
 namespace {
 
@@ -98,6 +100,21 @@ PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const 
 std::string LoadErrorText(const std::array<uint16_t, 16>& loadErrors)
 {
     return FormatHex4(loadErrors[4]);
+}
+
+bool CoefficientsSendable(const PolynomialSet& set, Dialogs& dialogs)
+{
+    for (size_t i = 0; i < kCoefficientCount; ++i) {
+        const float value = CoefficientAt(set, i);
+        if (!std::isfinite(value)) {
+            dialogs.inputError(QStringLiteral("Коэффициент %1 не конечное число (%2); такое значение в прибор не "
+                                              "записывается. Исправьте поле ввода.")
+                                   .arg(QString::fromStdString(CoefficientName(i)),
+                                        QString::fromStdString(FormatExp(value)).trimmed()));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace kve

@@ -4,6 +4,7 @@
 // 67 coefficients as texts, the head-number check box, the load error code.
 
 #include "device/device_params.h"
+#include "view/dialogs.h"
 #include "view/gathered.h"
 
 #include <array>
@@ -46,6 +47,12 @@ PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK);
 Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held);
 // For shut-down: a field that is not a number gives 0.0.
 PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held);
+
+// Whether every coefficient can go to the device. An infinity (a file's 1e400
+// or 1e39 reads as one) or a NaN would be taken by the device, which then
+// measures nothing but its float error; the first such coefficient is named
+// in an "Ошибка ввода" box instead, and nothing should be sent.
+bool CoefficientsSendable(const PolynomialSet& set, Dialogs& dialogs);
 
 // Panel12: the fifth load error word (register 1012), "%04X".
 std::string LoadErrorText(const std::array<uint16_t, 16>& loadErrors);

@@ -238,6 +238,43 @@ private Q_SLOTS:
         QCOMPARE(m_params.polynomials.rows[0][1], 0.0f); // nothing taken
     }
 
+    // A file value beyond the float's range loads as an infinity and is
+    // shown; it never goes to the device, which would take it and then
+    // measure nothing but its float error.
+    void valueThatIsNoFiniteFloatIsNeverSent_data()
+    {
+        QTest::addColumn<QByteArray>("pol");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("1e400 in A3") << QByteArray("[A]\r\n3=1e400\r\n")
+                                     << QStringLiteral("Коэффициент A3 не конечное число (INF)");
+        QTest::addRow("-1e400 in S2") << QByteArray("[S]\r\n2=-1e400\r\n")
+                                      << QStringLiteral("Коэффициент S2 не конечное число (-INF)");
+        QTest::addRow("1e39 in X") << QByteArray("[WS]\r\nWS=1e39\r\n")
+                                   << QStringLiteral("Коэффициент WS не конечное число (INF)");
+        QTest::addRow("-1e39 in M1") << QByteArray("[M]\r\n1=-1e39\r\n")
+                                     << QStringLiteral("Коэффициент M1 не конечное число (-INF)");
+    }
+    void valueThatIsNoFiniteFloatIsNeverSent()
+    {
+        QFETCH(QByteArray, pol);
+        QFETCH(QString, message);
+        {
+            QFile file(QStringLiteral("bad.pol"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pol);
+        }
+        m_marks.polynomialsUnread = false;
+        m_dialogs.fileNames = {QStringLiteral("bad.pol")};
+        ui().BitBtn2->click();
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        ui().Button23->click();
+        QCOMPARE(boxes().size(), 3);
+        QVERIFY2(boxes()[1].startsWith(message), qPrintable(boxes()[1]));
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(boxes()[2], QStringLiteral("Запись остановлена."));
+        QVERIFY(m_bus->events.empty());
+    }
+
     void failureAfterTheUnlockEndsWithoutLocking()
     {
         m_marks.polynomialsUnread = false;
