@@ -43,6 +43,42 @@ QString listed(const std::vector<DumpDifference>& differences, bool savedFirst)
     return text;
 }
 
+const char* skipReasonText(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::NotWritable:
+        return "не записывается";
+    case SkipReason::LinkNotAsked:
+        return "параметры обмена не восстанавливаются";
+    case SkipReason::Calibration:
+        return "калибровка датчика";
+    case SkipReason::NeverRestored:
+        return "раздел не записывается";
+    case SkipReason::Unknown:
+        break;
+    }
+    return "нет такого раздела или ключа";
+}
+
+// The values of the file that stay as the device has them, so that an edit
+// the restore ignores does not pass for one it made.
+QString skippedText(const std::vector<SkippedValue>& skipped)
+{
+    if (skipped.empty())
+        return {};
+    QString text = QStringLiteral("\n\nОстанутся как в приборе (в файле → в приборе):\n");
+    for (size_t i = 0; i < skipped.size() && i < kListedChanges; ++i) {
+        const DumpDifference& d = skipped[i].difference;
+        text += QStringLiteral("[%1] %2: %3 → %4 (%5)\n")
+                    .arg(QString::fromStdString(d.section), QString::fromStdString(d.key),
+                         QString::fromStdString(d.saved), QString::fromStdString(d.device),
+                         QString::fromUtf8(skipReasonText(skipped[i].reason)));
+    }
+    if (skipped.size() > kListedChanges)
+        text += QStringLiteral("… и ещё %1\n").arg(skipped.size() - kListedChanges);
+    return text;
+}
+
 } // namespace
 
 void TForm1::connectBackup()
@@ -105,18 +141,27 @@ void TForm1::RestoreConfigurationClick()
         m_dialogs->error(saved.error);
         return;
     }
-    const RestoreScope scope =
-        m_dialogs->ask(QStringLiteral("Параметры обмена"),
-                       QStringLiteral("Восстановить и параметры обмена прибора (сетевой адрес, скорость, паритет, "
-                                      "задержку ответа, порядок байт)? После записи программа перейдёт на них."),
-                       DialogIcon::Warning)
-            ? RestoreScope::SettingsAndLink
-            : RestoreScope::Settings;
+    RestoreScope scope;
+    scope.link = m_dialogs->ask(QStringLiteral("Параметры обмена"),
+                                QStringLiteral("Восстановить и параметры обмена прибора (сетевой адрес, скорость, "
+                                               "паритет, задержку ответа, порядок байт)? После записи программа "
+                                               "перейдёт на них."),
+                                DialogIcon::Warning);
 
     const DeviceDump before = ReadDeviceDump(*m_master, *m_waiter, false, m_keeper->identity());
     if (before.silent) {
         reportExchange(before.silentStatus, 0);
         return;
+    }
+    // One sensor's calibration is never written into another: a file of
+    // another sensor gives only its settings, and only when the user says so.
+    if (const SerialCheck serial = CheckSerial(before, saved.value); !serial.same()) {
+        if (!m_dialogs->confirm(SerialMismatchText(serial)
+                                + QStringLiteral("\n\nЗаписать в подключённый датчик только настройки, без калибровки "
+                                                 "датчика (смещения, коэффициенты диапазона, настройки АЦП, "
+                                                 "полином)?")))
+            return;
+        scope.clone = true;
     }
     for (const std::string& name : RestoredSections(scope))
         if (const DumpSection* read = before.section(name); read && !read->read) {
@@ -131,11 +176,14 @@ void TForm1::RestoreConfigurationClick()
     }
     RestorePlan& plan = planned.value;
     if (plan.sections.empty()) {
-        m_dialogs->result(QStringLiteral("Прибор уже содержит сохранённую конфигурацию; записывать нечего."));
+        m_dialogs->result(plan.skipped.empty()
+                              ? QStringLiteral("Прибор уже содержит сохранённую конфигурацию; записывать нечего.")
+                              : QStringLiteral("Записывать нечего: всё, что восстанавливается, прибор уже содержит.")
+                                    + skippedText(plan.skipped));
         return;
     }
     if (!m_dialogs->confirm(QStringLiteral("Будут изменены значения (было → станет):\n\n") + listed(plan.changes, false)
-                            + QStringLiteral("\nЗаписать в прибор?")))
+                            + skippedText(plan.skipped) + QStringLiteral("\nЗаписать в прибор?")))
         return;
 
     DeviceContext device{*m_master, *m_waiter, plan.target.params, m_device->guard};
@@ -149,6 +197,7 @@ void TForm1::RestoreConfigurationClick()
             m_link.netAddress = link.Net_num_new;
             m_link.baudIndex = link.ser_spd_new;
             m_link.parity = link.ser_parity_new;
+            m_link.replyDelay = link.DELY;
             ShowLinkRow();
             reopenPort(this);
         }
@@ -170,7 +219,9 @@ void TForm1::RestoreConfigurationClick()
                         DialogIcon::Warning);
         return;
     }
-    m_dialogs->result(QStringLiteral("Конфигурация прибора восстановлена из файла %1 и проверена чтением.")
+    m_dialogs->result((scope.clone ? QStringLiteral("Настройки датчика перенесены из файла %1 без его калибровки и "
+                                                    "проверены чтением.")
+                                   : QStringLiteral("Конфигурация прибора восстановлена из файла %1 и проверена чтением."))
                           .arg(QFileInfo(path).fileName()));
 }
 

@@ -29,7 +29,9 @@ void printHelp(std::ostream& out)
            "Talks Modbus RTU to one transmitter with the link settings of the working\n"
            "directory: dev.dat, to.dat and ports.dat (created with their first values\n"
            "when missing, as the configurator does). Options override them for this run\n"
-           "only; nothing is saved.\n"
+           "only and are never saved. One command changes dev.dat: restore --link, when\n"
+           "the device moves to another link and this run took its link from dev.dat (no\n"
+           "--port, --baud, --parity or --address), keeps the new link there.\n"
            "\n"
            "Commands:\n";
     for (const Command& c : commands())
@@ -72,11 +74,18 @@ void printHelp(std::ostream& out)
            "restore FILE writes the configuration saved in FILE (by dump -o or from its\n"
            "output) back to the device: the sensor settings, the trimming, the head check,\n"
            "the ADC settings, the polynomial, the Metran parameters and the user registers;\n"
-           "never the identity data. --link also writes the link (address, rate, parity,\n"
-           "reply delay and the byte order), after which kvectl follows the device. It\n"
-           "reads the device first and prints what will change (new=... now=...); a file of\n"
-           "another format, or a value no register can hold, is refused with its key and\n"
-           "nothing is written. --dry-run stops there. Otherwise it checks the device's\n"
+           "never the identity data. Only to the sensor the file was saved from: a device\n"
+           "with another serial number is refused (exit 1) unless --clone is given, and a\n"
+           "clone leaves the sensor's own calibration (trimming, span factors, ADC\n"
+           "settings, polynomial) as the device has it. --link also writes the link\n"
+           "(address, rate, parity, reply delay and the byte order), after which kvectl\n"
+           "follows the device and prints its new link. It reads the device first and\n"
+           "prints what will change (new=... now=...) and every value of the file it will\n"
+           "not write although it differs from the device (not written (why), file=...\n"
+           "device=...). A file of another format, with a section or key given twice, or\n"
+           "with a value no register can hold (a number that is not finite, or does not\n"
+           "fit a 32-bit float, among them) is refused with its key and nothing is\n"
+           "written. --dry-run stops there. Otherwise it checks the device's\n"
            "identity (--force writes to a device that does not confirm it), unlocks, writes\n"
            "the groups that change, locks again, reads everything back and prints what\n"
            "the device does not hold (exit 1).\n"
@@ -200,6 +209,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     master.setPortKeeper(&keeper);
     CommandContext context{master, out, err, identity, settings.netAddress, &master, &settings, &port, path};
     context.errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    context.linkFromDevDat = !o.portPath && !o.portNumber && !o.baudIndex && !o.parity && !o.address;
     return command->run(context, commandArgs);
 }
 

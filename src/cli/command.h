@@ -47,6 +47,10 @@ struct CommandContext
     LinkSettings* settings = nullptr;
     SerialPort* serialPort = nullptr;
     std::string devicePath;
+    // Whether the link (port, rate, parity, address) is dev.dat's, no option
+    // having overridden it: a command that moves the device keeps its new
+    // link there then.
+    bool linkFromDevDat = false;
     // Whether err is a terminal: progress lines go there only then.
     bool errTerminal = false;
 };

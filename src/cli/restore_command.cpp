@@ -8,10 +8,12 @@
 #include "link/open_port.h"
 #include "view/device_dump.h"
 #include "view/report_exchange.h"
+#include "view/text_tables.h"
 
 #include <QFile>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,7 @@ struct RestoreArgs
     bool link = false;
     bool dryRun = false;
     bool force = false;
+    bool clone = false;
 };
 
 RestoreArgs restoreArgs(const std::vector<std::string>& args)
@@ -89,6 +92,8 @@ RestoreArgs restoreArgs(const std::vector<std::string>& args)
             parsed.dryRun = true;
         else if (arg == "--force")
             parsed.force = true;
+        else if (arg == "--clone")
+            parsed.clone = true;
         else if (parsed.file.empty() && !arg.empty() && arg[0] != '-')
             parsed.file = arg;
         else
@@ -100,12 +105,42 @@ RestoreArgs restoreArgs(const std::vector<std::string>& args)
 
 std::string checkRestore(const std::vector<std::string>& args)
 {
-    return restoreArgs(args).valid ? std::string() : "restore: FILE [--link] [--dry-run] [--force] expected";
+    return restoreArgs(args).valid ? std::string() : "restore: FILE [--link] [--clone] [--dry-run] [--force] expected";
+}
+
+const char* skipReasonText(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::NotWritable:
+        return "restore does not write this key";
+    case SkipReason::LinkNotAsked:
+        return "the link is written only with --link";
+    case SkipReason::Calibration:
+        return "a clone leaves the sensor's calibration as it is";
+    case SkipReason::NeverRestored:
+        return "restore never writes this section";
+    case SkipReason::Unknown:
+        break;
+    }
+    return "no such section or key in a dump";
+}
+
+// The values of the file a restore leaves alone, so that an edit it ignores
+// does not pass for one it made.
+void printSkipped(std::ostream& out, const std::vector<SkippedValue>& skipped)
+{
+    for (const SkippedValue& s : skipped)
+        out << '[' << s.difference.section << "] " << s.difference.key << ": not written ("
+            << skipReasonText(s.reason) << "), file=" << s.difference.saved << " device=" << s.difference.device
+            << '\n';
 }
 
 // Follows the device to the link it was just given, as the window does; a
-// device in INIT mode keeps answering at the INIT link.
-bool followDevice(CommandContext& c, const RestorePlan& plan)
+// device in INIT mode keeps answering at the INIT link. When this run took its
+// link from dev.dat, the new link is kept there, so the next run finds the
+// device as the window's next start would. Clears keptLink when dev.dat could
+// not be written. What it says goes to out, to follow the list of groups written.
+bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out, bool& keptLink)
 {
     if (plan.target.params.initModeFlag == 1) {
         c.err << "kvectl: restore: the device runs in INIT mode and keeps its INIT link until it leaves it\n";
@@ -116,6 +151,31 @@ bool followDevice(CommandContext& c, const RestorePlan& plan)
     settings.netAddress = link.Net_num_new;
     settings.baudIndex = link.ser_spd_new;
     settings.parity = link.ser_parity_new;
+    settings.replyDelay = link.DELY;
+    out << "the device now answers at address " << link.Net_num_new << ", " << BaudRateText(link.ser_spd_new)
+        << " baud, parity " << ParityName(link.ser_parity_new) << '\n';
+    if (c.linkFromDevDat) {
+        // Only the link: the rest of dev.dat stays as the file has it, whatever
+        // this run's options said (--log).
+        LinkSettings kept;
+        FileResult saved = LoadLinkSettings(kept);
+        if (saved) {
+            kept.netAddress = settings.netAddress;
+            kept.baudIndex = settings.baudIndex;
+            kept.parity = settings.parity;
+            kept.replyDelay = settings.replyDelay;
+            saved = SaveLinkSettings(kept);
+        }
+        if (saved) {
+            out << "dev.dat now holds this link\n";
+        } else {
+            keptLink = false;
+            c.err << "kvectl: restore: " << saved.message.toStdString()
+                  << "; dev.dat still holds the old link, which no longer reaches the device\n";
+        }
+    } else {
+        out << "dev.dat unchanged: this run's link came from the command line\n";
+    }
     const PortOpenResult opened = openPortPath(*c.serialPort, c.devicePath, settings.baudIndex, settings.dataBits,
                                                settings.parity, settings.timeOut, nullptr);
     if (!opened)
@@ -129,7 +189,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     const std::optional<SavedDump> saved = loadDump(options.file, c.err, "restore");
     if (!saved)
         return kExitBadUsage;
-    const RestoreScope scope = options.link ? RestoreScope::SettingsAndLink : RestoreScope::Settings;
+    const RestoreScope scope{options.link, options.clone};
 
     SleepWaiter waiter;
     const DeviceDump before = ReadDeviceDump(c.transport, waiter, false, c.port);
@@ -143,6 +203,12 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
                   << read->lines.front().second << '\n';
             return kExitFailed;
         }
+    if (const SerialCheck serial = CheckSerial(before, *saved); !serial.same() && !options.clone) {
+        c.err << "kvectl: restore: " << SerialMismatchText(serial).toStdString()
+              << "\nNothing was written: one sensor's calibration is never written into another "
+                 "(--clone writes only the settings, without the calibration).\n";
+        return kExitFailed;
+    }
     Gathered<RestorePlan> planned = PlanRestore(before, *saved, scope);
     if (!planned.ok()) {
         c.err << "kvectl: restore: " << options.file << ": " << planned.error.toStdString()
@@ -151,6 +217,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     }
     RestorePlan& plan = planned.value;
     printDifferences(c.out, plan.changes, "new", "now");
+    printSkipped(c.out, plan.skipped);
     if (plan.sections.empty()) {
         c.out << "nothing to change\n";
         return kExitOk;
@@ -168,9 +235,12 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
                  "(identity words); nothing was written (--force writes anyway)\n";
         return kExitFailed;
     }
-    const RestoreRun run = WriteRestorePlan(device, plan, [&] { return followDevice(c, plan); });
+    bool keptLink = true;
+    std::ostringstream moved;
+    const RestoreRun run = WriteRestorePlan(device, plan, [&] { return followDevice(c, plan, moved, keptLink); });
     for (const std::string& section : run.written)
         c.out << "written [" << section << "]\n";
+    c.out << moved.str();
     if (run.lostDevice) {
         c.err << "kvectl: restore: the port cannot be opened at the device's new link\n";
         return kExitFailed;
@@ -189,7 +259,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
         return kExitFailed;
     }
     c.out << "restored and read back: the device holds the saved values\n";
-    return kExitOk;
+    return keptLink ? kExitOk : kExitFailed;
 }
 
 } // namespace
@@ -203,7 +273,7 @@ Command diffCommand()
 
 Command restoreCommand()
 {
-    return {"restore", "restore FILE [--link] [--dry-run] [--force]",
+    return {"restore", "restore FILE [--link] [--clone] [--dry-run] [--force]",
             "write a configuration saved by dump back to the device, then read it back", &checkRestore,
             &runRestore};
 }

@@ -12,12 +12,16 @@
 #include "view/text_tables.h"
 #include "view/units.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <set>
 #include <span>
 #include <sstream>
 
@@ -145,11 +149,50 @@ std::optional<uint64_t> unsignedText(const std::string& text, uint64_t max)
     return value;
 }
 
+// One section of a saved dump as a restore reads it. Every key looked up is
+// noted, so the keys of the file that the restore never uses can be named.
+class SavedKeys
+{
+public:
+    explicit SavedKeys(const std::map<std::string, std::string>& values) : m_values(values) {}
+
+    const std::string* find(const std::string& key) const
+    {
+        m_used.insert(key);
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? nullptr : &found->second;
+    }
+    bool used(const std::string& key) const { return m_used.count(key) != 0; }
+
+private:
+    const std::map<std::string, std::string>& m_values;
+    mutable std::set<std::string> m_used;
+};
+
+// A float of a saved dump, as it will be sent: the dump writes the shortest
+// text of the float widened to double, and reading it as a double and
+// narrowing gives the float back. A value that is not finite, or that
+// narrowing would turn into an infinity, is refused: the device would take
+// it, and measure nothing but its float error from then on.
+std::string floatValue(const std::string& key, const std::string& text, float& value)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return key + ": \"" + text + "\" не число";
+    if (!std::isfinite(v))
+        return key + ": \"" + text + "\" не конечное число; такое значение в прибор не записывается";
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+        return key + ": \"" + text + "\" больше по модулю, чем вмещает число прибора (3.4e38)";
+    value = static_cast<float>(v);
+    return {};
+}
+
 // Reads one field of a saved section into value; the reason when it cannot.
 class SectionReader
 {
 public:
-    SectionReader(const std::map<std::string, std::string>& section) : m_section(section) {}
+    SectionReader(const SavedKeys& section) : m_section(section) {}
 
     template <class Record>
     std::string fields(const RegisterBlock<Record>& block, uint16_t first, uint16_t count, Record& record)
@@ -175,12 +218,10 @@ private:
     // The value of key, or the reason it is missing.
     const std::string* find(const std::string& key, std::string& error) const
     {
-        const auto found = m_section.find(key);
-        if (found == m_section.end()) {
+        const std::string* found = m_section.find(key);
+        if (!found)
             error = key + ": нет значения";
-            return nullptr;
-        }
-        return &found->second;
+        return found;
     }
 
     std::string number(const std::string& key, uint64_t max, uint64_t& value) const
@@ -224,16 +265,7 @@ private:
         } else if constexpr (std::is_same_v<T, float>) {
             std::string error;
             const std::string* text = find(key, error);
-            if (!text)
-                return error;
-            // The dump writes the shortest text of the float widened to
-            // double; reading it as a double and narrowing gives the float back.
-            double v = 0;
-            const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-            if (text->empty() || ec != std::errc() || end != text->data() + text->size())
-                return key + ": \"" + *text + "\" не число";
-            value = static_cast<float>(v);
-            return {};
+            return text ? floatValue(key, *text, value) : error;
         } else if constexpr (std::is_same_v<T, CheckedFloat>) {
             return key + ": только для чтения";
         } else {
@@ -275,7 +307,7 @@ private:
         }
     }
 
-    const std::map<std::string, std::string>& m_section;
+    const SavedKeys& m_section;
 };
 
 // ---- The groups ---------------------------------------------------------------
@@ -378,28 +410,24 @@ void printPolynomials(const DeviceImage& d, SectionWriter& s)
     s.words("word", std::span<const uint16_t>(at(afterSensorInfo), at(reg::kMetran)), afterSensorInfo);
 }
 
-std::string readPolynomials(const std::map<std::string, std::string>& section, DeviceImage& d)
+std::string readPolynomials(const SavedKeys& section, DeviceImage& d)
 {
     const auto all = coefficients(d.params.polynomials);
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string key = coefficientName(i);
-        const auto found = section.find(key);
-        if (found == section.end())
+        const std::string* text = section.find(key);
+        if (!text)
             return key + ": нет значения";
-        double v = 0;
-        const std::string& text = found->second;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-            return key + ": \"" + text + "\" не число";
-        *all[i] = static_cast<float>(v);
+        if (std::string error = floatValue(key, *text, *all[i]); !error.empty())
+            return error;
     }
     auto& image = d.params.polynomialImage;
     for (unsigned address = reg::kPolynomialsAfterCoefficients; address < kPolynomialTailEnd; ++address) {
         const std::string key = "word" + FormatUnsigned(address);
-        const auto found = section.find(key);
-        const auto value = found == section.end() ? std::nullopt : unsignedText(found->second, 0xFFFF);
+        const std::string* text = section.find(key);
+        const auto value = text ? unsignedText(*text, 0xFFFF) : std::nullopt;
         if (!value)
-            return key + (found == section.end() ? ": нет значения" : ": \"" + found->second + "\" не число от 0 до 65535");
+            return key + (text ? ": \"" + *text + "\" не число от 0 до 65535" : ": нет значения");
         image[address - kPolynomialImageStart] = uint16_t(*value);
     }
     return {};
@@ -413,16 +441,14 @@ struct DumpGroup
     const char* section;
     ExchangeStatus (*read)(DeviceContext&, DeviceImage&, uint16_t& exception);
     void (*print)(const DeviceImage&, SectionWriter&);
-    std::string (*restore)(const std::map<std::string, std::string>&, DeviceImage&) = nullptr;
+    std::string (*restore)(const SavedKeys&, DeviceImage&) = nullptr;
     ExchangeStatus (*write)(DeviceContext&, DeviceImage&, uint16_t& exception) = nullptr;
-    bool link = false; // restored only with the link
+    bool link = false;        // restored only with the link
+    bool calibration = false; // the sensor's own: never carried over to another sensor
 };
 
 NoBusyDisplay gNoBusy;
 
-// Every group the device lets us read, in the order they are read and written.
-// Trimming, range and float-type groups repeat words of the sensor block on
-// purpose: each is read by its own operation, as the pages read them.
 // A link the device is moved to must be one it can answer on and the PC can
 // follow it to: a hand-edited address, rate or parity outside these would
 // leave the device unreachable.
@@ -437,6 +463,12 @@ std::string linkValuesError(const ExchangeGroup& g)
     return {};
 }
 
+// Every group the device lets us read, in the order they are read and written.
+// Trimming, range and float-type groups repeat words of the sensor block on
+// purpose: each is read by its own operation, as the pages read them.
+// The trim shifts, the span factors, the ADC settings (gain, rate and limits
+// set when the sensor was calibrated) and the polynomial are the sensor's own
+// calibration.
 const DumpGroup kGroups[] = {
     {"IDENTITY",
      [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadIdentity(c, d.identity, e); },
@@ -454,7 +486,7 @@ const DumpGroup kGroups[] = {
     {"EXCHANGE",
      [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadExchangeParams(c, d.replyDelay, e); },
      &printExchange,
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
          ExchangeGroup& g = d.params.exchangeToWrite;
          std::string error = r.fields(fields::kIdentityArea, reg::kLinkParams, 3, g);
@@ -478,7 +510,7 @@ const DumpGroup kGroups[] = {
      &printSensor,
      // What the sensor settings write sends; the limits, the design data and
      // the sensor information are the device's own.
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
          DeviceParams& p = d.params;
          const auto& block = fields::kSensorSettings;
@@ -496,29 +528,31 @@ const DumpGroup kGroups[] = {
          s.fields(fields::kSensorSettings, reg::kSHIFT, 2, d.params);
          s.fields(fields::kUserTrim, reg::kUserTrim, 4, d.params);
      },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
          std::string error = r.fields(fields::kSensorSettings, reg::kSHIFT, 2, d.params);
          return error.empty() ? r.fields(fields::kUserTrim, reg::kUserTrim, 4, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteShiftGroup(c, e); }},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteShiftGroup(c, e); },
+     false, true},
     {"RANGE", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadRangeGroup(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
          s.fields(fields::kSensorSettings, reg::kDIAP, 2, d.params);
          s.fields(fields::kUserTrim, reg::kDIAP_USR, 2, d.params);
      },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
          std::string error = r.fields(fields::kSensorSettings, reg::kDIAP, 2, d.params);
          return error.empty() ? r.fields(fields::kUserTrim, reg::kDIAP_USR, 2, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteRangeGroup(c, e); }},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteRangeGroup(c, e); },
+     false, true},
     {"FLOAT_TYPE", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadFloatType(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
          s.fields(fields::kSensorSettings, reg::kFloatType, 1, d.params);
          s.add("order", FloatByteOrderText(FloatByteOrderFromCode(d.params.fltype)));
      },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          std::string error = SectionReader(saved).fields(fields::kSensorSettings, reg::kFloatType, 1, d.params);
          if (error.empty() && d.params.fltype > 3)
              error = "fltype: порядок байт бывает только 0, 1, 2 или 3";
@@ -527,7 +561,7 @@ const DumpGroup kGroups[] = {
      nullptr, true},
     {"HEAD_CHECK", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadHeadCheck(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kXHCHK, d.params); },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          return SectionReader(saved).fields(fields::kXHCHK, d.params);
      },
      [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteHeadCheck(c, gNoBusy, e); }},
@@ -536,15 +570,17 @@ const DumpGroup kGroups[] = {
          s.fields(fields::kAdcSettings, d.params);
          s.fields(fields::kXEPWR, d.params);
      },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
          std::string error = r.fields(fields::kAdcSettings, d.params);
          return error.empty() ? r.fields(fields::kXEPWR, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteAdcSettings(c, e); }},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteAdcSettings(c, e); },
+     false, true},
     {"POLYNOMIAL", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadPolynomials(c, e); },
      &printPolynomials, &readPolynomials,
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WritePolynomials(c, gNoBusy, e); }},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WritePolynomials(c, gNoBusy, e); },
+     false, true},
     {"LOAD_ERRORS", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadLoadErrors(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kLoadErrors, d.params); }},
     {"CHECKSUM", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadProgramChecksum(c, e); },
@@ -553,13 +589,13 @@ const DumpGroup kGroups[] = {
     // text, though the page shows only the first 16.
     {"METRAN", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadMetranParams(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kMetran, d.params); },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          return SectionReader(saved).fields(fields::kMetran, d.params);
      },
      [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteMetranParams(c, e); }},
     {"USER_REGISTERS", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadUserRegisters(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kUserRegisters, d.params); },
-     [](const std::map<std::string, std::string>& saved, DeviceImage& d) {
+     [](const SavedKeys& saved, DeviceImage& d) {
          return SectionReader(saved).fields(fields::kUserRegisters, d.params);
      },
      [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteUserRegisters(c, e); }},
@@ -612,9 +648,26 @@ const DumpSection* DeviceDump::section(const std::string& name) const
     return nullptr;
 }
 
+std::optional<uint32_t> DumpSerial(const DeviceDump& dump)
+{
+    const DumpSection* serial = dump.section("SERIAL_AND_DATE");
+    if (!serial || !serial->read)
+        return std::nullopt;
+    const ExchangeGroup& g = dump.image.params.exchange;
+    return AssemblePair(g.fack_num_new_hi, g.fack_num_new_lo);
+}
+
 DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing, const PortIdentity& port)
 {
     DeviceDump dump;
+    // Format strings give the same digits in every locale.
+    const QDateTime now = QDateTime::currentDateTime();
+    dump.date = now.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    dump.time = now.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    dump.port = (port.name.isEmpty() || port.devicePath.isEmpty()
+                     ? port.name + port.devicePath
+                     : QStringLiteral("%1 (%2)").arg(port.name, port.devicePath))
+                    .toStdString();
     DeviceContext device{transport, waiter, dump.image.params};
     for (const DumpGroup& group : kGroups) {
         uint16_t exception = 0;
@@ -645,6 +698,13 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
 std::string DumpText(const DeviceDump& dump)
 {
     std::string text = "[DUMP]\nformat=" + std::string(kDumpFormat) + "\n";
+    const std::pair<const char*, std::string> header[] = {
+        {"date", dump.date}, {"time", dump.time}, {"port", dump.port}, {"version", KVE_TOOL_VERSION}};
+    for (const auto& [key, value] : header)
+        if (!value.empty())
+            text += std::string(key) + '=' + value + '\n';
+    if (const auto serial = DumpSerial(dump))
+        text += "serial=" + FormatUnsigned(*serial) + '\n';
     for (const DumpSection& section : dump.sections) {
         text += '[' + section.name + "]\n";
         for (const auto& [key, value] : section.lines)
@@ -679,16 +739,33 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
         text = fromCp1251(bytes);
     SavedDump dump;
     std::string section;
+    // Where each section and key was first seen, by its name in lower case:
+    // settings files match names without regard to case.
+    const auto lower = [](const std::string& name) { return QString::fromStdString(name).toLower().toStdString(); };
+    std::map<std::string, size_t> sectionLines;
+    std::map<std::string, std::map<std::string, size_t>> keyLines;
     std::istringstream in(text.toStdString());
     std::string line;
-    while (std::getline(in, line)) {
+    for (size_t number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
+            if (const auto [first, fresh] = sectionLines.emplace(lower(section), number); !fresh)
+                return Gathered<SavedDump>::failure(QStringLiteral("Раздел [%1] встречается в файле дважды (строки %2 и %3).")
+                                                        .arg(QString::fromStdString(section))
+                                                        .arg(first->second)
+                                                        .arg(number));
             dump.sections[section];
         } else if (const size_t eq = line.find('='); eq != std::string::npos && !section.empty()) {
-            dump.sections[section].emplace(line.substr(0, eq), line.substr(eq + 1));
+            const std::string key = line.substr(0, eq);
+            if (const auto [first, fresh] = keyLines[lower(section)].emplace(lower(key), number); !fresh)
+                return Gathered<SavedDump>::failure(
+                    QStringLiteral("В разделе [%1] ключ %2 задан дважды (строки %3 и %4).")
+                        .arg(QString::fromStdString(section), QString::fromStdString(key))
+                        .arg(first->second)
+                        .arg(number));
+            dump.sections[section].emplace(key, line.substr(eq + 1));
         }
     }
     const std::string* format = dump.value("DUMP", "format");
@@ -702,11 +779,50 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
     return {std::move(dump), {}};
 }
 
+SerialCheck CheckSerial(const DeviceDump& device, const SavedDump& saved)
+{
+    SerialCheck check{std::nullopt, DumpSerial(device)};
+    for (const auto& [section, key] : {std::pair<const char*, const char*>{"SERIAL_AND_DATE", "fack_num_new"},
+                                       {"DUMP", "serial"}}) {
+        if (const std::string* text = saved.value(section, key)) {
+            if (const auto number = unsignedText(*text, 0xFFFFFFFFu)) {
+                check.saved = uint32_t(*number);
+                break;
+            }
+        }
+    }
+    return check;
+}
+
+QString SerialMismatchText(const SerialCheck& check)
+{
+    const auto number = [](const std::optional<uint32_t>& serial) { return QString::number(*serial); };
+    if (!check.saved && !check.device)
+        return QStringLiteral("Заводского номера датчика нет ни в файле, ни в ответе прибора: не видно, с этого ли "
+                              "датчика сохранена конфигурация.");
+    if (!check.saved)
+        return QStringLiteral("В файле нет заводского номера датчика, с которого сохранена конфигурация; у "
+                              "подключённого датчика номер %1.")
+            .arg(number(check.device));
+    if (!check.device)
+        return QStringLiteral("Конфигурация сохранена с датчика с заводским номером %1, а номер подключённого "
+                              "датчика не прочитан.")
+            .arg(number(check.saved));
+    return QStringLiteral("Конфигурация сохранена с датчика с заводским номером %1, а подключён датчик с номером %2.")
+        .arg(number(check.saved), number(check.device));
+}
+
+bool IsCalibrationSection(const std::string& section)
+{
+    const DumpGroup* group = groupOf(section);
+    return group && group->calibration;
+}
+
 std::vector<std::string> RestoredSections(RestoreScope scope)
 {
     std::vector<std::string> names;
     for (const DumpGroup& group : kGroups)
-        if (group.restore && (!group.link || scope == RestoreScope::SettingsAndLink))
+        if (group.restore && (!group.link || scope.link) && (!group.calibration || !scope.clone))
             names.emplace_back(group.section);
     return names;
 }
@@ -734,10 +850,45 @@ void differences(const std::string& section, const DumpLines& from, const DumpLi
 
 } // namespace
 
+namespace {
+
+const std::string* lineValue(const DumpLines& lines, const std::string& key)
+{
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == key; });
+    return found == lines.end() ? nullptr : &found->second;
+}
+
+// The values of a saved section that the restore leaves alone, where they
+// differ from what the device holds now and from what it will hold after the
+// restore (so a rate text left beside a changed rate code is not named).
+void skippedValues(const std::string& section, const std::map<std::string, std::string>& values,
+                   const SavedKeys* used, const DumpLines* now, const DumpLines* after, SkipReason reason,
+                   std::vector<SkippedValue>& out)
+{
+    for (const auto& [key, value] : values) {
+        if ((used && used->used(key)) || key == "error")
+            continue;
+        const std::string* current = now ? lineValue(*now, key) : nullptr;
+        const std::string* planned = after ? lineValue(*after, key) : nullptr;
+        if ((current && *current == value) || (planned && *planned == value))
+            continue;
+        out.push_back({{section, key, value, current ? *current : std::string("<нет>")},
+                       current || planned ? reason : SkipReason::Unknown});
+    }
+}
+
+} // namespace
+
 Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& saved, RestoreScope scope)
 {
-    RestorePlan plan{device.image, {}, {}};
-    for (const std::string& name : RestoredSections(scope)) {
+    // The polynomial and the trim of one sensor are worthless, or worse, on
+    // another: only a clone, which leaves them out, crosses sensors.
+    if (const SerialCheck serial = CheckSerial(device, saved); !serial.same() && !scope.clone)
+        return Gathered<RestorePlan>::failure(SerialMismatchText(serial));
+    RestorePlan plan{device.image, {}, {}, {}};
+    const std::vector<std::string> restored = RestoredSections(scope);
+    std::map<std::string, SavedKeys> used;
+    for (const std::string& name : restored) {
         const DumpGroup& group = *groupOf(name);
         const QString section = QString::fromStdString(name);
         const DumpSection* current = device.section(name);
@@ -749,25 +900,30 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
         if (const auto error = found->second.find("error"); error != found->second.end())
             return Gathered<RestorePlan>::failure(QStringLiteral("[%1]: при сохранении не прочитан (%2)")
                                                       .arg(section, QString::fromStdString(error->second)));
-        if (const std::string error = group.restore(found->second, plan.target); !error.empty())
+        const SavedKeys& keys = used.emplace(name, SavedKeys(found->second)).first->second;
+        if (const std::string error = group.restore(keys, plan.target); !error.empty())
             return Gathered<RestorePlan>::failure(QStringLiteral("[%1] %2").arg(section, QString::fromStdString(error)));
     }
     // The link is read back into the current copy, so it prints as it will be.
     ExchangeGroup& link = plan.target.params.exchange;
-    const ExchangeGroup& restored = plan.target.params.exchangeToWrite;
-    if (scope == RestoreScope::SettingsAndLink) {
-        link.Net_num_new = restored.Net_num_new;
-        link.ser_spd_new = restored.ser_spd_new;
-        link.ser_parity_new = restored.ser_parity_new;
-        link.DELY = restored.DELY;
+    const ExchangeGroup& restoredLink = plan.target.params.exchangeToWrite;
+    if (scope.link) {
+        link.Net_num_new = restoredLink.Net_num_new;
+        link.ser_spd_new = restoredLink.ser_spd_new;
+        link.ser_parity_new = restoredLink.ser_parity_new;
+        link.DELY = restoredLink.DELY;
     }
     plan.target.params.exchangeToWrite = link;
 
     bool linkChanged = false;
-    for (const std::string& name : RestoredSections(scope)) {
+    for (const std::string& name : restored) {
         const DumpGroup& group = *groupOf(name);
+        const DumpLines& now = device.section(name)->lines;
+        const DumpLines after = printed(group, plan.target);
+        skippedValues(name, saved.sections.at(name), &used.at(name), &now, &after, SkipReason::NotWritable,
+                      plan.skipped);
         const size_t before = plan.changes.size();
-        differences(name, device.section(name)->lines, printed(group, plan.target), plan.changes);
+        differences(name, now, after, plan.changes);
         if (plan.changes.size() == before)
             continue;
         if (group.link)
@@ -779,6 +935,23 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
     // device answers at the new link from then on.
     if (linkChanged)
         plan.sections.emplace_back("EXCHANGE");
+
+    // What the file holds beyond the sections written: the device's other
+    // groups in their order, then sections no dump has.
+    for (const DumpGroup& group : kGroups) {
+        const auto found = saved.sections.find(group.section);
+        const DumpSection* current = device.section(group.section);
+        if (found == saved.sections.end() || IsLiveSection(group.section) || !current || !current->read
+            || std::find(restored.begin(), restored.end(), group.section) != restored.end())
+            continue;
+        const SkipReason reason = group.calibration && scope.clone ? SkipReason::Calibration
+                                  : group.link                     ? SkipReason::LinkNotAsked
+                                                                   : SkipReason::NeverRestored;
+        skippedValues(group.section, found->second, nullptr, &current->lines, nullptr, reason, plan.skipped);
+    }
+    for (const auto& [name, values] : saved.sections)
+        if (name != "DUMP" && !groupOf(name))
+            skippedValues(name, values, nullptr, nullptr, nullptr, SkipReason::Unknown, plan.skipped);
     return {std::move(plan), {}};
 }
 

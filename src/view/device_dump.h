@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +25,9 @@
 namespace kve {
 
 // The [DUMP] section's format key. A saved dump of another format is refused:
-// its keys may mean something else.
+// its keys may mean something else. The header's other keys (date, time,
+// port, version, serial) came later and are optional: they say where the
+// file came from and change nothing in how it is read.
 inline constexpr const char* kDumpFormat = "1";
 
 // What the read operations leave behind: the register mirror and the values
@@ -48,6 +52,9 @@ struct DumpSection
 struct DeviceDump
 {
     DeviceImage image;
+    std::string date; // when the dump was read, local time: "2025-01-31"
+    std::string time; // "14:05:09"
+    std::string port; // the port as the user knows it: "COM3 (/dev/ttyUSB0)"
     std::vector<DumpSection> sections; // in the order they were read
     bool silent = false;  // the first group got no answer at all; nothing more was asked
     std::string silence;  // that failure's message
@@ -64,8 +71,11 @@ struct DeviceDump
 DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing,
                           const PortIdentity& port = {});
 
-// The settings-file text (UTF-8, LF): the [DUMP] format section, then a
-// section per group.
+// The sensor's serial number, when its group was read.
+std::optional<uint32_t> DumpSerial(const DeviceDump& dump);
+
+// The settings-file text (UTF-8, LF): the [DUMP] header (format, date, time,
+// port, tool version, serial number), then a section per group.
 std::string DumpText(const DeviceDump& dump);
 // The same as a file holds it, like every settings file of the tool:
 // Windows-1251 with CR LF.
@@ -81,17 +91,41 @@ struct SavedDump
 
 // The text of a dump file: Windows-1251 as `kvectl dump -o` writes it, or
 // UTF-8 as its standard output is. A text without the format key, or with
-// another format, is refused with the reason.
+// another format, is refused with the reason; so is a section or a key given
+// twice (names compared without regard to case, as in every settings file),
+// which would leave it to chance which value is written.
 Gathered<SavedDump> ParseDump(const QByteArray& bytes);
+
+// Which sensor a saved dump came from, and which one is connected. Older
+// dumps carry the serial number only in [SERIAL_AND_DATE]; newer ones also in
+// the header, which is used when that section is missing or was not read.
+struct SerialCheck
+{
+    std::optional<uint32_t> saved;
+    std::optional<uint32_t> device;
+
+    bool same() const { return saved && device && *saved == *device; }
+};
+
+SerialCheck CheckSerial(const DeviceDump& device, const SavedDump& saved);
+// Why the two cannot be taken for one sensor, with both numbers as far as
+// they are known.
+QString SerialMismatchText(const SerialCheck& check);
 
 // What a restore may write. Identity data (serial number, date, model,
 // versions) never; the link (address, rate, parity, reply delay, byte order)
-// only when asked for.
-enum class RestoreScope
+// only when asked for. A clone carries the settings of one sensor over to
+// another and leaves out what belongs to the sensor itself: its calibration
+// (polynomial, trim shifts, span factors, ADC settings). Anything but a clone
+// is written only to the sensor the dump was taken from.
+struct RestoreScope
 {
-    Settings,         // sensor, trim, head check, ADC, polynomial, Metran, user registers
-    SettingsAndLink,
+    bool link = false;
+    bool clone = false;
 };
+
+// Whether a section is the sensor's own calibration, which a clone leaves out.
+bool IsCalibrationSection(const std::string& section);
 
 // The sections a restore writes, in the order it writes them.
 std::vector<std::string> RestoredSections(RestoreScope scope);
@@ -105,18 +139,38 @@ struct DumpDifference
     std::string device;
 };
 
+// Why a value of the file that differs from the device's is not written.
+enum class SkipReason
+{
+    NotWritable,   // read-only, or a text derived from a value that is written (baud beside ser_spd_new)
+    LinkNotAsked,  // the link goes only when asked for
+    Calibration,   // the sensor's own calibration, left out of a clone
+    NeverRestored, // identity data, diagnostics, the measurement
+    Unknown,       // no such section or key in a dump
+};
+
+struct SkippedValue
+{
+    DumpDifference difference; // saved: the file's value; device: "<нет>" when the device has no such key
+    SkipReason reason;
+};
+
 // What a restore does to a device.
 struct RestorePlan
 {
     DeviceImage target;                  // the device's image with the saved values put in
     std::vector<DumpDifference> changes; // the values it changes
     std::vector<std::string> sections;   // the sections to write, in order; the link last
+    std::vector<SkippedValue> skipped;   // values of the file it leaves as the device has them
 };
 
 // Puts every restorable value of the saved dump into the device's image. A
 // restorable key that is missing, or whose value is not one its register can
-// hold, refuses the whole restore as "[SECTION] key: reason", before anything
-// is written.
+// hold (a float that is not finite or does not fit in 32 bits among them),
+// refuses the whole restore as "[SECTION] key: reason", before anything is
+// written; so does a dump of another sensor unless scope.clone. Values of the
+// file the restore does not write, where they differ from the device's, are
+// listed in skipped (the live measurement sections left out).
 Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& saved, RestoreScope scope);
 
 // How writing a plan went.

@@ -15,6 +15,7 @@
 #include "link/posix_serial_port.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     struct Row { const char* section; const char* key; const char* value; };
     const Row rows[] = {
         {"DUMP", "format", "1"},
+        {"DUMP", "serial", "70000"},
         {"IDENTITY", "word1152", "0x4B56"},
         {"IDENTITY", "word1153", "0x4532"},
         {"IDENTITY", "word1154", "0x0014"},
@@ -146,6 +148,16 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     };
     for (const Row& row : rows)
         EXPECT_EQ(d.at(row.section, row.key), row.value) << row.section << '/' << row.key;
+    // The header says when, where and by what the file was made; in the
+    // locale's digits nowhere.
+    EXPECT_EQ(d.at("DUMP", "port"), sim.pty());
+    for (const auto& [key, pattern] : {std::pair<const char*, const char*>{"date", "^20\\d\\d-[01]\\d-[0-3]\\d$"},
+                                       {"time", "^[0-2]\\d:[0-5]\\d:[0-5]\\d$"},
+                                       {"version", "^\\d+\\.\\d+\\.\\d+$"}})
+        EXPECT_TRUE(QRegularExpression(QLatin1String(pattern))
+                        .match(QString::fromStdString(d.at("DUMP", key)))
+                        .hasMatch())
+            << key << '=' << d.at("DUMP", key);
     // The checksum group reads what the device reports, whatever it is.
     EXPECT_EQ(d.at("CHECKSUM", "checksum"), d.at("CHECKSUM", "pgmcsacnt1"));
     EXPECT_EQ(d.at("CHECKSUM", "checksum").rfind("0x", 0), 0u);
@@ -157,9 +169,13 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     EXPECT_EQ(toFile.out, "");
     QByteArray expected = cp1251(QString::fromStdString(r.out));
     expected.replace("\n", "\r\n");
-    const QByteArray written = readAll(dir.filePath("device.ini"));
+    QByteArray written = readAll(dir.filePath("device.ini"));
     EXPECT_TRUE(written.contains("unit_text=\xEA\xCF\xE0\r\n"));
-    EXPECT_EQ(written, expected);
+    // Apart from the moment each was read.
+    const auto withoutMoment = [](const QByteArray& bytes) {
+        return QString::fromLatin1(bytes).remove(QRegularExpression(QStringLiteral("\r\n(date|time)=[^\r]*"))).toLatin1();
+    };
+    EXPECT_EQ(withoutMoment(written), withoutMoment(expected));
 }
 
 TEST(KvectlDump, AFailingGroupIsReportedInPlaceAndTheRestIsRead)

@@ -5,6 +5,8 @@
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
 
+#include "link/link_settings.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,6 +139,18 @@ TEST_F(KvectlRestore, DryRunAndRefusedFilesWriteNothing)
         {"an address the device would not answer at", "Net_num_new=", "Net_num_new=0", "Net_num_new", true},
         {"a rate code no device has", "ser_spd_new=", "ser_spd_new=40", "ser_spd_new", true},
         {"a parity code no device has", "ser_parity_new=", "ser_parity_new=9", "ser_parity_new", true},
+        // The device takes any float pattern and then measures only its
+        // float error: nothing that is not a finite 32-bit float is sent.
+        {"NaN", "SHIFT_USR=", "SHIFT_USR=nan", "SHIFT_USR"},
+        {"infinity", "DIAP_USR=", "DIAP_USR=inf", "DIAP_USR"},
+        {"minus infinity in a coefficient", "A1=", "A1=-inf", "A1"},
+        {"1e39, which narrows to infinity", "SHIFT_SCALE=", "SHIFT_SCALE=1e39", "SHIFT_SCALE"},
+        {"-1e39 in a coefficient", "M2=", "M2=-1e39", "M2"},
+        {"beyond even a double", "DIAP_USR=", "DIAP_USR=1e400", "DIAP_USR"},
+        // Which of two values would be written is not left to chance.
+        {"a key given twice", "NS=", "NS=70\r\nNS=80", "ключ NS задан дважды"},
+        {"a key given twice in another case", "mox=", "mox=0\r\nMOX=1", "ключ MOX задан дважды"},
+        {"a section given twice", "[METRAN]", "[SENSOR]", "Раздел [SENSOR] встречается в файле дважды"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -188,6 +202,164 @@ TEST_F(KvectlRestore, TheLinkOnlyWhenAskedAndKvectlFollowsTheDevice)
     // Back at address 1, 19200, no parity.
     const Sections back = sectionsOf(kvectl({"--port", sim.pty(), "dump"}).out);
     EXPECT_EQ(back.at("EXCHANGE"), original.at("EXCHANGE"));
+}
+
+// The file written by dump with one line replaced by another.
+QByteArray editedLine(QByteArray bytes, const QByteArray& key, const QByteArray& line)
+{
+    const qsizetype at = bytes.indexOf("\r\n" + key) + 2;
+    if (at < 2)
+        return {};
+    return bytes.replace(at, bytes.indexOf("\r\n", at) - at, line);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST_F(KvectlRestore, AnotherSensorIsRefusedAndACloneLeavesItsCalibration)
+{
+    changeTheDevice();
+    // The same device type with another sensor: serial 4242, where the dump
+    // was taken at 70000.
+    ASSERT_EQ(sim.control("set 1025 0 4242"), "ok");
+    const int writes = writesTo(sim);
+
+    // A dump of the format before the header named the serial: only its
+    // [SERIAL_AND_DATE] section tells.
+    QByteArray old = fileBytes(dir.filePath("saved.ini"));
+    for (const char* key : {"date=", "time=", "port=", "version=", "serial="}) {
+        const qsizetype at = old.indexOf(QByteArray("\r\n") + key);
+        ASSERT_GE(at, 0) << key;
+        old.remove(at, old.indexOf("\r\n", at + 2) - at);
+    }
+    writeFile(dir.filePath("old.ini"), old);
+
+    for (const char* file : {"saved.ini", "old.ini"}) {
+        SCOPED_TRACE(file);
+        const CliRun refused = kvectl({"--port", sim.pty(), "restore", file});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_NE(refused.err.find("номером 70000"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("номером 4242"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--clone"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(writesTo(sim), writes);
+    }
+
+    const std::string polynomial = sim.control("get 1341 134");
+    const std::string adc = sim.control("get 1328 10");
+    const CliRun clone = kvectl({"--port", sim.pty(), "restore", "saved.ini", "--clone"});
+    ASSERT_EQ(clone.code, 0) << clone.err << clone.out;
+    EXPECT_NE(clone.out.find("restored and read back"), std::string::npos) << clone.out;
+    EXPECT_NE(clone.out.find("[POLYNOMIAL] A1: not written (a clone leaves the sensor's calibration as it is), "
+                             "file=1 device=2"),
+              std::string::npos)
+        << clone.out;
+    EXPECT_NE(clone.out.find("[SERIAL_AND_DATE] fack_num_new: not written (restore never writes this section), "
+                             "file=70000 device=4242"),
+              std::string::npos)
+        << clone.out;
+    EXPECT_EQ(clone.out.find("written [POLYNOMIAL]"), std::string::npos) << clone.out;
+    EXPECT_EQ(clone.out.find("written [ADC]"), std::string::npos) << clone.out;
+    // The calibration as the sensor has it; the settings as saved.
+    EXPECT_EQ(sim.control("get 1341 134"), polynomial);
+    EXPECT_EQ(sim.control("get 1328 10"), adc);
+    const Sections after = sectionsOf(kvectl({"--port", sim.pty(), "dump"}).out);
+    for (const char* section : {"SENSOR", "METRAN", "USER_REGISTERS"})
+        EXPECT_EQ(after.at(section), original.at(section)) << section;
+    EXPECT_EQ(after.at("SERIAL_AND_DATE").at("fack_num_new"), "4242");
+
+    // Back on its own sensor, the old dump restores in full.
+    ASSERT_EQ(sim.control("set 1025 1 4464"), "ok"); // 70000
+    const CliRun own = kvectl({"--port", sim.pty(), "restore", "old.ini"});
+    ASSERT_EQ(own.code, 0) << own.err << own.out;
+    EXPECT_NE(own.out.find("written [POLYNOMIAL]"), std::string::npos) << own.out;
+    EXPECT_EQ(sectionsOf(kvectl({"--port", sim.pty(), "dump"}).out).at("POLYNOMIAL"), original.at("POLYNOMIAL"));
+}
+
+TEST_F(KvectlRestore, EditsTheRestoreDoesNotMakeAreNamed)
+{
+    const QByteArray good = fileBytes(dir.filePath("saved.ini"));
+    QByteArray edited = editedLine(good, "diap_max=", "diap_max=160");
+    edited = editedLine(edited, "baud=", "baud=9600");
+    edited = editedLine(edited, "model_new=", "model_new=21");
+    edited += "[EXTRA]\r\nNS=1\r\n";
+    writeFile(dir.filePath("edited.ini"), edited);
+
+    struct Row { const char* what; std::vector<std::string> options; std::vector<std::string> lines; };
+    const Row rows[] = {
+        {"settings only", {},
+         {"[SENSOR] diap_max: not written (restore does not write this key), file=160 device=250",
+          "[EXCHANGE] baud: not written (the link is written only with --link), file=9600 device=19200",
+          "[MODEL] model_new: not written (restore never writes this section), file=21 device=20",
+          "[EXTRA] NS: not written (no such section or key in a dump), file=1 device=<нет>"}},
+        {"with the link", {"--link"},
+         {"[EXCHANGE] baud: not written (restore does not write this key), file=9600 device=19200"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> args{"--port", sim.pty(), "restore", "edited.ini"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const CliRun r = kvectl(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        for (const std::string& line : row.lines)
+            EXPECT_NE(r.out.find(line + '\n'), std::string::npos) << line << '\n' << r.out;
+        EXPECT_NE(r.out.find("nothing to change"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(KvectlRestore, TheNewLinkIsKeptInDevDatWhenTheRunTookItFromThere)
+{
+    // The device moved to address 5 at 38400 with even parity, and dev.dat
+    // knows it; the port is COM1 of ports.dat.
+    for (const std::vector<std::string>& write : std::vector<std::vector<std::string>>{
+             {"1264", "0x4B56", "0x4532"}, {"1278", "0xA55A", "0xA55A"}, {"1032", "5", "8", "2"}}) {
+        std::vector<std::string> args{"--port", sim.pty(), "write"};
+        args.insert(args.end(), write.begin(), write.end());
+        ASSERT_EQ(kvectl(args).code, 0);
+    }
+    writeFile(dir.filePath("ports.dat"), "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim.pty()) + "\r\n");
+    writeFile(dir.filePath("dev.dat"),
+              "[COM_SETTINGS]\r\nNumber=1\r\nSettings=38400,E,8,1\r\n[DEVICE]\r\nNetAdrr=5\r\n"
+              "[LOG]\r\nUseLogFile=0\r\n");
+    ASSERT_EQ(kvectl({"write", "1278", "0", "0"}).code, 0);
+
+    // --log is this run's only: it stays out of dev.dat.
+    const CliRun restored = kvectl({"--log", "exchange.txt", "restore", "saved.ini", "--link"});
+    ASSERT_EQ(restored.code, 0) << restored.err << restored.out;
+    EXPECT_NE(restored.out.find("the device now answers at address 1, 19200 baud, parity none\ndev.dat now holds "
+                                "this link\n"),
+              std::string::npos)
+        << restored.out;
+    LinkSettings kept;
+    ASSERT_TRUE(LoadLinkSettings(kept));
+    EXPECT_EQ(kept.netAddress, 1);
+    EXPECT_EQ(kept.baudIndex, 7);
+    EXPECT_EQ(kept.parity, 0);
+    EXPECT_EQ(kept.useLogFile, 0);
+    // The next run finds the device.
+    const CliRun measured = kvectl({"measure"});
+    EXPECT_EQ(measured.code, 0) << measured.err;
+
+    // A link given on the command line is this run's only.
+    ASSERT_EQ(kvectl({"write", "1264", "0x4B56", "0x4532"}).code, 0);
+    ASSERT_EQ(kvectl({"write", "1278", "0xA55A", "0xA55A"}).code, 0);
+    ASSERT_EQ(kvectl({"write", "1032", "5", "8", "2"}).code, 0);
+    const QByteArray devDat = fileBytes(dir.filePath("dev.dat"));
+    const CliRun given = kvectl(
+        {"--port", sim.pty(), "--address", "5", "--baud", "38400", "--parity", "even", "restore", "saved.ini", "--link"});
+    ASSERT_EQ(given.code, 0) << given.err << given.out;
+    EXPECT_NE(given.out.find("dev.dat unchanged"), std::string::npos) << given.out;
+    EXPECT_EQ(fileBytes(dir.filePath("dev.dat")), devDat);
 }
 
 } // namespace

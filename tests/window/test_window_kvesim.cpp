@@ -110,7 +110,8 @@ private Q_SLOTS:
     // The configuration saved from the menu, changed on the device, and
     // written back from the file: the device holds the saved values again and
     // keeps its link when the link question is answered No. A file of another
-    // format is refused with its reason before anything is written.
+    // format is refused with its reason before anything is written, and one of
+    // another sensor gives that sensor only its settings, when asked.
     void configurationSavedAndRestored()
     {
         const auto writes = [&] {
@@ -155,6 +156,34 @@ private Q_SLOTS:
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes().first().contains(QStringLiteral("формате 2")), qPrintable(boxes().first()));
         QCOMPARE(writes(), before);
+
+        // Another sensor (serial 4242, the file's is 70000) with its own
+        // polynomial: the question names both numbers; No writes nothing, Yes
+        // writes the settings and leaves the calibration as the sensor has it.
+        control("set 1025 0 4242");
+        control("set 1343 0x4000 0"); // A1 = 2.0
+        control("set 65528 4660 2748");
+        const std::string polynomial = sim().control("get 1341 134");
+        m_dialogs = test::ScriptedDialogs{};
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("conf.ini"))};
+        m_dialogs.answers = {false, false}; // not the link; not onto this sensor
+        restore->trigger();
+        QCOMPARE(boxes().size(), 2);
+        QVERIFY2(boxes()[1].startsWith(QStringLiteral("Конфигурация сохранена с датчика с заводским номером 70000, а "
+                                                      "подключён датчик с номером 4242.")),
+                 qPrintable(boxes()[1]));
+        QCOMPARE(writes(), before);
+
+        m_dialogs = test::ScriptedDialogs{};
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("conf.ini"))};
+        m_dialogs.answers = {false, true, true}; // not the link; only the settings; write
+        restore->trigger();
+        QVERIFY2(boxes()[2].contains(QStringLiteral("[POLYNOMIAL] A1: 1 → 2 (калибровка датчика)")),
+                 qPrintable(boxes()[2]));
+        QCOMPARE(boxes().last(), QStringLiteral("Настройки датчика перенесены из файла conf.ini без его калибровки и "
+                                                "проверены чтением."));
+        QCOMPARE(sim().control("get 65528 2"), saved);
+        QCOMPARE(sim().control("get 1341 134"), polynomial);
     }
 
     void trafficMonitorListsEveryFrame()
