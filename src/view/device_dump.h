@@ -12,11 +12,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,8 +67,9 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
                           const PortIdentity& port = {});
 
 // The settings-file text (UTF-8, LF): the [DUMP] format section, then a
-// section per group.
-std::string DumpText(const DeviceDump& dump);
+// section per group. `escape`, when given, is applied to every value (for a
+// terminal: a device's texts may hold control characters).
+std::string DumpText(const DeviceDump& dump, std::string (*escape)(std::string_view) = nullptr);
 // The same as a file holds it, like every settings file of the tool:
 // Windows-1251 with CR LF.
 QByteArray DumpFileBytes(const DeviceDump& dump);
@@ -111,6 +114,11 @@ struct RestorePlan
     DeviceImage target;                  // the device's image with the saved values put in
     std::vector<DumpDifference> changes; // the values it changes
     std::vector<std::string> sections;   // the sections to write, in order; the link last
+
+    bool writes(const std::string& section) const
+    {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    }
 };
 
 // Puts every restorable value of the saved dump into the device's image. A
