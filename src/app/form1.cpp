@@ -81,7 +81,8 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
     m_services = std::make_unique<PageServices>(PageServices{
         *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
-        [this] { return m_keeper->identity(); }, this});
+        [this] { return m_keeper->identity(); }, this, [this](const QString& text) { showNotice(text); }});
+    m_exchangeLog.setNotice([this](const QString& text) { showNotice(text); });
     connectLinkBar();
 
     m_panel52 = new QWidget(this);
@@ -183,7 +184,10 @@ void TForm1::startFrame()
     ShowSplash();
     // A file that cannot be written is reported, and start-up goes on with the
     // values loaded.
-    reportFileResult(LoadLinkSettings(m_link));
+    QString refusedLogName;
+    reportFileResult(LoadLinkSettings(m_link, QString::fromLatin1(kDevFileName), &refusedLogName));
+    if (!refusedLogName.isEmpty())
+        showNotice(refusedLogName);
     reportFileResult(LoadTimeoutTable(m_link));
     // The write-protection words in use live beside the link settings.
     reportFileResult(LoadGuardWords(m_device->guard));

@@ -19,6 +19,7 @@
 #include "view/write_guard.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -89,6 +90,11 @@ public:
     const DesignLists& designLists() const { return m_design; }
     // Shows the box of a failed transaction, if its status calls for one.
     void reportExchange(ExchangeStatus status, uint16_t exception);
+    // A message that must not stop the work under way or the start-up (a log
+    // name refused, a log that is no regular file): the status line shows
+    // it, beside the others of this run, each once. No box: a log is refused
+    // in the middle of an exchange, and a box there would hold it up.
+    void showNotice(const QString& text);
 
 public Q_SLOTS:
     void ComboBox1Change();
@@ -146,7 +152,7 @@ private:
     void connectLinkBar();
     void reportFileResult(const FileResult& result);
     void reopenPort(PortFailureReporter* reporter);
-    PortKind portKind() const;
+    PortKind portKind() const override;
 
     void showPortFailure(const QString& title, const QString& text) override;
     void showPortFailureReason(const QString& title, const QString& text, const QString& reason) override;
@@ -174,6 +180,7 @@ private:
     ProfileValues m_profile;
     DesignLists m_design;
     bool m_monitorSized = false;
+    QStringList m_notices;
     std::optional<int> m_startPage;
     CorrectionSet m_corrections;
     std::unique_ptr<DeviceContext> m_device;

@@ -10,6 +10,7 @@
 #include "ui_form1.h"
 #include "view/device_dump.h"
 #include "view/dialogs.h"
+#include "view/link_bar.h"
 #include "view/write_guard.h"
 
 #include <QFile>
@@ -182,6 +183,13 @@ void TForm1::RestoreConfigurationClick()
                                     + skippedText(plan.skipped));
         return;
     }
+    // Behind a raw TCP server the window cannot follow the device to another
+    // rate or parity, and a read-back there would only wait in vain.
+    const ExchangeGroup& newLink = plan.target.params.exchange;
+    const bool outOfReach = plan.writes("EXCHANGE")
+        && LineChangeOutOfReach(m_link, portKind(), newLink.ser_spd_new, newLink.ser_parity_new);
+    if (outOfReach && !m_dialogs->confirm(LineChangeOutOfReachQuestion(newLink.ser_spd_new, newLink.ser_parity_new)))
+        return;
     if (!m_dialogs->confirm(QStringLiteral("Будут изменены значения (было → станет):\n\n") + listed(plan.changes, false)
                             + skippedText(plan.skipped) + QStringLiteral("\nЗаписать в прибор?")))
         return;
@@ -207,6 +215,14 @@ void TForm1::RestoreConfigurationClick()
         return; // the port failure is already shown
     if (!writeSucceeded(run.status, run.exception)) {
         reportExchange(run.status, run.exception);
+        return;
+    }
+    if (outOfReach) {
+        m_dialogs->result(QStringLiteral("Конфигурация прибора записана из файла %1, но не проверена чтением: прибор "
+                                         "ответит, только когда сервер перенастроят на его новые скорость и паритет. "
+                                         "Защита от записи отправлена на прежних скорости и паритете и могла до "
+                                         "прибора не дойти.")
+                              .arg(QFileInfo(path).fileName()));
         return;
     }
     const DeviceDump after = ReadDeviceDump(*m_master, *m_waiter, true, m_keeper->identity());

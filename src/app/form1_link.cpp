@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 
 namespace kve {
 
@@ -214,6 +215,15 @@ void TForm1::showPortFailureReason(const QString& title, const QString& text, co
 void TForm1::reportExchange(ExchangeStatus status, uint16_t exception)
 {
     ReportExchange(*m_dialogs, status, exception, m_keeper->identity());
+}
+
+void TForm1::showNotice(const QString& text)
+{
+    if (m_notices.contains(text))
+        return;
+    m_notices << text;
+    // Made on the first notice only: a window without one has no status line.
+    statusBar()->showMessage(m_notices.join(QStringLiteral("  ")));
 }
 
 void TForm1::reportFileResult(const FileResult& result)

@@ -39,7 +39,8 @@ int TForm1::selectProfilePage(int pageIndex)
 void TForm1::LoadProfileFile(const QString& path)
 {
     const ProfileWindow window{[this](int page) { return selectProfilePage(page); },
-                               [this] { m_pages.userRegisters->ClearRowMarks(); }};
+                               [this] { m_pages.userRegisters->ClearRowMarks(); },
+                               [this](const QString& text) { showNotice(text); }};
     reportFileResult(LoadProfile(path, m_params, m_profile, m_design, window));
     applyProfile();
 }

@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "cli/options.h"
+#include "cli/printable.h"
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
@@ -50,7 +51,8 @@ void printHelp(std::ostream& out)
            "                     0 is a broadcast, sent once with no answer expected,\n"
            "                     at 255 the answer is not checked\n"
            "  --log FILE         append the exchange log to FILE (relative names are\n"
-           "                     taken in the working directory)\n"
+           "                     taken in the working directory); a FILE that is no\n"
+           "                     regular file (a FIFO, a device) is refused\n"
            "  --help             this text\n"
            "\n"
            "Attempts, retry mask, time-outs and reply delay come from dev.dat and to.dat.\n"
@@ -88,7 +90,10 @@ void printHelp(std::ostream& out)
            "written. --dry-run stops there. Otherwise it checks the device's\n"
            "identity (--force writes to a device that does not confirm it), unlocks, writes\n"
            "the groups that change, locks again, reads everything back and prints what\n"
-           "the device does not hold (exit 1).\n"
+           "the device does not hold (exit 1). Behind a raw TCP server (tcp:HOST:PORT) the\n"
+           "server sets the line's rate and parity, so kvectl cannot follow the device to\n"
+           "new ones: such a --link restore is refused unless --force, and is then not\n"
+           "read back (set the server's line by hand).\n"
            "\n"
            "measure reads the measurement block once and prints one line: value and unit,\n"
            "share of the range, sensor temperature, measurement state, closed contacts and\n"
@@ -149,8 +154,11 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     LinkSettings settings;
-    if (const FileResult r = LoadLinkSettings(settings); !r)
+    QString refusedLogName;
+    if (const FileResult r = LoadLinkSettings(settings, QString::fromLatin1(kDevFileName), &refusedLogName); !r)
         err << "kvectl: " << r.message.toStdString() << '\n';
+    if (!refusedLogName.isEmpty())
+        err << "kvectl: " << Printable(refusedLogName.toStdString()) << '\n';
     if (const FileResult r = LoadTimeoutTable(settings); !r)
         err << "kvectl: " << r.message.toStdString() << '\n';
     const LinkOptions& o = parsed.link;
@@ -198,11 +206,12 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const PortOpenResult opened =
         openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr);
     if (!opened) {
-        err << opened.message().toStdString() << '\n';
+        err << PrintableLines(opened.message().toStdString()) << '\n';
         return kExitFailed;
     }
     SleepWaiter waiter;
     ExchangeLog log;
+    log.setNotice([&err](const QString& message) { err << "kvectl: " << Printable(message.toStdString()) << '\n'; });
     ModbusMaster master(port, settings, waiter, log);
     // A long dump or watch survives an adapter pulled out and put back.
     PortKeeper keeper(port, settings, [identity] { return identity; });

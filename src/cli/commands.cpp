@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/printable.h"
 #include "view/report_exchange.h"
 
 namespace kve::cli {
@@ -16,7 +17,7 @@ const std::vector<Command>& commands()
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
     if (const auto message = exchangeMessage(status, exception, port))
-        err << message->title.toStdString() << ' ' << message->text.toStdString() << '\n';
+        err << message->title.toStdString() << ' ' << PrintableLines(message->text.toStdString()) << '\n';
     else
         err << "exchange failed, status 0x" << std::hex << status << std::dec << '\n';
     return kExitFailed;

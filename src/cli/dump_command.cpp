@@ -1,10 +1,12 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/printable.h"
 #include "files/cp1251.h"
 #include "files/settings_file.h"
 #include "view/device_dump.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -53,7 +55,13 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         return kExitFailed;
     };
     // Opened before the first exchange, so a wrong path is known at once and
-    // not after every group of the device has been read.
+    // not after every group of the device has been read. A FIFO or a device
+    // is refused: the file is replaced as a whole, which would put a regular
+    // file in its place.
+    if (const QFileInfo info(fileName); !output.file.empty() && info.exists() && !info.isFile()) {
+        c.err << "kvectl: " << Printable(output.file) << ": not a regular file; nothing was read\n";
+        return kExitFailed;
+    }
     QSaveFile file(fileName);
     if (!output.file.empty() && !file.open(QIODevice::WriteOnly))
         return cannotWrite();
@@ -61,11 +69,11 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     SleepWaiter waiter;
     const DeviceDump dump = ReadDeviceDump(c.transport, waiter, output.keepGoing, c.port);
     if (dump.silent) {
-        c.err << "kvectl: dump: " << dump.silence
+        c.err << "kvectl: dump: " << PrintableLines(dump.silence)
               << " Nothing more was asked (--keep-going reads every group anyway).\n";
         return kExitFailed;
     }
-    const std::string text = DumpText(dump);
+    const std::string text = DumpText(dump, &Printable);
     const std::vector<std::string> failed = dump.failed();
     for (const std::string& section : failed)
         c.err << "kvectl: dump: [" << section << "] not read\n";

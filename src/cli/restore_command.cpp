@@ -3,10 +3,12 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/printable.h"
 #include "device/guard_words.h"
 #include "device/operations.h"
 #include "link/open_port.h"
 #include "view/device_dump.h"
+#include "view/link_bar.h"
 #include "view/report_exchange.h"
 #include "view/text_tables.h"
 
@@ -31,7 +33,7 @@ std::optional<SavedDump> loadDump(const std::string& path, std::ostream& err, co
     }
     Gathered<SavedDump> saved = ParseDump(file.readAll());
     if (!saved.ok()) {
-        err << "kvectl: " << command << ": " << path << ": " << saved.error.toStdString() << '\n';
+        err << "kvectl: " << command << ": " << path << ": " << Printable(saved.error.toStdString()) << '\n';
         return std::nullopt;
     }
     return std::move(saved.value);
@@ -41,8 +43,8 @@ void printDifferences(std::ostream& out, const std::vector<DumpDifference>& diff
                       const char* deviceWord)
 {
     for (const DumpDifference& d : differences)
-        out << '[' << d.section << "] " << d.key << ": " << savedWord << '=' << d.saved << ' ' << deviceWord << '='
-            << d.device << '\n';
+        out << '[' << Printable(d.section) << "] " << Printable(d.key) << ": " << savedWord << '='
+            << Printable(d.saved) << ' ' << deviceWord << '=' << Printable(d.device) << '\n';
 }
 
 // ---- diff --------------------------------------------------------------------
@@ -60,7 +62,7 @@ int runDiff(CommandContext& c, const std::vector<std::string>& args)
     SleepWaiter waiter;
     const DeviceDump device = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (device.silent) {
-        c.err << "kvectl: diff: " << device.silence << '\n';
+        c.err << "kvectl: diff: " << PrintableLines(device.silence) << '\n';
         return kExitFailed;
     }
     const std::vector<DumpDifference> differences = CompareDump(*saved, device);
@@ -179,7 +181,7 @@ bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out,
     const PortOpenResult opened = openPortPath(*c.serialPort, c.devicePath, settings.baudIndex, settings.dataBits,
                                                settings.parity, settings.timeOut, nullptr);
     if (!opened)
-        c.err << "kvectl: " << opened.message().toStdString() << '\n';
+        c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
     return bool(opened);
 }
 
@@ -194,13 +196,13 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     SleepWaiter waiter;
     const DeviceDump before = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (before.silent) {
-        c.err << "kvectl: restore: " << before.silence << '\n';
+        c.err << "kvectl: restore: " << PrintableLines(before.silence) << '\n';
         return kExitFailed;
     }
     for (const std::string& section : RestoredSections(scope))
         if (const DumpSection* read = before.section(section); read && !read->read) {
             c.err << "kvectl: restore: [" << section << "] could not be read from the device: "
-                  << read->lines.front().second << '\n';
+                  << PrintableLines(read->lines.front().second) << '\n';
             return kExitFailed;
         }
     if (const SerialCheck serial = CheckSerial(before, *saved); !serial.same() && !options.clone) {
@@ -211,7 +213,7 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     }
     Gathered<RestorePlan> planned = PlanRestore(before, *saved, scope);
     if (!planned.ok()) {
-        c.err << "kvectl: restore: " << options.file << ": " << planned.error.toStdString()
+        c.err << "kvectl: restore: " << options.file << ": " << Printable(planned.error.toStdString())
               << "\nNothing was written.\n";
         return kExitBadUsage;
     }
@@ -221,6 +223,22 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     if (plan.sections.empty()) {
         c.out << "nothing to change\n";
         return kExitOk;
+    }
+    // Behind a raw TCP server kvectl cannot follow the device to another
+    // rate or parity: the device would be stranded until the server is
+    // reconfigured by hand.
+    const ExchangeGroup& newLink = plan.target.params.exchange;
+    const bool outOfReach = plan.writes("EXCHANGE")
+        && LineChangeOutOfReach(*c.settings, portKindOf(c.devicePath), newLink.ser_spd_new, newLink.ser_parity_new);
+    const std::string newLine = std::string(*BaudRateText(newLink.ser_spd_new) ? BaudRateText(newLink.ser_spd_new)
+                                                                                  : "19200")
+        + " baud, parity " + (*ParityName(newLink.ser_parity_new) ? ParityName(newLink.ser_parity_new) : "none");
+    if (outOfReach && !options.force) {
+        c.err << "kvectl: restore: " << Printable(c.devicePath)
+              << " is a raw TCP server, which sets the line itself: the device would move to " << newLine
+              << ", where kvectl cannot follow it until the server is reconfigured by hand; nothing was written"
+                 " (--force writes anyway)\n";
+        return kExitFailed;
     }
     if (options.dryRun)
         return kExitOk;
@@ -251,6 +269,12 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
         return reportFailure(c.err, run.status, run.exception, c.port);
     }
 
+    if (outOfReach) {
+        c.out << "written, not read back: the device now answers at " << newLine
+              << ", to which the server's line must be set by hand; the lock that followed went out on the old"
+                 " line and may not have reached it\n";
+        return kExitOk;
+    }
     const DeviceDump after = ReadDeviceDump(c.transport, waiter, true, c.port);
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);
     if (!remaining.empty()) {

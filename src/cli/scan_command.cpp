@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/options.h"
+#include "cli/printable.h"
 #include "device/device_context.h"
 #include "link/open_port.h"
 #include "view/bus_search.h"
@@ -136,7 +137,7 @@ public:
         const PortOpenResult opened =
             openPortPath(*m_c.serialPort, m_c.devicePath, s.baudIndex, s.dataBits, s.parity, s.timeOut, nullptr);
         if (!opened && report)
-            m_c.err << "kvectl: " << opened.message().toStdString() << '\n';
+            m_c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
         return bool(opened);
     }
 

@@ -1,10 +1,10 @@
 #include "link/exchange_log.h"
 
+#include "files/append_file.h"
 #include "files/cp1251.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace kve {
 
@@ -67,10 +67,12 @@ QString ExchangeLog::stamp(char sep) const
 void ExchangeLog::append(const QString& fileName, const QString& text)
 {
     // Built anew each time: a change of the working directory moves the log.
-    QFile file(QDir::current().filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(toCp1251(text));
+    const AppendOutcome outcome = AppendToFile(QDir::current().filePath(fileName), toCp1251(text));
+    if (outcome == AppendOutcome::NotRegularFile && fileName != m_refusedName) {
+        m_refusedName = fileName;
+        if (m_notice)
+            m_notice(NotRegularFileMessage(fileName));
+    }
 }
 
 void ExchangeLog::readSend(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count)

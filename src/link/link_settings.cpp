@@ -1,5 +1,8 @@
 #include "link/link_settings.h"
 
+#include "files/append_file.h"
+
+#include <QFileInfo>
 #include <QStringList>
 
 namespace kve {
@@ -57,7 +60,7 @@ QString composeLineSettings(uint16_t baudIndex, uint16_t parity)
     return text;
 }
 
-FileResult LoadLinkSettings(LinkSettings& s, const QString& path)
+FileResult LoadLinkSettings(LinkSettings& s, const QString& path, QString* refusedLogName)
 {
     SettingsFile file(path);
     SettingsBatch batch(file);
@@ -102,6 +105,12 @@ FileResult LoadLinkSettings(LinkSettings& s, const QString& path)
     file.writeInteger(kLog, u"UseLogFile", s.useLogFile);
 
     s.logFileName = file.readString(kLog, u"LogFileName", u"COM.txt");
+    if (!IsPlainFileName(s.logFileName)) {
+        if (refusedLogName)
+            *refusedLogName = RefusedLogNameMessage(s.logFileName, u"LogFileName", QFileInfo(path).fileName(),
+                                                    u"COM.txt");
+        s.logFileName = QStringLiteral("COM.txt");
+    }
     file.writeString(kLog, u"LogFileName", s.logFileName);
 
     s.timeGapDev = std::min<uint16_t>(readU16(file, kSettings, "TimeGapDev", 0), 255);

@@ -58,8 +58,11 @@ QString composeLineSettings(uint16_t baudIndex, uint16_t parity);
 
 // Reads dev.dat (created with its first values when missing), normalises each
 // key and writes every key back in one atomic commit. A failed write leaves
-// the settings loaded and returns the failure.
-FileResult LoadLinkSettings(LinkSettings& settings, const QString& path = QString::fromLatin1(kDevFileName));
+// the settings loaded and returns the failure. A LogFileName that is not a
+// plain name in the working folder becomes "COM.txt", and refusedLogName
+// (when given) gets the message that says so.
+FileResult LoadLinkSettings(LinkSettings& settings, const QString& path = QString::fromLatin1(kDevFileName),
+                            QString* refusedLogName = nullptr);
 // Reads to.dat the same way.
 FileResult LoadTimeoutTable(LinkSettings& settings, const QString& path = QString::fromLatin1(kTimeoutFileName));
 // Writes the link back into dev.dat (read_hold_reg_err_msk keeps what the file holds).

@@ -42,5 +42,13 @@ enum class PortKind
     Rfc2217, // the tool sets the server's line
 };
 PortKind portKindOf(std::string_view entry);
+// Whether the tool sets the line's rate and parity on a port of this kind.
+// Behind a raw TCP server they belong to the server: a device moved to
+// another rate or parity there is out of reach until the server is
+// reconfigured by hand.
+inline bool toolSetsLine(PortKind kind)
+{
+    return kind != PortKind::RawTcp;
+}
 
 } // namespace kve

@@ -95,7 +95,7 @@ void AdcDebugPage::ShowAdcCodes()
 
 void AdcDebugPage::AppendAdcLog(const QDateTime& localTime)
 {
-    AppendLogLine(m_logName, AdcLogLine(m_services.device.params.adcCodes, LogTimeOf(localTime)));
+    AppendLogLine(m_logName, AdcLogLine(m_services.device.params.adcCodes, LogTimeOf(localTime)), m_services.notice);
 }
 
 void AdcDebugPage::ShowLogFlag()

@@ -7,6 +7,7 @@
 #include "pages/value_panel.h"
 #include "ui_exchange_page.h"
 #include "view/choice_lists.h"
+#include "view/link_bar.h"
 #include "view/text_tables.h"
 
 #include <QSignalBlocker>
@@ -196,6 +197,17 @@ bool ExchangePage::newAddressAllowed()
     return error.isEmpty();
 }
 
+// Behind a raw TCP server the PC cannot follow the device to another rate or
+// parity; the user is asked before the device is moved out of reach.
+bool ExchangePage::lineChangeAllowed()
+{
+    const ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
+    if (!LineChangeOutOfReach(m_services.link, m_services.linkChanges().portKind(), toWrite.ser_spd_new,
+                              toWrite.ser_parity_new))
+        return true;
+    return m_services.dialogs.confirm(LineChangeOutOfReachQuestion(toWrite.ser_spd_new, toWrite.ser_parity_new));
+}
+
 void ExchangePage::reportFailure(ExchangeStatus status, uint16_t exception)
 {
     m_panel46->hideNow();
@@ -235,7 +247,7 @@ void ExchangePage::Button25Click()
 {
     if (!m_services.dialogs.confirm(kOverwriteQuestion))
         return;
-    if (!GatherLinkParams() || !newAddressAllowed())
+    if (!GatherLinkParams() || !newAddressAllowed() || !lineChangeAllowed())
         return;
     DeviceContext& device = m_services.device;
     m_panel46->showText(kWritingLink);
@@ -411,7 +423,7 @@ void ExchangePage::Button33Click()
     if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs,
                            QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
         return;
-    if (!GatherExchangePage() || !newAddressAllowed())
+    if (!GatherExchangePage() || !newAddressAllowed() || !lineChangeAllowed())
         return;
     if (!marks.configReadMark) {
         marks.configReadMark = true;

@@ -70,6 +70,7 @@ private:
     // Whether the address to write is one the device can keep answering at;
     // says why not.
     bool newAddressAllowed();
+    bool lineChangeAllowed();
     void followDevice();
     void reportFailure(ExchangeStatus status, uint16_t exception);
 

@@ -1,17 +1,18 @@
 #include "pages/log_file.h"
 
+#include "files/append_file.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace kve {
 
-void AppendLogLine(const QString& fileName, const std::string& line)
+void AppendLogLine(const QString& fileName, const std::string& line,
+                   const std::function<void(const QString&)>& notice)
 {
-    QFile file(QDir::current().filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(line.data(), qint64(line.size()));
+    const QByteArray bytes(line.data(), qsizetype(line.size()));
+    if (AppendToFile(QDir::current().filePath(fileName), bytes) == AppendOutcome::NotRegularFile && notice)
+        notice(NotRegularFileMessage(fileName));
 }
 
 LogTime LogTimeOf(const QDateTime& localTime)

@@ -2,14 +2,13 @@
 
 #include "device/operations.h"
 #include "pages/input_gate.h"
+#include "pages/log_file.h"
 #include "pages/page_services.h"
 #include "pages/trend_chart.h"
 #include "pages/value_panel.h"
 #include "ui_measurement_page.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,12 +112,7 @@ void MeasurementPage::AppendMeasurementLog(const QDateTime& localTime)
                      unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
                      unsigned(time.msec())};
     const std::string line = MeasurementLogLine(m_services.device.params.measurement, at);
-    // The log is appended to, line by line, and closed at once, so another
-    // program can follow it; a file that cannot be opened is skipped.
-    QFile file(QDir::current().filePath(m_logName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(line.data(), qint64(line.size()));
+    AppendLogLine(m_logName, line, m_services.notice);
 }
 
 void MeasurementPage::ShowLogFlag()

@@ -32,6 +32,10 @@ struct PageServices
     // The window's side of a link a page changes (the port reopened, the
     // link bar shown); pages built without a window get one that does nothing.
     LinkControl* linkControl = nullptr;
+    // A message that must not interrupt the work under way (a log that
+    // cannot be written where its name points); the window shows it in its
+    // status line. Empty: nobody is told.
+    std::function<void(const QString& message)> notice = {};
 
     LinkControl& linkChanges()
     {

@@ -73,7 +73,8 @@ void ProcessingDebugPage::ShowProcessingValues()
 
 void ProcessingDebugPage::AppendProcessingLog(const QDateTime& localTime)
 {
-    AppendLogLine(m_logName, ProcessingLogLine(m_services.device.params.processing, LogTimeOf(localTime)));
+    AppendLogLine(m_logName, ProcessingLogLine(m_services.device.params.processing, LogTimeOf(localTime)),
+                  m_services.notice);
 }
 
 void ProcessingDebugPage::ShowLogFlag()

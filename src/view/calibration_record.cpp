@@ -1,6 +1,7 @@
 #include "view/calibration_record.h"
 
-#include <QFile>
+#include "files/append_file.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -57,16 +58,13 @@ QString CalibrationRecordLine(const CalibrationRecord& record)
 
 bool AppendCalibrationRecord(const QString& path, const CalibrationRecord& record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    QByteArray bytes;
-    if (file.size() == 0)
-        bytes += CalibrationRecordHeader().toUtf8() + "\r\n";
-    bytes += CalibrationRecordLine(record).toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.flush();
+    const auto bytes = [&](qint64 sizeBefore) {
+        QByteArray text;
+        if (sizeBefore == 0)
+            text += CalibrationRecordHeader().toUtf8() + "\r\n";
+        return text + CalibrationRecordLine(record).toUtf8() + "\r\n";
+    };
+    return AppendToFile(path, bytes) == AppendOutcome::Written;
 }
 
 } // namespace kve

@@ -695,8 +695,9 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
     return dump;
 }
 
-std::string DumpText(const DeviceDump& dump)
+std::string DumpText(const DeviceDump& dump, std::string (*escape)(std::string_view))
 {
+    const auto shown = [escape](const std::string& value) { return escape ? escape(value) : value; };
     std::string text = "[DUMP]\nformat=" + std::string(kDumpFormat) + "\n";
     const std::pair<const char*, std::string> header[] = {
         {"date", dump.date}, {"time", dump.time}, {"port", dump.port}, {"version", KVE_TOOL_VERSION}};
@@ -708,7 +709,7 @@ std::string DumpText(const DeviceDump& dump)
     for (const DumpSection& section : dump.sections) {
         text += '[' + section.name + "]\n";
         for (const auto& [key, value] : section.lines)
-            text += key + '=' + value + '\n';
+            text += key + '=' + shown(value) + '\n';
     }
     return text;
 }

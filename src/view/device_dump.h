@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,8 +77,10 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
 std::optional<uint32_t> DumpSerial(const DeviceDump& dump);
 
 // The settings-file text (UTF-8, LF): the [DUMP] header (format, date, time,
-// port, tool version, serial number), then a section per group.
-std::string DumpText(const DeviceDump& dump);
+// port, tool version, serial number), then a section per group. `escape`,
+// when given, is applied to every value (for a terminal: a device's texts may
+// hold control characters).
+std::string DumpText(const DeviceDump& dump, std::string (*escape)(std::string_view) = nullptr);
 // The same as a file holds it, like every settings file of the tool:
 // Windows-1251 with CR LF.
 QByteArray DumpFileBytes(const DeviceDump& dump);
@@ -162,6 +166,11 @@ struct RestorePlan
     std::vector<DumpDifference> changes; // the values it changes
     std::vector<std::string> sections;   // the sections to write, in order; the link last
     std::vector<SkippedValue> skipped;   // values of the file it leaves as the device has them
+
+    bool writes(const std::string& section) const
+    {
+        return std::find(sections.begin(), sections.end(), section) != sections.end();
+    }
 };
 
 // Puts every restorable value of the saved dump into the device's image. A

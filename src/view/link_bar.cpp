@@ -70,6 +70,25 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
     return text;
 }
 
+bool LineChangeOutOfReach(const LinkSettings& link, PortKind kind, uint16_t speedCode, uint16_t parity)
+{
+    const uint16_t followed = *BaudRateText(speedCode) ? speedCode : uint16_t(7);
+    return !toolSetsLine(kind) && (followed != link.baudIndex || parity != link.parity);
+}
+
+QString LineChangeOutOfReachQuestion(uint16_t speedCode, uint16_t parity)
+{
+    const char* rate = BaudRateText(speedCode);
+    const QString parityText = parity == 1   ? QStringLiteral("нечетный паритет")
+                               : parity == 2 ? QStringLiteral("четный паритет")
+                                             : QStringLiteral("без паритета");
+    return QStringLiteral("Порт подключен к серверу последовательного порта по TCP без управления линией: "
+                          "скорость и паритет линии задает сам сервер, программа изменить их не может.\n\n"
+                          "Прибор перейдет на %1 бод, %2 и будет отвечать только после того, как сервер "
+                          "перенастроят вручную на те же значения.\n\nЗаписать все равно?")
+        .arg(QLatin1String(*rate ? rate : "19200"), parityText);
+}
+
 PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort)
 {
     PortListView view;

@@ -36,6 +36,14 @@ LinkBarState ShowLinkRow(const LinkSettings& settings, const std::vector<uint16_
 // choose the time-outs.
 QString ShowLinkSummary(const LinkSettings& settings, PortKind kind = PortKind::Device);
 
+// Whether giving the device this speed code and parity would leave the PC
+// behind: the rate or the parity differ from the link's, and the port cannot
+// set its line (toolSetsLine). A speed code outside 3..10 counts as 19200, as
+// the PC would follow it. An address or reply delay change never does.
+bool LineChangeOutOfReach(const LinkSettings& link, PortKind kind, uint16_t speedCode, uint16_t parity);
+// The question asked before such a change is written.
+QString LineChangeOutOfReachQuestion(uint16_t speedCode, uint16_t parity);
+
 // ComboBox1's entries, its selection and its text. The ports that can be
 // opened, in order, and the configured port among them even when its device is
 // missing (marked, so the bar never pretends another port is in use).

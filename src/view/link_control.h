@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/network_entry.h"
+
 namespace kve {
 
 // The PC's side of the link as a page or a command moves it: after the
@@ -18,6 +20,9 @@ public:
     virtual bool ReopenPort(bool report) = 0;
     // Shows the link settings on the link bar, where there is one.
     virtual void ShowLinkRow() {}
+    // The kind of the port in use: whether the PC can follow the device to
+    // another rate and parity (toolSetsLine).
+    virtual PortKind portKind() const { return PortKind::Device; }
 };
 
 } // namespace kve

@@ -2,6 +2,7 @@
 
 #include "device/register_fields.h"
 #include "device/register_text.h"
+#include "files/append_file.h"
 #include "view/coefficient_files.h"
 #include "view/numeric.h"
 
@@ -446,9 +447,25 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
         const int shown = window.selectPage ? window.selectPage(values.activePageIndex) : values.activePageIndex;
         put(active, file, QString::number(shown));
 
-        readBack(file, params, values,
-                 {{"IZM", "izm_file_name"}, {"IZM", "all_izm_file_name"}, {"IZM", "write_file"},
-                  {"IZM", "write_all_izm_file"}, {"ADC", "write_file"}, {"ADC", "adc_name"}});
+        // A log name is a file in the working folder, never a path: a
+        // profile from elsewhere must not make the logs land in other files.
+        const auto logName = [&](const char* section, const char* name) {
+            const Key& k = key(section, name);
+            take(k, file, params, values);
+            QString& held = values.*std::get<QString ProfileValues::*>(k.target);
+            if (!IsPlainFileName(held)) {
+                const QString fallback = QString::fromUtf8(k.missing);
+                if (window.notice)
+                    window.notice(RefusedLogNameMessage(held, QString::fromLatin1(name), QFileInfo(path).fileName(),
+                                                        fallback));
+                held = fallback;
+            }
+            put(k, file, params, values);
+        };
+        logName("IZM", "izm_file_name");
+        logName("IZM", "all_izm_file_name");
+        readBack(file, params, values, {{"IZM", "write_file"}, {"IZM", "write_all_izm_file"}, {"ADC", "write_file"}});
+        logName("ADC", "adc_name");
         // The four "Definition" texts carry nothing.
         readBack(file, params, values,
                  {{"TX", "INTERVAL"}, {"KONSTR_bound", "min"}, {"KONSTR_bound", "max"},

@@ -75,6 +75,9 @@ struct ProfileWindow
     std::function<int(int pageIndex)> selectPage;
     // The user-register grid's rows lose their changed marks.
     std::function<void()> clearUserRegisterMarks;
+    // Hears of each log name refused (a path instead of a plain file name in
+    // the working folder); the default name is held instead.
+    std::function<void(const QString& message)> notice = {};
 };
 
 // Loads the profile (any path), creating it with its created values first when

@@ -15,6 +15,7 @@
 #include "link/posix_serial_port.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -24,6 +25,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace kve;
 using namespace kve::test;
@@ -274,6 +277,34 @@ TEST(KvectlDump, GroupFailingHalfwayShowsNoPartOfItsValues)
     EXPECT_EQ(d.at("PROCESSING", "IZMPsenskpa"), "100");
 }
 
+// Texts from a transmitter or a saved file reach the terminal with their
+// control characters written out; the file keeps the device's bytes.
+TEST(KvectlDump, ControlCharactersOfDeviceAndFileTextsAreWrittenOut)
+{
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
+    // "A", DEL, "B", then blanks.
+    ASSERT_EQ(sim.control("set 1038 0x417F 0x4220 0x2020 0x2020 0x2020 0x2020 0x2020 0x2020"), "ok");
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    const CliRun r = kvectl({"--port", sim.pty(), "dump"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\nusr_txt=A\\x7fB\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x7f'), std::string::npos);
+
+    ASSERT_EQ(kvectl({"--port", sim.pty(), "dump", "-o", "device.ini"}).code, 0);
+    QByteArray text = readAll(dir.filePath("device.ini"));
+    EXPECT_TRUE(text.contains("\r\nusr_txt=A\x7f" "B\r\n"));
+    text.replace("\r\nusr_txt=A\x7f" "B\r\n", "\r\nusr_txt=\x1b]0;owned\x07\r\n");
+    QFile file(dir.filePath("saved.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const CliRun diff = kvectl({"--port", sim.pty(), "diff", "saved.ini"});
+    EXPECT_EQ(diff.code, 1) << diff.err;
+    EXPECT_EQ(diff.out, "[SENSOR] usr_txt: file=\\x1b]0;owned\\x07 device=A\\x7fB\n");
+}
+
 TEST(KvectlDump, ArgumentsAndHelp)
 {
     QTemporaryDir dir;
@@ -332,6 +363,14 @@ TEST(KvectlDump, UnwritableOutputFileFailsBeforeAnyExchange)
     EXPECT_NE(r.err.find("Unable to write to no-such-dir/device.ini"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("no-such-dir/device.ini")));
     // Found out before the device was asked anything.
+    EXPECT_EQ(sim.control("stats").rfind("ok received=0 ", 0), 0u) << sim.control("stats");
+
+    // A FIFO stays a FIFO: refused, not replaced by a regular file.
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const CliRun fifo = kvectl({"--port", sim.pty(), "dump", "-o", "fifo"});
+    EXPECT_EQ(fifo.code, 1);
+    EXPECT_EQ(fifo.err, "kvectl: fifo: not a regular file; nothing was read\n");
+    EXPECT_FALSE(QFileInfo(dir.filePath("fifo")).isFile());
     EXPECT_EQ(sim.control("stats").rfind("ok received=0 ", 0), 0u) << sim.control("stats");
 }
 

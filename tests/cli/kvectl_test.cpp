@@ -6,6 +6,8 @@
 
 #include "link/posix_serial_port.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace kve;
@@ -125,6 +129,60 @@ TEST(Kvectl, ExchangeFailureExitsOne)
     const CliRun busy = kvectl({"read", "0", "1", "--port", pty.slavePath()});
     EXPECT_EQ(busy.code, 1);
     EXPECT_NE(busy.err.find("порт занят другой программой"), std::string::npos) << busy.err;
+}
+
+// The exchange log never holds kvectl up and never lands outside the working
+// folder when its name comes from dev.dat; a name given with --log is taken
+// as it stands, but only a regular file is written to.
+TEST(Kvectl, ExchangeLogThatIsNoRegularFileOrOutsideTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("work"));
+    CwdGuard cwd(dir.filePath("work"));
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    const Bytes answer = hex("01 03 02 12 34 B5 33");
+    const auto readOnce = [&](std::vector<std::string> options) {
+        Responder device(pty, 8, answer);
+        options.insert(options.end(), {"--port", pty.slavePath(), "read", "0", "1"});
+        const CliRun r = kvectl(options);
+        device.join();
+        return r;
+    };
+
+    // A FIFO nobody reads, and one somebody does: the read goes through, the
+    // message names the FIFO once, nothing goes into it.
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const CliRun unread = readOnce({"--log", "fifo"});
+    EXPECT_EQ(unread.code, 0) << unread.err;
+    EXPECT_EQ(unread.out, "0 4660 0x1234\n");
+    EXPECT_EQ(unread.err, "kvectl: «fifo» — не обычный файл; журнал в него не пишется.\n");
+    const int reader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CliRun read = readOnce({"--log", dir.filePath("work/fifo").toStdString()});
+    EXPECT_EQ(read.code, 0) << read.err;
+    EXPECT_NE(read.err.find("не обычный файл"), std::string::npos) << read.err;
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    // From dev.dat a path is refused with its reason, and the log kept here.
+    {
+        QFile f(dir.filePath("work/dev.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[LOG]\r\nUseLogFile=1\r\nLogFileName=../outside.txt\r\n");
+    }
+    const CliRun refused = readOnce({});
+    EXPECT_EQ(refused.code, 0) << refused.err;
+    EXPECT_NE(refused.err.find("«../outside.txt» (LogFileName в dev.dat) отклонено"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(QFile::exists(dir.filePath("outside.txt")));
+    EXPECT_TRUE(readAll(dir.filePath("work/COM.txt")).contains("Send: 01 03 00 00 00 01 84 0a"));
+
+    // Given on the command line, a path is the user's own choice.
+    const CliRun given = readOnce({"--log", "../given.txt"});
+    EXPECT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(readAll(dir.filePath("given.txt")).contains("Answ: 01 03 02 12 34 b5 33"));
 }
 
 TEST(Kvectl, BadArgumentsExitTwo)

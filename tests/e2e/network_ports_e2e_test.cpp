@@ -4,6 +4,7 @@
 // local port.
 #include "support/kvectl_run.h"
 #include "support/kvesim_process.h"
+#include "support/link_test_support.h"
 #include "support/ser2net_process.h"
 
 #include "link/any_serial_port.h"
@@ -137,6 +138,50 @@ TEST_F(NetworkPorts, TheRateReachesTheLineOnlyOverRfc2217)
     ASSERT_TRUE(m_server->waitDeviceReleased());
     const CliRun rawNow = kvectl({"--port", "COM5", "--baud", "9600", "read", "1154", "1"});
     EXPECT_EQ(rawNow.code, 1); // the server still runs its line at 19200
+}
+
+// Behind a raw TCP server kvectl cannot follow the device to another rate:
+// such a restore is refused before anything is written (it once stranded the
+// device at a rate nobody could reach). An address change goes through, and
+// kvectl follows it; --force writes the rate and skips the read-back.
+TEST_F(NetworkPorts, RawTcpRestoreRefusesARateChangeButFollowsAnAddress)
+{
+    const auto writes = [&] {
+        const std::string stats = control("stats");
+        const size_t at = stats.find(" write=");
+        return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 7));
+    };
+    const CliRun saved = kvectl({"--port", "COM5", "dump", "-o", "saved.ini"});
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    const auto variant = [&](const char* name, const QByteArray& line, const QByteArray& replacement) {
+        QByteArray text = readAll(QDir::current().filePath(QStringLiteral("saved.ini")));
+        ASSERT_TRUE(text.contains("\r\n" + line + "\r\n"));
+        text.replace("\r\n" + line + "\r\n", "\r\n" + replacement + "\r\n");
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    variant("rate.ini", "ser_spd_new=7", "ser_spd_new=6");
+    variant("address.ini", "Net_num_new=1", "Net_num_new=5");
+
+    const int before = writes();
+    const CliRun refused = kvectl({"--port", "COM5", "restore", "rate.ini", "--link"});
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_NE(refused.err.find("raw TCP server"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("9600 baud"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written"), std::string::npos) << refused.err;
+    EXPECT_EQ(writes(), before);
+    EXPECT_EQ(control("get 1032 3"), "ok 1 7 0");
+
+    const CliRun moved = kvectl({"--port", "COM5", "restore", "address.ini", "--link"});
+    EXPECT_EQ(moved.code, 0) << moved.err << moved.out;
+    EXPECT_NE(moved.out.find("restored and read back"), std::string::npos) << moved.out;
+    EXPECT_EQ(control("get 1032 3"), "ok 5 7 0");
+
+    const CliRun forced = kvectl({"--port", "COM5", "--address", "5", "restore", "rate.ini", "--link", "--force"});
+    EXPECT_EQ(forced.code, 0) << forced.err << forced.out;
+    EXPECT_NE(forced.out.find("not read back"), std::string::npos) << forced.out;
+    EXPECT_EQ(control("get 1032 3"), "ok 1 6 0");
 }
 
 // The server stops in the middle of a read and comes back: the exchange

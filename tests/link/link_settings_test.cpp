@@ -78,6 +78,36 @@ TEST(LinkSettingsFiles, NormalisedAndWrittenBack)
     EXPECT_EQ(s.netAddress, 255);
 }
 
+// A log name from dev.dat is a file in the working folder or nothing: a path
+// there could point the log at any file the user can write.
+TEST(LinkSettingsFiles, LogFileNameOutsideTheWorkingFolderIsRefused)
+{
+    struct Row { const char* value; const char* taken; bool refused; };
+    const Row rows[] = {
+        {"mylog.txt", "mylog.txt", false},
+        {"../../.bashrc", "COM.txt", true},
+        {"/tmp/x.txt", "COM.txt", true},
+        {"logs/x.txt", "COM.txt", true},
+        {"..\\x.txt", "COM.txt", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dev.dat");
+        writeFile(path, QByteArray("[LOG]\r\nUseLogFile=1\r\nLogFileName=") + row.value + "\r\n");
+        LinkSettings s;
+        QString refused;
+        EXPECT_TRUE(LoadLinkSettings(s, path, &refused));
+        EXPECT_EQ(s.logFileName.toStdString(), row.taken);
+        EXPECT_EQ(!refused.isEmpty(), row.refused) << refused.toStdString();
+        if (row.refused) {
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(row.value))) << refused.toStdString();
+            EXPECT_TRUE(refused.contains(QStringLiteral("dev.dat"))) << refused.toStdString();
+            EXPECT_TRUE(readAll(path).contains("LogFileName=COM.txt\r\n"));
+        }
+    }
+}
+
 TEST(LinkSettingsFiles, SaveComposesSettingsAndKeepsTheMask)
 {
     QTemporaryDir dir;

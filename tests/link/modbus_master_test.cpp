@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -530,6 +532,34 @@ TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)
     EXPECT_TRUE(one.startsWith("\r\n____"));
     EXPECT_EQ(one.count("Send:"), 1);
     EXPECT_EQ(readAll(second.filePath("COM.txt")).count("Send:"), 1);
+}
+
+// A FIFO as the log would hold the open for ever (with the port locked): it
+// is refused at once, told once, and the exchanges go on without it.
+TEST(ExchangeLogFile, AFifoIsRefusedOnceAndTheExchangesGoOn)
+{
+    QTemporaryDir dir;
+    CwdGuard cwd(dir.path());
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    Rig rig;
+    QStringList notices;
+    rig.log.setNotice([&](const QString& text) { notices << text; });
+    rig.settings.useLogFile = 1;
+    rig.settings.logFileName = QStringLiteral("fifo");
+    rig.port.answers = {{hex("01 03 02 12 34 B5 33")}, {hex("01 03 02 12 34 B5 33")}};
+    uint16_t values[1];
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.ReadRegisters(0, 1, values, exception), 0);
+    EXPECT_EQ(rig.master.ReadRegisters(0, 1, values, exception), 0);
+    EXPECT_EQ(values[0], 0x1234);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("«fifo»"))) << notices[0].toStdString();
+
+    // A regular file again is written to again.
+    rig.settings.logFileName = QStringLiteral("COM.txt");
+    rig.port.answers = {{hex("01 03 02 12 34 B5 33")}};
+    EXPECT_EQ(rig.master.ReadRegisters(0, 1, values, exception), 0);
+    EXPECT_EQ(readAll(dir.filePath("COM.txt")).count("Send:"), 1);
 }
 
 TEST(ExchangeLogFile, LoggingOffWritesNothing)

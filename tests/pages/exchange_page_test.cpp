@@ -5,6 +5,7 @@
 #include "pages/busy_panel.h"
 #include "pages/exchange_page.h"
 #include "pages/page_services.h"
+#include "view/link_bar.h"
 #include "view/poll_control.h"
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"
@@ -30,6 +31,9 @@ public:
         return true;
     }
     void ShowLinkRow() override { m_events.push_back("link row"); }
+    PortKind portKind() const override { return kind; }
+
+    PortKind kind = PortKind::Device;
 
 private:
     test::Events& m_events;
@@ -212,6 +216,59 @@ private Q_SLOTS:
         QCOMPARE(int(count), transactions);
         QCOMPARE(m_link.netAddress, uint16_t(9));
         QVERIFY(panelHidden());
+    }
+
+    // Behind a raw TCP server the line belongs to the server: moving the
+    // device to another rate or parity is asked first, as the PC cannot
+    // follow it there. An address change, or a port that sets its line, is
+    // not asked about.
+    void linkWriteBehindARawTcpServer_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("writeAll");
+        QTest::addColumn<int>("rate");     // ComboBox14: 4 = 19200, 7 = 115200
+        QTest::addColumn<bool>("parity"); // even
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        const int raw = int(PortKind::RawTcp);
+        QTest::addRow("rate and parity, No: nothing sent") << raw << false << 7 << true << false << true << false;
+        QTest::addRow("parity alone, No: nothing sent") << raw << false << 4 << true << false << true << false;
+        QTest::addRow("write all, No: nothing sent") << raw << true << 7 << false << false << true << false;
+        QTest::addRow("rate, Yes: written and followed") << raw << false << 7 << false << true << true << true;
+        QTest::addRow("address alone: not asked") << raw << false << 4 << false << true << false << true;
+        QTest::addRow("rfc2217 sets its line: not asked")
+            << int(PortKind::Rfc2217) << false << 7 << true << true << false << true;
+    }
+
+    void linkWriteBehindARawTcpServer()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, writeAll);
+        QFETCH(int, rate);
+        QFETCH(bool, parity);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        m_linkControl->kind = PortKind(kind);
+        m_marks.exchangePageUnread = false;
+        m_marks.configReadMark = true;
+        chooseNewLink();
+        ui().ComboBox14->setCurrentIndex(rate);
+        ui().CheckBox19->setChecked(parity);
+        ui().CheckBox20->setChecked(parity);
+        const QString question = LineChangeOutOfReachQuestion(uint16_t(3 + rate), parity ? 2 : 0);
+        // Button25 asks its overwrite question before gathering, Button33 after.
+        m_dialogs.answers = writeAll ? QList<bool>{answer, true} : QList<bool>{true, answer};
+        (writeAll ? ui().Button33 : ui().Button25)->click();
+        QCOMPARE(boxes().contains(question), asked);
+        if (asked)
+            QVERIFY(question.contains(QStringLiteral(" %1 бод, ").arg(rate == 7 ? "115200" : "19200")));
+        const bool sent = std::any_of(m_bus->events.begin(), m_bus->events.end(),
+                                      [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; });
+        QCOMPARE(sent, written);
+        QCOMPARE(m_link.netAddress, uint16_t(written ? 5 : 9));
+        QCOMPARE(m_link.baudIndex, uint16_t(written ? 3 + rate : 7));
     }
 
     void readAllShowsTheDevice()

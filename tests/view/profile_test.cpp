@@ -42,6 +42,7 @@ struct Loaded
     DesignLists design;
     std::vector<int> pagesSelected;
     int marksCleared = 0;
+    QStringList notices;
     FileResult result;
 
     explicit Loaded(const QString& path = kRecentProfile)
@@ -50,7 +51,7 @@ struct Loaded
                                        pagesSelected.push_back(page);
                                        return page <= 10 ? page : -1;
                                    },
-                                   [this] { ++marksCleared; }};
+                                   [this] { ++marksCleared; }, [this](const QString& text) { notices << text; }};
         result = LoadProfile(path, params, values, design, window);
     }
 };
@@ -255,6 +256,29 @@ TEST_F(Profile, MissingKeysDefaultsAndCorrections)
                              "\r\nADCMIN=ABCDEF\r\n", "\r\npoint=0\r\n", "\r\nmmat=0\r\n", "\r\nmprecis=300\r\n",
                              "ActivePageIndex=3\r\n"})
         EXPECT_TRUE(file.contains(line)) << line;
+}
+
+// A profile handed over from elsewhere must not point the logs outside the
+// working folder: each such name gives way to its default, with a notice.
+TEST_F(Profile, LogNamesThatAreNoPlainFileNameGiveWayToTheDefaults)
+{
+    writeAll(QStringLiteral("other.prf"), cp1251Lines("[IZM]\n"
+                                                      "izm_file_name=../x.txt\n"
+                                                      "all_izm_file_name=/tmp/all.txt\n"
+                                                      "[ADC]\n"
+                                                      "adc_name=мой adc.txt\n"));
+    const Loaded loaded(QStringLiteral("other.prf"));
+    ASSERT_TRUE(loaded.result);
+    EXPECT_EQ(loaded.values.measurementLogName, QStringLiteral("izm.txt"));
+    EXPECT_EQ(loaded.values.processingLogName, QStringLiteral("all_izm.txt"));
+    EXPECT_EQ(loaded.values.adcLogName, QStringLiteral("мой adc.txt"));
+    ASSERT_EQ(loaded.notices.size(), 2);
+    EXPECT_TRUE(loaded.notices[0].contains(QStringLiteral("«../x.txt» (izm_file_name в other.prf)")))
+        << loaded.notices[0].toStdString();
+    EXPECT_TRUE(loaded.notices[1].contains(QStringLiteral("«/tmp/all.txt»"))) << loaded.notices[1].toStdString();
+    const QByteArray file = readAll(QStringLiteral("other.prf"));
+    EXPECT_TRUE(file.contains("\r\nizm_file_name=izm.txt\r\n"));
+    EXPECT_TRUE(file.contains("\r\nall_izm_file_name=all_izm.txt\r\n"));
 }
 
 TEST_F(Profile, DesignListsWithMissingEntriesAndTrailingBlanks)

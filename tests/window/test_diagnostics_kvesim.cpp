@@ -2,8 +2,10 @@
 // window against kvesim on a pseudo-terminal: the cyclic polls on the window's
 // own timers, and every write checked in kvesim's registers.
 #include "app/form1.h"
+#include "files/settings_file.h"
 #include "pages/adc_debug_page.h"
 #include "pages/integrity_page.h"
+#include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/processing_debug_page.h"
 #include "pages/user_registers_page.h"
@@ -12,18 +14,23 @@
 #include "ui_adc_debug_page.h"
 #include "ui_form1.h"
 #include "ui_integrity_page.h"
+#include "ui_measurement_page.h"
 #include "ui_metran_page.h"
 #include "ui_processing_debug_page.h"
 #include "ui_user_registers_page.h"
+#include "view/profile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStatusBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace kve;
 
@@ -85,6 +92,48 @@ private Q_SLOTS:
         m_sim.reset();
         QDir::setCurrent(m_oldDir);
         m_dir.reset();
+    }
+
+    // Every log a FIFO (which would have held open() for ever, the port
+    // locked) or a path out of the working folder: the reads go through, the
+    // status line names each refused log once, nothing is written outside.
+    void logsThatAreFifosOrPathsNeverHoldTheWindowUp()
+    {
+        m_form.reset();
+        for (const char* fifo : {"com.fifo", "izm.fifo", "adc.fifo"})
+            QCOMPARE(::mkfifo(fifo, 0600), 0);
+        {
+            SettingsFile dev(QStringLiteral("dev.dat"));
+            QVERIFY(dev.writeInteger(u"LOG", u"UseLogFile", 1));
+            QVERIFY(dev.writeString(u"LOG", u"LogFileName", u"com.fifo"));
+            SettingsFile profile(kRecentProfile);
+            QVERIFY(profile.writeString(u"IZM", u"izm_file_name", u"izm.fifo"));
+            QVERIFY(profile.writeString(u"IZM", u"all_izm_file_name", u"../outside.txt"));
+            QVERIFY(profile.writeString(u"ADC", u"adc_name", u"adc.fifo"));
+            QVERIFY(profile.writeInteger(u"IZM", u"write_file", 1));
+            QVERIFY(profile.writeInteger(u"IZM", u"write_all_izm_file", 1));
+            QVERIFY(profile.writeInteger(u"ADC", u"write_file", 1));
+        }
+        m_form = std::make_unique<TForm1>(&m_dialogs);
+        QVERIFY(m_form->port().isOpen());
+
+        pages().measurement->ui().Button3->click();
+        showPage(kPageAdcDebug);
+        pages().adcDebug->ui().Button35->click();
+        showPage(kPageProcessingDebug);
+        pages().processingDebug->ui().Button38->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Прочитано измеренное значение."),
+                                       QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
+                                       QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
+
+        const QString status = form().statusBar()->currentMessage();
+        for (const char* name : {"«../outside.txt» (all_izm_file_name в recent.prf)", "«com.fifo»", "«izm.fifo»",
+                                 "«adc.fifo»"}) {
+            QVERIFY2(status.contains(QString::fromUtf8(name)), qPrintable(status));
+            QCOMPARE(status.count(QString::fromUtf8(name)), 1);
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("../outside.txt")));
+        QCOMPARE(logLines(QStringLiteral("all_izm.txt")), 1);
     }
 
     void adcPollMovesBarsAndTrackingUntilThePageIsLeft()

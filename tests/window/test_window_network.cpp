@@ -11,7 +11,9 @@
 #include "support/ser2net_process.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
+#include "view/link_bar.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -166,6 +168,42 @@ private Q_SLOTS:
         QVERIFY(form().ui().Label7->text().startsWith(QStringLiteral("COM5, 9600 , без паритета (tcp:")));
         readOnce();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+    }
+
+    // The window's restore behind a raw TCP server: a new rate is asked about
+    // first, as the window could not follow the device to it; No writes nothing.
+    void restoreOfANewRateOverRawTcpIsAskedFirst()
+    {
+        startOn(5);
+        auto* save = form().findChild<QAction*>(QStringLiteral("ActionSaveConfiguration"));
+        auto* restore = form().findChild<QAction*>(QStringLiteral("ActionRestoreConfiguration"));
+        QVERIFY(save && restore);
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("conf.ini"))};
+        save->trigger();
+        QFile file(QStringLiteral("conf.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        QVERIFY(text.contains("\r\nser_spd_new=7\r\n"));
+        text.replace("\r\nser_spd_new=7\r\n", "\r\nser_spd_new=6\r\n");
+        QFile rate(QStringLiteral("rate.ini"));
+        QVERIFY(rate.open(QIODevice::WriteOnly));
+        rate.write(text);
+        rate.close();
+
+        const auto writes = [&] {
+            const std::string stats = m_sim->control("stats");
+            return std::stoi(stats.substr(stats.find(" write=") + 7));
+        };
+        const int before = writes();
+        m_dialogs = test::ScriptedDialogs{};
+        m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("rate.ini"))};
+        m_dialogs.answers = {true, false}; // the link too; not behind this server
+        restore->trigger();
+        QCOMPARE(boxes().size(), 2);
+        QCOMPARE(boxes().last(), LineChangeOutOfReachQuestion(6, 0));
+        QCOMPARE(QString::fromStdString(m_sim->control("get 1033 1")), QStringLiteral("ok 7"));
+        QCOMPARE(writes(), before);
     }
 
     void rateAndParityFromTheLinkBarOverRfc2217()
