@@ -139,11 +139,10 @@ void TForm1::N3Click()
     // The checking gathers first: a field that is not a value stops the save
     // with its own message, and nothing is written.
     if (!m_pages.adc->GatherAdcSettings() || !m_pages.sensor->GatherSensorSettings()
-        || !m_pages.exchange->GatherExchangePage())
+        || !m_pages.exchange->GatherExchangePage() || !m_pages.exchange->GatherByteGaps())
         return;
     m_pages.sensor->GatherDesignType();
     m_pages.sensor->GatherUserText();
-    m_pages.exchange->GatherByteGaps();
     // The pages that are not checked are still taken as they show.
     m_pages.sensor->GatherSensorSettingsForProfile();
     m_pages.polynomials->GatherPolynomialsQuietly();

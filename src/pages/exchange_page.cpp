@@ -127,6 +127,7 @@ bool ExchangePage::GatherExchangePage()
             m_services.dialogs.tell(QStringLiteral("Сообщение"), kNothingWillBeWritten, DialogIcon::Information);
         return false;
     }
+    m_services.dialogs.inputWarnings(gathered.value.link.warnings);
     TakeExchangePage(gathered.value, m_services.device.params, m_services.link.replyDelay);
     return true;
 }
@@ -138,6 +139,7 @@ bool ExchangePage::GatherLinkParams()
         m_services.dialogs.inputError(gathered.error);
         return false;
     }
+    m_services.dialogs.inputWarnings(gathered.value.warnings);
     TakeLinkParams(gathered.value, m_services.device.params, m_services.link.replyDelay);
     return true;
 }
@@ -148,11 +150,22 @@ void ExchangePage::ShowByteGaps()
     m_ui->ComboBox21->setEditText(QString::number(m_services.link.timeGapPrg));
 }
 
-void ExchangePage::GatherByteGaps()
+bool ExchangePage::GatherByteGaps()
 {
-    m_services.link.timeGapPrg = ByteGapFromText(m_ui->ComboBox21->currentText());
-    m_services.link.timeGapDev = ByteGapFromText(m_ui->ComboBox20->currentText());
+    const Parsed<uint16_t> program = ByteGapFromText(m_ui->ComboBox21->currentText());
+    if (program.failed) {
+        m_services.dialogs.inputError(kProgramGapNotANumber);
+        return false;
+    }
+    const Parsed<uint16_t> device = ByteGapFromText(m_ui->ComboBox20->currentText());
+    if (device.failed) {
+        m_services.dialogs.inputError(kDeviceGapNotANumber);
+        return false;
+    }
+    m_services.link.timeGapPrg = program.value;
+    m_services.link.timeGapDev = device.value;
     ShowByteGaps();
+    return true;
 }
 
 void ExchangePage::SelectNewAddress(uint16_t address)
@@ -376,7 +389,10 @@ void ExchangePage::Button31Click()
 {
     if (!m_services.dialogs.confirm(QStringLiteral("Временной зазор между байтами будет изменен?")))
         return;
-    m_services.link.timeGapDev = ByteGapFromText(m_ui->ComboBox20->currentText());
+    const Parsed<uint16_t> gap = ByteGapFromText(m_ui->ComboBox20->currentText());
+    if (gap.failed)
+        return m_services.dialogs.inputError(kDeviceGapNotANumber);
+    m_services.link.timeGapDev = gap.value;
     ShowByteGaps();
     if (!confirmIdentity())
         return;
@@ -480,8 +496,16 @@ void ExchangePage::CheckBox34Click()
 {
     Ui::ExchangePage& ui = *m_ui;
     const bool nowLong = ui.CheckBox34->isChecked();
-    const SerialTexts texts = SwitchSerialView(nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
-    showSerialFields(texts.high, texts.low, texts.whole, nowLong);
+    const std::optional<SerialTexts> texts =
+        SwitchSerialView(nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
+    if (!texts) {
+        // The number stays in the view it was typed into, to be corrected there.
+        m_services.dialogs.inputError(kSerialNotANumber);
+        const QSignalBlocker blocker(ui.CheckBox34);
+        ui.CheckBox34->setChecked(!nowLong);
+        return;
+    }
+    showSerialFields(texts->high, texts->low, texts->whole, nowLong);
 }
 
 } // namespace kve

@@ -40,7 +40,7 @@ public:
     bool GatherLinkParams();
     void ShowByteGaps();
     // The two byte gaps into the link settings, then shown again.
-    void GatherByteGaps();
+    bool GatherByteGaps(); // false: a gap is not a number from 0 to 255, and was said so
     // The serial number shown as one long number (kept in the settings profile).
     bool longSerialView() const;
     // A device taken from the search's list: its address is the one to write.

@@ -60,6 +60,17 @@ void MetranPage::GatherMetranParams()
     kve::GatherMetranParams(fields(), m_services.device.params);
 }
 
+bool MetranPage::CheckMetranParams()
+{
+    const Gathered<QStringList> checked = CheckMetranFields(fields());
+    if (!checked.ok()) {
+        m_services.dialogs.inputError(checked.error);
+        return false;
+    }
+    m_services.dialogs.inputWarnings(checked.value);
+    return true;
+}
+
 void MetranPage::Button45Click()
 {
     m_services.readMarks.metranUnread = false;
@@ -84,6 +95,8 @@ void MetranPage::Button46Click()
     // the identity check nor the unlock.
     if (marks.metranUnread
         && !dialogs.confirm(QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+        return;
+    if (!CheckMetranParams())
         return;
     GatherMetranParams();
     marks.configReadMark = true;

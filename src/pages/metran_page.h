@@ -30,6 +30,9 @@ public:
     // The fields into the parameters held (the write, and shut-down for the
     // settings profile). Never fails: a field that is not a value falls back.
     void GatherMetranParams();
+    // Before the write: false, after its "Ошибка ввода" box, when a field is
+    // not a value; the warnings about limited values are shown here.
+    bool CheckMetranParams();
 
 public Q_SLOTS:
     void Button45Click();

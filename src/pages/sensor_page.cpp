@@ -333,8 +333,7 @@ bool SensorPage::GatherSensorSettings()
         m_services.dialogs.inputError(gathered.error);
         return false;
     }
-    if (gathered.value.linearZoneLimited)
-        m_services.dialogs.tell(kLinearZoneWarningTitle, kLinearZoneWarning, DialogIcon::Warning);
+    m_services.dialogs.inputWarnings(gathered.value.warnings);
     gathered.value.storeInto(m_services.device.params);
     return true;
 }

@@ -22,7 +22,6 @@ constexpr int kGridRows = 9; // title row and the eight registers
 constexpr int kGridColumns = 2;
 constexpr int kColumnWidth = 100;
 constexpr int kRowHeight = 40;
-constexpr int kFirstUserRegister = 0xFFF8;
 
 constexpr int kCellPadding = 4; // each side, so no text touches a grid line
 
@@ -189,7 +188,19 @@ void UserRegistersPage::GatherUserRegisters()
     m_delegate->finishEditing();
     auto& registers = m_services.device.params.USR_REG_HOLD;
     for (int row = 1; row < kGridRows; ++row)
-        registers[size_t(row - 1)] = UserRegisterValue(cellText(row));
+        registers[size_t(row - 1)] = UserRegisterValue(cellText(row)).value_or(0);
+}
+
+bool UserRegistersPage::CheckUserRegisters()
+{
+    m_delegate->finishEditing();
+    std::array<QString, kUserRegisterCount> cells;
+    for (int row = 1; row < kGridRows; ++row)
+        cells[size_t(row - 1)] = cellText(row);
+    const auto checked = ReadUserRegisterCells(cells);
+    if (!checked.ok())
+        m_services.dialogs.inputError(checked.error);
+    return checked.ok();
 }
 
 void UserRegistersPage::ClearRowMarks()
@@ -260,6 +271,9 @@ void UserRegistersPage::Button47Click()
 
 void UserRegistersPage::Button48Click()
 {
+    // A cell that is not a value stops the write with the grid as typed.
+    if (!CheckUserRegisters())
+        return;
     ClearRowMarks();
     GatherUserRegisters();
     // The grid shows exactly what is sent.

@@ -33,8 +33,12 @@ public:
     // read or a write).
     void ShowUserRegisters();
     // The value cells into the registers held, each read as hex; a cell
-    // without a hex digit gives 0 (the write, and shut-down for the profile).
+    // holding no value gives 0 (the write, after its check, and shut-down for
+    // the profile).
     void GatherUserRegisters();
+    // Before the write: false, after its "Ошибка ввода" box, when a cell holds
+    // no value a register can take.
+    bool CheckUserRegisters();
     // Clears every row's "typed into" mark (a read, a write, a profile load).
     void ClearRowMarks();
     bool rowMarked(int row) const { return m_rowMarks.at(size_t(row)); }

@@ -28,6 +28,25 @@ AdcSettings switchesAndLists(const AdcSettingsFields& fields, AdcSettings settin
     return settings;
 }
 
+constexpr uint32_t kMaxCycles = 0xFFFF;
+constexpr uint32_t kMaxCode = 0xFFFFFFFF;
+
+// The cycles register holds 16 bits: more cycles than that are refused, not
+// cut down to what the low bits happen to say.
+Parsed<uint32_t> cyclesOf(const AdcSettingsFields& fields)
+{
+    return ParseFieldUnsigned(fields.cycles, kMaxCycles);
+}
+
+// A limit code into its register; false leaves it as it was.
+bool takeCode(const std::string& text, uint32_t& code)
+{
+    const Parsed<uint32_t> parsed = ParseFieldHex(text, kMaxCode);
+    if (!parsed.failed)
+        code = parsed.value;
+    return !parsed.failed;
+}
+
 } // namespace
 
 AdcSettings AdcSettingsOf(const DeviceParams& p)
@@ -66,16 +85,16 @@ AdcSettingsFields ViewAdcSettings(const AdcSettings& s)
 
 Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSettings& current)
 {
-    const Parsed<uint16_t> cycles = ParseUnsigned16(fields.cycles);
+    const Parsed<uint32_t> cycles = cyclesOf(fields);
     if (cycles.failed)
         return Gathered<AdcSettings>::failure(QStringLiteral(
             "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."));
     AdcSettings settings = switchesAndLists(fields, current);
-    settings.ADCCALIB = cycles.value;
-    if (!ParseHex32(fields.lower, settings.ADCMIN))
+    settings.ADCCALIB = static_cast<uint16_t>(cycles.value);
+    if (!takeCode(fields.lower, settings.ADCMIN))
         return Gathered<AdcSettings>::failure(QStringLiteral(
             "Данные нижнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."));
-    if (!ParseHex32(fields.upper, settings.ADCMAX))
+    if (!takeCode(fields.upper, settings.ADCMAX))
         return Gathered<AdcSettings>::failure(QStringLiteral(
             "Данные верхнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."));
     return {settings, {}};
@@ -83,15 +102,15 @@ Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSe
 
 AdcSettings ReadAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current)
 {
-    const Parsed<uint16_t> cycles = ParseUnsigned16(fields.cycles);
+    const Parsed<uint32_t> cycles = cyclesOf(fields);
     AdcSettings settings = switchesAndLists(fields, current);
-    settings.ADCCALIB = cycles.failed ? kDefaultAdcCalibrationCycles : cycles.value;
+    settings.ADCCALIB = cycles.failed ? kDefaultAdcCalibrationCycles : static_cast<uint16_t>(cycles.value);
     // A code that cannot be read must not be used by the device.
-    if (!ParseHex32(fields.lower, settings.ADCMIN)) {
+    if (!takeCode(fields.lower, settings.ADCMIN)) {
         settings.XADC = withBit(settings.XADC, kLowerUsedBit, false);
         settings.ADCMIN = 0;
     }
-    if (!ParseHex32(fields.upper, settings.ADCMAX)) {
+    if (!takeCode(fields.upper, settings.ADCMAX)) {
         settings.XADC = withBit(settings.XADC, kUpperUsedBit, false);
         settings.ADCMAX = 0;
     }

@@ -51,7 +51,8 @@ AdcSettingsFields ViewAdcSettings(const AdcSettings& settings);
 // as in current. A list without a selection gives 65535.
 Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSettings& current);
 // For shut-down, without messages: cycles that are not a number give 2400; a
-// limit code that is not a number gives 0 and clears its switch.
+// limit code that is not a number gives 0 and clears its switch. A text the
+// checking reader refuses counts as no number here too.
 AdcSettings ReadAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current);
 
 // The cycles count a profile gets when the field holds no number.

@@ -3,6 +3,7 @@
 #include "view/report_exchange.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kve {
 
@@ -38,6 +39,13 @@ public:
     void inputError(const QString& text)
     {
         tell(QStringLiteral("Ошибка ввода"), text, DialogIcon::Warning);
+    }
+    // What a reader did to typed values besides converting them (a limit
+    // applied, a sign dropped), all in one box; nothing when it did nothing.
+    void inputWarnings(const QStringList& warnings)
+    {
+        if (!warnings.isEmpty())
+            tell(QStringLiteral("Предупреждение при вводе ввода"), warnings.join(u'\n'), DialogIcon::Warning);
     }
     bool critical(const QString& text)
     {

@@ -15,10 +15,20 @@ QString number(uint32_t value)
     return QString::fromStdString(FormatUnsigned(value));
 }
 
+// A typed register value: what does not fit 16 bits is refused, not wrapped.
 Parsed<uint16_t> parse16(const QString& text)
 {
-    return ParseUnsigned16(text.toStdString());
+    const Parsed<uint32_t> parsed = ParseFieldUnsigned(text.toStdString(), 0xFFFF);
+    return {static_cast<uint16_t>(parsed.value), parsed.failed};
 }
+
+Parsed<uint32_t> parse32(const QString& text)
+{
+    return ParseFieldUnsigned(text.toStdString(), 0xFFFFFFFF);
+}
+
+constexpr uint16_t kMaxReplyDelay = 255;
+constexpr uint16_t kMaxByteGap = 255;
 
 // The entry of a list whose entry i stands for first + i, or none.
 int entry(uint16_t value, uint16_t first, int count)
@@ -36,6 +46,29 @@ std::optional<uint16_t> selected(int index, int offset)
     if (index < 0)
         return std::nullopt;
     return uint16_t(index + offset);
+}
+
+struct SerialHalves
+{
+    uint16_t high = 0;
+    uint16_t low = 0;
+};
+
+// The serial number from the view shown: the whole 32-bit number, or its two
+// halves; nothing when the text is not a number that fits.
+std::optional<SerialHalves> serialOf(bool longView, const SerialTexts& texts)
+{
+    if (longView) {
+        const Parsed<uint32_t> whole = parse32(texts.whole);
+        if (whole.failed)
+            return std::nullopt;
+        return SerialHalves{uint16_t(whole.value >> 16), uint16_t(whole.value & 0xFFFF)};
+    }
+    const Parsed<uint16_t> low = parse16(texts.low);
+    const Parsed<uint16_t> high = parse16(texts.high);
+    if (low.failed || high.failed)
+        return std::nullopt;
+    return SerialHalves{high.value, low.value};
 }
 
 } // namespace
@@ -104,7 +137,9 @@ Gathered<LinkParamsInput> GatherLinkParams(const ExchangeFields& f)
     if (delay.failed)
         return Gathered<LinkParamsInput>::failure(
             QStringLiteral("Вводимое время задержки не получается представить целым числом."));
-    in.replyDelay = std::min<uint16_t>(delay.value, 255);
+    in.replyDelay = std::min(delay.value, kMaxReplyDelay);
+    if (delay.value > kMaxReplyDelay)
+        in.warnings << QStringLiteral("Время задержки будет ограничено 255 мс.");
     in.fltype = f.byteOrder >= 0 && f.byteOrder <= 3 ? uint16_t(f.byteOrder) : uint16_t(0);
     return {in, {}};
 }
@@ -118,19 +153,11 @@ Gathered<ExchangePageInput> GatherExchangePage(const ExchangeFields& f)
         return Result::failure(kModelNotANumber);
     in.model = model.value;
 
-    if (f.longSerial) {
-        const uint32_t whole = ParseUnsigned32(f.serialWhole.toStdString());
-        in.serialHigh = uint16_t(whole >> 16);
-        in.serialLow = uint16_t(whole & 0xFFFF);
-    } else {
-        const Parsed<uint16_t> low = parse16(f.serialLow);
-        const Parsed<uint16_t> high = parse16(f.serialHigh);
-        if (low.failed || high.failed)
-            return Result::failure(
-                QStringLiteral("Вводимые данные заводского номера не получается представить целым числом."));
-        in.serialHigh = high.value;
-        in.serialLow = low.value;
-    }
+    const std::optional<SerialHalves> serial = serialOf(f.longSerial, {f.serialHigh, f.serialLow, f.serialWhole});
+    if (!serial)
+        return Result::failure(kSerialNotANumber);
+    in.serialHigh = serial->high;
+    in.serialLow = serial->low;
 
     in.day = selected(f.day, 1);
     in.month = selected(f.month, 1);
@@ -188,25 +215,19 @@ QString NewAddressError(uint16_t address)
         .arg(address);
 }
 
-SerialTexts SwitchSerialView(bool nowLong, const SerialTexts& shown)
+std::optional<SerialTexts> SwitchSerialView(bool nowLong, const SerialTexts& shown)
 {
-    uint16_t high = 0;
-    uint16_t low = 0;
-    if (nowLong) {
-        high = parse16(shown.high).value;
-        low = parse16(shown.low).value;
-    } else {
-        const uint32_t whole = ParseUnsigned32(shown.whole.toStdString());
-        high = uint16_t(whole >> 16);
-        low = uint16_t(whole & 0xFFFF);
-    }
-    return {number(high), number(low), number(uint32_t(high) << 16 | low)};
+    // The view that was shown is the one the user saw and typed into.
+    const std::optional<SerialHalves> serial = serialOf(!nowLong, shown);
+    if (!serial)
+        return std::nullopt;
+    return SerialTexts{number(serial->high), number(serial->low), number(uint32_t(serial->high) << 16 | serial->low)};
 }
 
-uint16_t ByteGapFromText(const QString& text)
+Parsed<uint16_t> ByteGapFromText(const QString& text)
 {
-    const Parsed<uint16_t> gap = parse16(text);
-    return gap.failed ? uint16_t(0) : std::min<uint16_t>(gap.value, 255);
+    const Parsed<uint32_t> gap = ParseFieldUnsigned(text.toStdString(), kMaxByteGap);
+    return {static_cast<uint16_t>(gap.value), gap.failed};
 }
 
 } // namespace kve

@@ -6,8 +6,10 @@
 
 #include "device/device_params.h"
 #include "view/gathered.h"
+#include "view/numeric.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -77,6 +79,7 @@ struct LinkParamsInput
     std::optional<uint16_t> address;
     uint16_t replyDelay = 0; // DELY, at most 255
     uint16_t fltype = 0;
+    QStringList warnings; // a typed delay above 255 was limited
 };
 
 struct ExchangePageInput
@@ -92,6 +95,8 @@ struct ExchangePageInput
     uint16_t software = 0;
 };
 
+inline const QString kSerialNotANumber =
+    QStringLiteral("Вводимые данные заводского номера не получается представить целым числом.");
 inline const QString kModelNotANumber = QStringLiteral("Вводимые данные не получается представить целым числом.");
 // Shown after kModelNotANumber, titled "Сообщение".
 inline const QString kNothingWillBeWritten = QStringLiteral("Запись данных не будет производиться.");
@@ -110,16 +115,22 @@ QString NewAddressError(uint16_t address);
 
 // The serial number's fields after the long view has been switched on or off:
 // the number is taken from the view that was shown and written into all three.
+// Nothing when the view shown does not hold a number that fits (the page then
+// says so and stays in that view).
 struct SerialTexts
 {
     QString high;
     QString low;
     QString whole;
 };
-SerialTexts SwitchSerialView(bool nowLong, const SerialTexts& shown);
+std::optional<SerialTexts> SwitchSerialView(bool nowLong, const SerialTexts& shown);
 
-// A byte gap as typed into its list: a decimal integer, 0 when it is not one,
-// at most 255 (what the link settings file keeps).
-uint16_t ByteGapFromText(const QString& text);
+// A byte gap as typed into its list: a decimal integer from 0 to 255 (what
+// the link settings file keeps), else failed.
+Parsed<uint16_t> ByteGapFromText(const QString& text);
+inline const QString kDeviceGapNotANumber =
+    QStringLiteral("Временной зазор между байтами в приборе задается целым числом от 0 до 255.");
+inline const QString kProgramGapNotANumber =
+    QStringLiteral("Временной зазор между байтами в компьютере задается целым числом от 0 до 255.");
 
 } // namespace kve

@@ -10,6 +10,13 @@
 namespace kve {
 namespace {
 
+constexpr uint32_t kMaxSensorType = 0xFFFF;
+
+Parsed<uint32_t> sensorTypeOf(const QString& text)
+{
+    return ParseFieldUnsigned(text.toStdString(), kMaxSensorType);
+}
+
 // A decimal integer with an optional sign and nothing else but blanks around
 // it; anything else, an empty text or a number beyond 32 bits, is no number.
 std::optional<int32_t> decimalInteger(const QString& text)
@@ -19,6 +26,32 @@ std::optional<int32_t> decimalInteger(const QString& text)
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+// The accuracy in hundredths of a percent, before it is limited; nothing
+// without a number. Rounded to the nearest: the float of a shown 0.29 lies
+// just below it, and rounding down would store 28 and drift lower at every
+// show and gather.
+std::optional<double> hundredthsOf(const QString& text)
+{
+    // The field is in percent, and a "%" typed after the number says no more.
+    QString number = text.trimmed();
+    if (number.endsWith(u'%'))
+        number.chop(1);
+    const Parsed<float> accuracy = ParseFieldFloat(number.toStdString());
+    if (accuracy.failed)
+        return std::nullopt;
+    return std::round(double(accuracy.value) * 100.0);
+}
+
+bool accuracyFits(double hundredths)
+{
+    return hundredths >= 0.0 && hundredths <= kMostAccurate;
+}
+
+bool materialFits(int32_t material)
+{
+    return material >= 0 && material <= kLastMaterialCode;
 }
 
 int listItem(uint16_t value, qsizetype items)
@@ -50,27 +83,41 @@ MetranFields ViewMetranParams(const DeviceParams& params)
 
 uint16_t MetranAccuracyFromText(const QString& text)
 {
-    const Parsed<float> accuracy = ParseFloat(text.toStdString());
-    if (accuracy.failed)
+    const std::optional<double> hundredths = hundredthsOf(text);
+    if (!hundredths)
         return 0;
-    // The product is taken in double: the float 0.29 is 0.28999999..., and its
-    // hundredfold must stay below 29 as it always has.
-    const double hundredths = std::floor(double(accuracy.value) * 100.0);
-    if (!(hundredths >= 0.0 && hundredths <= kMostAccurate))
-        return kMostAccurate;
-    return static_cast<uint16_t>(hundredths);
+    return accuracyFits(*hundredths) ? static_cast<uint16_t>(*hundredths) : kMostAccurate;
+}
+
+Gathered<QStringList> CheckMetranFields(const MetranFields& fields)
+{
+    using Result = Gathered<QStringList>;
+    if (sensorTypeOf(fields.sensorType).failed)
+        return Result::failure(
+            QStringLiteral("Исполнение по типу сенсора не получается представить целым числом от 0 до 65535."));
+    const std::optional<double> hundredths = hundredthsOf(fields.accuracy);
+    if (!hundredths)
+        return Result::failure(QStringLiteral("Точность не удается представить числом. Проверьте поле ввода."));
+    const std::optional<int32_t> material = decimalInteger(fields.material);
+    if (!material)
+        return Result::failure(QStringLiteral("Код материала не получается представить целым числом."));
+    QStringList warnings;
+    if (!accuracyFits(*hundredths))
+        warnings << QStringLiteral("Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.");
+    if (!materialFits(*material))
+        warnings << QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127.");
+    return {warnings, {}};
 }
 
 void GatherMetranParams(const MetranFields& fields, DeviceParams& params)
 {
-    params.msenstype = static_cast<uint16_t>(decimalInteger(fields.sensorType).value_or(0));
+    params.msenstype = static_cast<uint16_t>(sensorTypeOf(fields.sensorType).value);
     params.mox = listValue(fields.oxygen);
     params.mcl = listValue(fields.climate);
     params.mdest = listValue(fields.destination);
     params.mprecis = MetranAccuracyFromText(fields.accuracy);
     const int32_t material = decimalInteger(fields.material).value_or(0);
-    params.mmat = material >= 0 && material <= kLastMaterialCode ? static_cast<uint16_t>(material)
-                                                                 : kLastMaterialCode;
+    params.mmat = materialFits(material) ? static_cast<uint16_t>(material) : kLastMaterialCode;
     EncodeRegisterText(fields.text.left(kMetranTextLength), params.mdat);
 }
 

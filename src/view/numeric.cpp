@@ -57,6 +57,95 @@ std::optional<uint32_t> scanUnsigned(std::string_view text)
     return negative ? 0u - value : value;
 }
 
+// The text without the blanks around it.
+std::string_view trimmed(std::string_view text)
+{
+    const size_t first = skipBlanks(text, 0);
+    size_t last = text.size();
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The digits from pos to the end in the given base, or nothing when there is
+// none, another character, or more than max.
+std::optional<uint32_t> wholeNumber(std::string_view text, size_t pos, unsigned base, uint32_t max)
+{
+    if (pos >= text.size())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        const int digit = hexDigitValue(text[pos]);
+        if (digit < 0 || unsigned(digit) >= base)
+            return std::nullopt;
+        value = value * base + unsigned(digit);
+        if (value > max)
+            return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+struct ScannedFloat
+{
+    Parsed<float> number;
+    size_t end = 0;
+};
+
+// "%E": the number read and where it ended.
+ScannedFloat scanFloat(std::string_view text)
+{
+    size_t pos = skipBlanks(text, 0);
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    const size_t numberStart = pos;
+    size_t mantissaDigits = 0;
+    while (pos < text.size() && isDigit(text[pos])) {
+        ++pos;
+        ++mantissaDigits;
+    }
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && isDigit(text[pos])) {
+            ++pos;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return {{0.0f, true}, pos};
+    // An exponent counts only when at least one digit follows "E" and its sign;
+    // otherwise the number ends before the "E".
+    bool exponentNegative = false;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        size_t exponentPos = pos + 1;
+        if (exponentPos < text.size() && (text[exponentPos] == '+' || text[exponentPos] == '-')) {
+            exponentNegative = text[exponentPos] == '-';
+            ++exponentPos;
+        }
+        if (exponentPos < text.size() && isDigit(text[exponentPos])) {
+            while (exponentPos < text.size() && isDigit(text[exponentPos]))
+                ++exponentPos;
+            pos = exponentPos;
+        }
+    }
+    const char* first = text.data() + numberStart;
+    const char* last = text.data() + pos;
+    float value = 0.0f;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the float's range the C conversion gives infinity or zero.
+        double wide = 0.0;
+        const auto wideResult = std::from_chars(first, last, wide, std::chars_format::general);
+        if (wideResult.ec == std::errc())
+            value = static_cast<float>(wide);
+        else
+            value = exponentNegative ? 0.0f : HUGE_VALF;
+    }
+    return {{negative ? -value : value, false}, pos};
+}
+
 std::string leftJustified(std::string text, size_t width)
 {
     if (text.size() < width)
@@ -107,56 +196,7 @@ uint32_t ParseUnsigned32(std::string_view text)
 
 Parsed<float> ParseFloat(std::string_view text)
 {
-    size_t pos = skipBlanks(text, 0);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    const size_t numberStart = pos;
-    size_t mantissaDigits = 0;
-    while (pos < text.size() && isDigit(text[pos])) {
-        ++pos;
-        ++mantissaDigits;
-    }
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        while (pos < text.size() && isDigit(text[pos])) {
-            ++pos;
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
-        return {0.0f, true};
-    // An exponent counts only when at least one digit follows "E" and its sign;
-    // otherwise the number ends before the "E".
-    bool exponentNegative = false;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        size_t exponentPos = pos + 1;
-        if (exponentPos < text.size() && (text[exponentPos] == '+' || text[exponentPos] == '-')) {
-            exponentNegative = text[exponentPos] == '-';
-            ++exponentPos;
-        }
-        if (exponentPos < text.size() && isDigit(text[exponentPos])) {
-            while (exponentPos < text.size() && isDigit(text[exponentPos]))
-                ++exponentPos;
-            pos = exponentPos;
-        }
-    }
-    const char* first = text.data() + numberStart;
-    const char* last = text.data() + pos;
-    float value = 0.0f;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Beyond the float's range the C conversion gives infinity or zero.
-        double wide = 0.0;
-        const auto wideResult = std::from_chars(first, last, wide, std::chars_format::general);
-        if (wideResult.ec == std::errc())
-            value = static_cast<float>(wide);
-        else
-            value = exponentNegative ? 0.0f : HUGE_VALF;
-    }
-    return {negative ? -value : value, false};
+    return scanFloat(text).number;
 }
 
 bool ParseHex32(std::string_view text, uint32_t& value)
@@ -176,6 +216,39 @@ bool ParseHex32(std::string_view text, uint32_t& value)
     }
     value = result;
     return true;
+}
+
+Parsed<float> ParseFieldFloat(std::string_view text)
+{
+    std::string number(trimmed(text));
+    for (char& c : number) {
+        if (c == ',')
+            c = '.';
+    }
+    const ScannedFloat scanned = scanFloat(number);
+    if (scanned.number.failed || scanned.end != number.size() || !std::isfinite(scanned.number.value))
+        return {0.0f, true};
+    return scanned.number;
+}
+
+Parsed<uint32_t> ParseFieldUnsigned(std::string_view text, uint32_t max)
+{
+    const std::string_view number = trimmed(text);
+    const size_t start = !number.empty() && number[0] == '+' ? 1 : 0;
+    const std::optional<uint32_t> value = wholeNumber(number, start, 10, max);
+    if (!value)
+        return {0, true};
+    return {*value, false};
+}
+
+Parsed<uint32_t> ParseFieldHex(std::string_view text, uint32_t max)
+{
+    const std::string_view number = trimmed(text);
+    const size_t start = number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X') ? 2 : 0;
+    const std::optional<uint32_t> value = wholeNumber(number, start, 16, max);
+    if (!value)
+        return {0, true};
+    return {*value, false};
 }
 
 std::string FormatFixed9(double value)

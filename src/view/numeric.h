@@ -36,6 +36,22 @@ Parsed<float> ParseFloat(std::string_view text);
 // and leaves value unchanged.
 bool ParseHex32(std::string_view text, uint32_t& value);
 
+// The readers of what a user typed or pasted into a field. Unlike the lenient
+// readers above, which keep files from elsewhere loading, these take the
+// whole text or nothing: blanks around the number are allowed, any other
+// character left over fails, so "2.5x" is never written as 2.5.
+//
+// A decimal number; "," counts as the decimal point ("1,5" is 1.5, as a
+// pasted number from a Russian spreadsheet means). A value that is not finite
+// or does not fit a 32-bit float ("1e39") fails.
+Parsed<float> ParseFieldFloat(std::string_view text);
+// An unsigned decimal integer, an optional "+" in front; a minus sign, or a
+// value above max, fails rather than wrapping into the register.
+Parsed<uint32_t> ParseFieldUnsigned(std::string_view text, uint32_t max);
+// Hexadecimal digits of either case after an optional "0x" or "0X"; a value
+// above max fails.
+Parsed<uint32_t> ParseFieldHex(std::string_view text, uint32_t max);
+
 // printf-style formats; float values are widened to double first. The
 // left-justified formats keep their trailing blanks.
 std::string FormatFixed9(double value);   // "%-11.9f"

@@ -71,7 +71,7 @@ Parsed<float> fieldValue(const std::string& text, float held)
 {
     if (text == FormatExp(held))
         return {held, false};
-    return ParseFloat(text);
+    return ParseFieldFloat(text);
 }
 
 } // namespace

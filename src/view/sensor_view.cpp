@@ -52,20 +52,25 @@ struct ShareField
     const std::string SensorSettingsFields::*text;
     uint16_t SensorSettingsInput::*share;
     const char* message;
+    const char* named; // the share in the genitive, for its warnings
 };
 
 // In the order the page reads them.
 const ShareField kShareFields[] = {
     {&SensorSettingsFields::nulCutoff, &SensorSettingsInput::NULCUTOFF,
-     "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода."},
+     "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.", "отсечки в 0"},
     {&SensorSettingsFields::maxCutoff, &SensorSettingsInput::MAXCUTOFF,
-     "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода."},
+     "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода.",
+     "отсечки на краях диапазона"},
     {&SensorSettingsFields::minOverload, &SensorSettingsInput::MINOVLD,
-     "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода."},
+     "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода.",
+     "допустимого выхода за диапазон в min"},
     {&SensorSettingsFields::maxOverload, &SensorSettingsInput::MAXOVLD,
-     "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода."},
+     "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода.",
+     "допустимого выхода за диапазон в max"},
     {&SensorSettingsFields::linCutoff, &SensorSettingsInput::LINCUTOFF,
-     "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода."},
+     "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода.",
+     "линейной области при корнеизвлечении"},
 };
 
 float limitOf(const ShareField& field)
@@ -76,7 +81,22 @@ float limitOf(const ShareField& field)
 // A text that is not a number gives 0.
 float numberOr0(const std::string& typed)
 {
-    return ParseFloat(typed).value;
+    return ParseFieldFloat(typed).value;
+}
+
+// What the write does to a typed share besides converting it, in words.
+void warnAboutShare(const ShareField& field, float percent, QStringList& warnings)
+{
+    const QString named = QString::fromUtf8(field.named);
+    if (percent < 0.0f)
+        warnings << QStringLiteral("Отрицательное значение %1 будет взято по модулю.").arg(named);
+    const float limit = limitOf(field);
+    if (std::fabs(percent) <= limit)
+        return;
+    if (limit == kLinearZoneLimit)
+        warnings << kLinearZoneWarning;
+    else
+        warnings << QStringLiteral("Значение %1 будет ограничено 100%.").arg(named);
 }
 
 } // namespace
@@ -159,13 +179,11 @@ Gathered<SensorSettingsInput> ReadSensorSettingsFields(const SensorSettingsField
     SensorSettingsInput input;
     takeChoices(fields, held, input);
     for (const ShareField& field : kShareFields) {
-        const Parsed<float> percent = ParseFloat(fields.*field.text);
+        const Parsed<float> percent = ParseFieldFloat(fields.*field.text);
         if (percent.failed)
             return Gathered<SensorSettingsInput>::failure(QString::fromUtf8(field.message));
-        const float limit = limitOf(field);
-        if (limit == kLinearZoneLimit && std::fabs(percent.value) > limit)
-            input.linearZoneLimited = true;
-        input.*field.share = ShareOfPercent(percent.value, limit);
+        warnAboutShare(field, percent.value, input.warnings);
+        input.*field.share = ShareOfPercent(percent.value, limitOf(field));
     }
     return {input, {}};
 }
@@ -176,7 +194,7 @@ void GatherSensorSettingsForProfile(const SensorProfileFields& fields, DevicePar
     takeChoices(fields.settings, params, input);
     input.displayDigits = params.displayDigits; // the profile keeps the digits last read or written
     for (const ShareField& field : kShareFields) {
-        const Parsed<float> percent = ParseFloat(fields.settings.*field.text);
+        const Parsed<float> percent = ParseFieldFloat(fields.settings.*field.text);
         const float fallback = limitOf(field) == kLinearZoneLimit ? 0.01f : 0.0f;
         input.*field.share = ShareOfPercent(percent.failed ? fallback : percent.value, limitOf(field));
     }

@@ -10,6 +10,7 @@
 #include "view/trim_view.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -80,22 +81,25 @@ struct SensorSettingsInput
     uint16_t NS = 0;
     uint16_t displayDigits = 0;
     uint16_t NULCUTOFF = 0, MAXCUTOFF = 0, LINCUTOFF = 0, MAXOVLD = 0, MINOVLD = 0;
-    // Edit9 was above 10 % and was limited: the page says so, and the write goes on.
-    bool linearZoneLimited = false;
+    // Typed shares that were taken otherwise than typed (a sign dropped, a
+    // limit applied): the page says so in one box, and the write goes on.
+    QStringList warnings;
 
     void storeInto(DeviceParams& params) const;
 };
 
 // GatherSensorSettings: the fields, or the message of the first share that is
-// not a number (Edit10, Edit11, Edit5, Edit6, Edit9 in that order).
+// not a number (Edit10, Edit11, Edit5, Edit6, Edit9 in that order). A negative
+// share counts as its absolute value, and a share is limited to 100 % (the
+// linear zone to 10 %), each with a warning.
 Gathered<SensorSettingsInput> ReadSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held);
 
-inline const QString kLinearZoneWarningTitle = QStringLiteral("Предупреждение при вводе ввода");
 inline const QString kLinearZoneWarning = QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%.");
 
 // What the settings profile keeps of the page, taken at shut-down without a
 // word to the user: the ranges and trim values as well, a text that is not a
-// number giving 0 (0.01 % for the linear zone). Digits and user text are not
+// number giving 0 (0.01 % for the linear zone). The fields are read as the
+// write reads them, so a text the write would refuse counts as no number. Digits and user text are not
 // taken: the profile keeps the values last read or gathered.
 struct SensorProfileFields
 {

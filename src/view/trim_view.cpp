@@ -61,7 +61,7 @@ Gathered<TrimInput> ReadTrimFields(const TrimFields& fields, const DeviceParams&
     DeviceParams inUnit = held;
     inUnit.unit = input.unit;
 
-    const Parsed<float> zero = ParseFloat(fields.shiftUsr);
+    const Parsed<float> zero = ParseFieldFloat(fields.shiftUsr);
     if (zero.failed)
         return Gathered<TrimInput>::failure(QStringLiteral(
             "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
@@ -73,7 +73,7 @@ Gathered<TrimInput> ReadTrimFields(const TrimFields& fields, const DeviceParams&
             "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение."));
     input.SHIFT_USR = zeroKpa;
 
-    const Parsed<float> factor = ParseFloat(fields.diapUsr);
+    const Parsed<float> factor = ParseFieldFloat(fields.diapUsr);
     if (factor.failed)
         return Gathered<TrimInput>::failure(QStringLiteral(
             "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
@@ -115,7 +115,7 @@ Gathered<AdjustInput> ReadAdjustFields(const AdjustFields& fields, const DeviceP
     };
     AdjustInput input;
     for (const Field& field : kFields) {
-        const Parsed<float> parsed = ParseFloat(fields.*field.text);
+        const Parsed<float> parsed = ParseFieldFloat(fields.*field.text);
         if (parsed.failed)
             return Gathered<AdjustInput>::failure(QString::fromUtf8(field.message));
         input.*field.value = parsed.value;

@@ -53,11 +53,30 @@ QString UserRegisterText(uint16_t value)
     return QString::number(value, 16).toUpper().rightJustified(kUserRegisterDigits, QLatin1Char(' '));
 }
 
-uint16_t UserRegisterValue(const QString& text)
+std::optional<uint16_t> UserRegisterValue(const QString& text)
 {
-    uint32_t value = 0;
-    ParseHex32(text.toStdString(), value);
-    return static_cast<uint16_t>(value & 0xFFFFu);
+    if (text.trimmed().isEmpty())
+        return 0;
+    const Parsed<uint32_t> value = ParseFieldHex(text.toStdString(), 0xFFFF);
+    if (value.failed)
+        return std::nullopt;
+    return static_cast<uint16_t>(value.value);
+}
+
+Gathered<std::array<uint16_t, kUserRegisterCount>> ReadUserRegisterCells(
+    const std::array<QString, kUserRegisterCount>& cells)
+{
+    using Result = Gathered<std::array<uint16_t, kUserRegisterCount>>;
+    std::array<uint16_t, kUserRegisterCount> values{};
+    for (size_t i = 0; i < kUserRegisterCount; ++i) {
+        const std::optional<uint16_t> value = UserRegisterValue(cells[i]);
+        if (!value)
+            return Result::failure(QStringLiteral("Значение регистра 0x%1 не удается представить шестнадцатеричным "
+                                                  "числом от 0 до FFFF. Проверьте поле ввода.")
+                                       .arg(QString::number(kFirstUserRegister + i, 16).toUpper()));
+        values[i] = *value;
+    }
+    return {values, {}};
 }
 
 } // namespace kve

@@ -3,8 +3,11 @@
 // The user-register grid's reading of keys and cells: eight 16-bit registers,
 // each typed as at most four hex digits.
 
+#include "view/gathered.h"
+
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -32,8 +35,16 @@ UserRegisterKey TypeIntoUserRegister(char32_t typed, qsizetype cellLength);
 // The value as a cell shows it: upper-case hex right-aligned in four
 // characters ("  1F").
 QString UserRegisterText(uint16_t value);
-// A cell's text read as hexadecimal (leading blanks skipped, up to the first
-// character that is not a hex digit); 0 without a digit. The low 16 bits.
-uint16_t UserRegisterValue(const QString& text);
+// A cell's text read as at most FFFF in hexadecimal, blanks around it
+// allowed; a blank cell is 0. Nothing for any other text (pasted letters, a
+// fifth digit), which the write refuses and the shut-down takes as 0.
+std::optional<uint16_t> UserRegisterValue(const QString& text);
+
+inline constexpr size_t kUserRegisterCount = 8;
+inline constexpr uint16_t kFirstUserRegister = 0xFFF8;
+// The eight cells for the write: their values, or the message naming the
+// first register whose cell holds no value.
+Gathered<std::array<uint16_t, kUserRegisterCount>> ReadUserRegisterCells(
+    const std::array<QString, kUserRegisterCount>& cells);
 
 } // namespace kve

@@ -110,7 +110,7 @@ private Q_SLOTS:
         ui().ComboBox11->setCurrentIndex(7);  // "128"
         ui().CheckBox15->setChecked(true);
         ui().CheckBox17->setChecked(false);
-        ui().EditAdcCalib->setText(QStringLiteral("70000")); // low 16 bits: 4464
+        ui().EditAdcCalib->setText(QStringLiteral(" 4464 "));
         QCOMPARE(base(ui().EditAdcCalib), kAqua);
         m_bus->events.clear();
         m_dialogs.shown.clear();

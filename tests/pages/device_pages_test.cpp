@@ -253,12 +253,14 @@ private Q_SLOTS:
         metran().Edit95->setText(QStringLiteral("АБВ"));
         metran().Button46->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
+                                       QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127."),
                                        QStringLiteral("Данные будут переписаны?."),
                                        QStringLiteral("Запись параметров успешно осуществлена.")}));
         // Neither the identity check nor the unlock: the parameters are descriptive.
+        // The accuracy goes out as shown: 0.29 is 29 (0x1D).
         QCOMPARE(m_bus->events,
                  (test::Events{"w100",
-                               "W 1546x22 0003 0001 0004 0002 001C 007F C0C1 C220 2020 2020 2020 2020 2020 2020 "
+                               "W 1546x22 0003 0001 0004 0002 001D 007F C0C1 C220 2020 2020 2020 2020 2020 2020 "
                                "2020 2020 2020 2020 2020 2020 2020 2020 | Запись msenstype, mox, mcl, mdest, mprecis, mmat.",
                                "w300"}));
         QVERIFY(!m_marks.metranUnread);
@@ -269,13 +271,45 @@ private Q_SLOTS:
         metran().Edit93->setText(QStringLiteral("3"));
         metran().Edit94->setText(QStringLiteral("-1"));
         metran().Button46->click();
-        QCOMPARE(boxes().first(), QStringLiteral("Данные будут переписаны?."));
+        QCOMPARE(boxes().mid(0, 2),
+                 (QStringList{QStringLiteral("Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.\n"
+                                             "Код материала вне диапазона от 0 до 127 будет записан как 127."),
+                              QStringLiteral("Данные будут переписаны?.")}));
         QCOMPARE(m_params.mprecis, 255);
         QCOMPARE(m_params.mmat, 127);
     }
 
+    void metranWriteRefusesWhatIsNotAValue()
+    {
+        m_marks.metranUnread = false;
+        m_params.mprecis = 25;
+        m_metran->ShowMetranParams();
+        const DeviceParams before = m_params;
+        struct Row { const char* what; QLineEdit* field; QString text; QString message; };
+        const Row rows[] = {
+            {"sensor type beyond 16 bits", metran().Edit92, QStringLiteral("70000"),
+             QStringLiteral("Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.")},
+            {"accuracy with a letter", metran().Edit93, QStringLiteral("2.5x"),
+             QStringLiteral("Точность не удается представить числом. Проверьте поле ввода.")},
+            {"material pasted with a point", metran().Edit94, QStringLiteral("1.5"),
+             QStringLiteral("Код материала не получается представить целым числом.")},
+        };
+        for (const Row& row : rows) {
+            m_metran->ShowMetranParams();
+            row.field->setText(row.text);
+            m_dialogs.shown.clear();
+            metran().Button46->click();
+            QVERIFY2(boxes() == QStringList{row.message}, row.what);
+            QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Ошибка ввода"));
+            QCOMPARE(transactions(), 0);
+            QCOMPARE(m_params.mprecis, before.mprecis);
+            QVERIFY(!m_marks.configReadMark);
+        }
+    }
+
     void metranWriteAnsweredNo()
     {
+        m_metran->ShowMetranParams();
         // No to the never-read question: nothing sent, and it is asked again.
         m_dialogs.answers = {false};
         metran().Button46->click();
@@ -416,9 +450,22 @@ private Q_SLOTS:
         QCOMPARE(cell(8), QStringLiteral("  D0"));
         QVERIFY(!m_registers->rowMarked(8));
 
+        // A cell that holds no value (pasted) stops the write before anything
+        // is sent, the grid and its marks as they were.
+        m_dialogs.shown.clear();
+        const int sent = transactions();
+        grid().item(2, 1)->setText(QStringLiteral("zz"));
+        typeText(edit(3), QStringLiteral("1"));
+        m_registers->ui().Button48->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Значение регистра 0xFFF9 не удается представить шестнадцатеричным "
+                                                     "числом от 0 до FFFF. Проверьте поле ввода.")});
+        QCOMPARE(transactions(), sent);
+        QCOMPARE(cell(2), QStringLiteral("zz"));
+        QVERIFY(m_registers->rowMarked(3));
+
         // A refused write is reported; the grid shows what was to be sent.
         m_dialogs.shown.clear();
-        grid().item(2, 1)->setText(QStringLiteral("zz"));
+        grid().item(2, 1)->setText(QString());
         nextOutcome(0, {0x0010, 2});
         m_registers->ui().Button48->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Адрес данных выходит за допустимые границы.")});
@@ -432,8 +479,10 @@ private Q_SLOTS:
         m_registers->ShowUserRegisters();
         QCOMPARE(cell(8), QStringLiteral("BEEF"));
         grid().item(1, 1)->setText(QStringLiteral("12345"));
+        grid().item(2, 1)->setText(QStringLiteral(" ab "));
         m_registers->GatherUserRegisters();
-        QCOMPARE(m_params.USR_REG_HOLD[0], 0x2345);
+        QCOMPARE(m_params.USR_REG_HOLD[0], 0); // what a write refuses is no number, not its low 16 bits
+        QCOMPARE(m_params.USR_REG_HOLD[1], 0xAB);
         QCOMPARE(m_params.USR_REG_HOLD[7], 0xBEEF);
         QCOMPARE(transactions(), 0);
     }

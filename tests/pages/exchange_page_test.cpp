@@ -132,7 +132,9 @@ private Q_SLOTS:
         ui().ComboBox16->setCurrentIndex(-1);
         ui().Button25->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                                       QStringLiteral("Время задержки будет ограничено 255 мс."),
                                        QStringLiteral("Запись параметров обмена модуля успешно осуществлена.")}));
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Предупреждение при вводе ввода"));
         const test::Events expected =
             test::Events{"R 1048x1", "r100", "R 1152x3"} + kUnlock
             + test::Events{"w400", "W 1302x1 0000 | Запись fltype", "w400", "W 1050x1 00FF | Запись DELY", "w300",
@@ -337,6 +339,16 @@ private Q_SLOTS:
         QCOMPARE(ui().Edit90->text(), QStringLiteral("1"));
         QCOMPARE(ui().Edit91->text(), QStringLiteral("4465"));
         QVERIFY(ui().Edit100->isHidden());
+
+        // A half that does not fit 16 bits is said so, and the view stays
+        // with the text as typed rather than a number cut from it.
+        ui().Edit91->setText(QStringLiteral("70000"));
+        QTest::mouseClick(ui().CheckBox34, Qt::LeftButton, {}, ui().CheckBox34->rect().center());
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Вводимые данные заводского номера не получается представить целым числом.")});
+        QVERIFY(!ui().CheckBox34->isChecked());
+        QVERIFY(ui().Edit100->isHidden());
+        QCOMPARE(ui().Edit91->text(), QStringLiteral("70000"));
+        QCOMPARE(ui().Edit100->text(), QStringLiteral("70001"));
     }
 
     void byteGaps()
@@ -349,9 +361,31 @@ private Q_SLOTS:
         QCOMPARE(m_bus->events, expected);
         QCOMPARE(boxes().last(), QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
 
-        ui().ComboBox20->setEditText(QStringLiteral("abc"));
+        // A gap that is not a number from 0 to 255 is said so and changes
+        // nothing: neither the link settings nor the device.
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+        ui().ComboBox20->setEditText(QStringLiteral("12abc"));
+        ui().Button31->click();
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Временной зазор между байтами будет изменен?"),
+                                       QStringLiteral("Временной зазор между байтами в приборе задается целым числом "
+                                                      "от 0 до 255.")}));
+        QVERIFY(m_bus->events.empty());
+        QCOMPARE(m_link.timeGapDev, uint16_t(50));
+
         ui().ComboBox21->setEditText(QStringLiteral("10"));
-        page().GatherByteGaps();
+        QVERIFY(!page().GatherByteGaps());
+        QCOMPARE(m_link.timeGapDev, uint16_t(50));
+        QCOMPARE(m_link.timeGapPrg, uint16_t(0));
+        ui().ComboBox20->setEditText(QStringLiteral("300"));
+        QVERIFY(!page().GatherByteGaps());
+        ui().ComboBox21->setEditText(QStringLiteral("1,5"));
+        QVERIFY(!page().GatherByteGaps());
+        QCOMPARE(boxes().last(),
+                 QStringLiteral("Временной зазор между байтами в компьютере задается целым числом от 0 до 255."));
+        ui().ComboBox20->setEditText(QStringLiteral(" 0 "));
+        ui().ComboBox21->setEditText(QStringLiteral("10"));
+        QVERIFY(page().GatherByteGaps());
         QCOMPARE(m_link.timeGapDev, uint16_t(0));
         QCOMPARE(m_link.timeGapPrg, uint16_t(10));
         QCOMPARE(ui().ComboBox20->currentText(), QStringLiteral("0"));

@@ -153,7 +153,7 @@ private Q_SLOTS:
         ui().Button22->click();
         QVERIFY(!ui().CheckBox18->isChecked());
         ui().CheckBox18->setChecked(true);
-        ui().Edit84->setText(QStringLiteral("1,5")); // S2: the conversion stops at the comma
+        ui().Edit84->setText(QStringLiteral("1,5")); // S2: a comma is the decimal point
         ui().Edit28->setText(QStringLiteral("-2.5")); // A9
         m_bus->events.clear();
         m_dialogs.shown.clear();
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(first.size(), 85);
         QCOMPARE(second.size(), 79);
         QCOMPARE(first.mid(18, 2), (QStringList{QStringLiteral("C020"), QStringLiteral("0000")})); // A9
-        QCOMPARE(second.mid(124 - 85, 2), (QStringList{QStringLiteral("3F80"), QStringLiteral("0000")})); // S2
+        QCOMPARE(second.mid(124 - 85, 2), (QStringList{QStringLiteral("3FC0"), QStringLiteral("0000")})); // S2 1.5
         QCOMPARE(second.at(134 - 85), QStringLiteral("1234")); // 1475 as read
         QCOMPARE(second.last(), QStringLiteral("BEEF"));        // 1504 as read
     }

@@ -113,8 +113,12 @@ private Q_SLOTS:
         ui().Edit5->setText(QStringLiteral("-5"));
         ui().Edit8->setText(QStringLiteral("abc"));
         ui().Button10->click();
+        // Every share taken otherwise than typed is named, in one box.
         QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%."),
+                                         QStringLiteral("Значение отсечки в 0 будет ограничено 100%.\n"
+                                                        "Отрицательное значение допустимого выхода за диапазон в min "
+                                                        "будет взято по модулю.\n"
+                                                        "Линейная область при корнеизвлечении будет ограничена 10%."),
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
         QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Предупреждение при вводе ввода"));
         const Events& e = f.bus->events;

@@ -133,6 +133,60 @@ TEST(ExchangeView, LinkParamsAsGathered)
         EXPECT_EQ(g.value.address, row.address);
         EXPECT_EQ(g.value.replyDelay, row.delay);
         EXPECT_EQ(g.value.fltype, row.fltype);
+        // A delay taken otherwise than typed is said so.
+        EXPECT_EQ(g.value.warnings.isEmpty(), row.delay != 255);
+    }
+    EXPECT_EQ(GatherLinkParams(fields()).value.warnings, QStringList{});
+    ExchangeFields limited = fields();
+    limited.replyDelay = QStringLiteral("300");
+    EXPECT_EQ(GatherLinkParams(limited).value.warnings,
+              QStringList{QStringLiteral("Время задержки будет ограничено 255 мс.")});
+}
+
+// What the user typed or pasted is taken whole or refused: nothing is cut at a
+// stray character or wrapped into 16 bits.
+TEST(ExchangeView, TypedIntegersTakenWholeOrRefused)
+{
+    struct Row
+    {
+        const char* what;
+        QString ExchangeFields::*field;
+        const char* text;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"model with blanks around", &ExchangeFields::model, "  20 ", false},
+        {"model 65535", &ExchangeFields::model, "65535", false},
+        {"model 70000", &ExchangeFields::model, "70000", true},
+        {"model 12abc", &ExchangeFields::model, "12abc", true},
+        {"model -1", &ExchangeFields::model, "-1", true},
+        {"model 1,5", &ExchangeFields::model, "1,5", true},
+        {"serial low 70000", &ExchangeFields::serialLow, "70000", true},
+        {"serial high 2x", &ExchangeFields::serialHigh, "2x", true},
+        {"delay 12abc", &ExchangeFields::replyDelay, "12abc", true},
+        {"delay 70000 is not limited to 255", &ExchangeFields::replyDelay, "70000", true},
+        {"delay -5", &ExchangeFields::replyDelay, "-5", true},
+        {"hardware 3.9", &ExchangeFields::hardware, "3.9", true},
+        {"software 99999", &ExchangeFields::software, "99999", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ExchangeFields f = fields();
+        f.*row.field = QString::fromUtf8(row.text);
+        EXPECT_EQ(!GatherExchangePage(f).ok(), row.refused);
+    }
+
+    // The long view: the whole 32-bit number, nothing beyond it.
+    ExchangeFields f = fields();
+    f.longSerial = true;
+    f.serialWhole = QStringLiteral(" 4294967295 ");
+    const Gathered<ExchangePageInput> whole = GatherExchangePage(f);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.value.serialHigh, 0xFFFF);
+    EXPECT_EQ(whole.value.serialLow, 0xFFFF);
+    for (const char* bad : {"4294967296", "70000x", ""}) {
+        f.serialWhole = QString::fromUtf8(bad);
+        EXPECT_EQ(GatherExchangePage(f).error, kSerialNotANumber) << bad;
     }
 }
 
@@ -200,12 +254,19 @@ TEST(ExchangeView, WholePageTakenIntoTheValuesToWrite)
 
 TEST(ExchangeView, SerialViewSwitchAndSmallHelpers)
 {
-    const SerialTexts toShort = SwitchSerialView(false, {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("70000")});
-    EXPECT_EQ(toShort.high, QStringLiteral("1"));
-    EXPECT_EQ(toShort.low, QStringLiteral("4464"));
-    EXPECT_EQ(toShort.whole, QStringLiteral("70000"));
-    const SerialTexts toLong = SwitchSerialView(true, {QStringLiteral("1"), QStringLiteral("4464"), QStringLiteral("5")});
-    EXPECT_EQ(toLong.whole, QStringLiteral("70000"));
+    const std::optional<SerialTexts> toShort =
+        SwitchSerialView(false, {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("70000")});
+    ASSERT_TRUE(toShort);
+    EXPECT_EQ(toShort->high, QStringLiteral("1"));
+    EXPECT_EQ(toShort->low, QStringLiteral("4464"));
+    EXPECT_EQ(toShort->whole, QStringLiteral("70000"));
+    const std::optional<SerialTexts> toLong =
+        SwitchSerialView(true, {QStringLiteral("1"), QStringLiteral("4464"), QStringLiteral("5")});
+    ASSERT_TRUE(toLong);
+    EXPECT_EQ(toLong->whole, QStringLiteral("70000"));
+    // A view holding no number that fits is not switched away from.
+    EXPECT_FALSE(SwitchSerialView(true, {QStringLiteral("1"), QStringLiteral("70000"), QStringLiteral("5")}));
+    EXPECT_FALSE(SwitchSerialView(false, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12abc")}));
 
     EXPECT_TRUE(NewAddressError(1).isEmpty());
     EXPECT_TRUE(NewAddressError(247).isEmpty());
@@ -213,10 +274,18 @@ TEST(ExchangeView, SerialViewSwitchAndSmallHelpers)
               QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 он перестанет отвечать."));
     EXPECT_FALSE(NewAddressError(248).isEmpty());
 
-    EXPECT_EQ(ByteGapFromText(QStringLiteral("50")), 50);
-    EXPECT_EQ(ByteGapFromText(QStringLiteral(" 10")), 10);
-    EXPECT_EQ(ByteGapFromText(QStringLiteral("abc")), 0);
-    EXPECT_EQ(ByteGapFromText(QStringLiteral("300")), 255);
+    struct Gap { const char* text; uint16_t value; bool failed; };
+    const Gap gaps[] = {
+        {"50", 50, false}, {" 10 ", 10, false}, {"255", 255, false},
+        {"abc", 0, true},  {"300", 0, true},    {"12abc", 0, true}, {"-1", 0, true}, {"", 0, true},
+    };
+    for (const Gap& gap : gaps) {
+        const Parsed<uint16_t> got = ByteGapFromText(QString::fromUtf8(gap.text));
+        EXPECT_EQ(got.failed, gap.failed) << gap.text;
+        if (!gap.failed) {
+            EXPECT_EQ(got.value, gap.value) << gap.text;
+        }
+    }
     EXPECT_EQ(ParityOfBoxes(false, true), 0);
 }
 

@@ -26,15 +26,18 @@ TEST(MetranView, AccuracyStoredInHundredths)
 {
     struct Row { const char* text; uint16_t stored; };
     const Row rows[] = {
-        {"0.29", 28}, // the float 0.29 is just below it
+        {"0.29", 29}, // the float 0.29 is just below it, and rounds to it
         {"0.25", 25},
         {"3", 255},
-        {"2.55", 254}, // 2.55f is 2.5499999...
+        {"2.55", 255}, // 2.55f is 2.5499999...
         {"2.56", 255},
         {"0", 0},
         {" 1.5 % ", 150},
-        {"1,5", 100}, // the number ends at the comma
+        {"1,5", 150}, // a comma is the point
+        {"0.254", 25},
+        {"0.256", 26},
         {"abc", 0},
+        {"1.5x", 0}, // what the write refuses is no number here
         {"", 0},
         {"-0.01", 255}, // a negative accuracy is the widest there is
         {"655.36", 255}, // not wrapped to 0 by its low 16 bits
@@ -53,10 +56,11 @@ TEST(MetranView, MaterialAndSensorTypeFallBack)
         {"5", 5, "12", 12},
         {"127", 127, " 7 ", 7},
         {"200", 127, "abc", 0},
-        {"-1", 127, "-1", 0xFFFF},
+        {"-1", 127, "-1", 0},
         {"abc", 0, "", 0},
-        {"65536", 127, "65537", 1}, // low 16 bits of the sensor type
+        {"65536", 127, "65537", 0}, // not cut to the low 16 bits
         {"12x", 0, "1.5", 0},       // an integer and nothing else
+        {"+3", 3, "65535", 0xFFFF},
     };
     for (const Row& row : rows) {
         DeviceParams params;
@@ -65,6 +69,38 @@ TEST(MetranView, MaterialAndSensorTypeFallBack)
         GatherMetranParams(f, params);
         EXPECT_EQ(params.mmat, row.mmat) << row.material;
         EXPECT_EQ(params.msenstype, row.msenstype) << row.sensorType;
+    }
+}
+
+// Before the write the page is told what the gathering would otherwise do
+// silently: a field that is not a value stops it, a limited value is named.
+TEST(MetranView, CheckedBeforeTheWrite)
+{
+    struct Row { const char* what; const char* sensorType; const char* accuracy; const char* material; const char* error;
+                 QStringList warnings; };
+    const QString accuracyLimited = QStringLiteral("Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.");
+    const QString materialLimited = QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127.");
+    const Row rows[] = {
+        {"all as typed", "12", "0,25", "5", nullptr, {}},
+        {"percent sign after the accuracy", "12", "0.25 %", "5", nullptr, {}},
+        {"sensor type beyond 16 bits", "70000", "0.25", "5",
+         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.", {}},
+        {"sensor type with a letter", "12abc", "0.25", "5",
+         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.", {}},
+        {"accuracy with a letter", "12", "2.5x", "5", "Точность не удается представить числом. Проверьте поле ввода.", {}},
+        {"accuracy beyond a float", "12", "1e39", "5", "Точность не удается представить числом. Проверьте поле ввода.", {}},
+        {"material not an integer", "12", "0.25", "12x", "Код материала не получается представить целым числом.", {}},
+        {"accuracy above 2.55", "12", "3", "5", nullptr, {accuracyLimited}},
+        {"negative accuracy", "12", "-0.01", "5", nullptr, {accuracyLimited}},
+        {"material above 127 and negative", "12", "2.56", "-1", nullptr, {accuracyLimited, materialLimited}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MetranFields f = fields(row.accuracy, row.material);
+        f.sensorType = QString::fromUtf8(row.sensorType);
+        const Gathered<QStringList> checked = CheckMetranFields(f);
+        EXPECT_EQ(checked.error, row.error ? QString::fromUtf8(row.error) : QString());
+        EXPECT_EQ(checked.value, row.warnings);
     }
 }
 
@@ -110,7 +146,7 @@ TEST(MetranView, ShownAndGatheredBackUnchanged)
 {
     DeviceParams params;
     params.msenstype = 4660;
-    params.mprecis = 28;
+    params.mprecis = 29;
     params.mmat = 127;
     const char* text = "0123456789abcdefghijklmnopqrstuv"; // all 32 characters
     for (int i = 0; i < 16; ++i)
@@ -119,7 +155,7 @@ TEST(MetranView, ShownAndGatheredBackUnchanged)
     const MetranFields shown = ViewMetranParams(params);
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(shown.sensorType, QStringLiteral("4660"));
-    EXPECT_EQ(shown.accuracy, QStringLiteral("0.28"));
+    EXPECT_EQ(shown.accuracy, QStringLiteral("0.29"));
     EXPECT_EQ(shown.material, QStringLiteral("127"));
     EXPECT_EQ(shown.text, QString::fromLatin1(text));
 
@@ -136,4 +172,17 @@ TEST(MetranView, ShownAndGatheredBackUnchanged)
     EXPECT_EQ(ViewMetranParams(params).text, QStringLiteral("АБ"));
     params.mprecis = 255;
     EXPECT_EQ(ViewMetranParams(params).accuracy, QStringLiteral("2.55"));
+}
+
+// Every accuracy the device can hold comes back as itself, however often it
+// is shown and gathered again (as each start and close of the program does).
+TEST(MetranView, AccuracySurvivesShowAndGather)
+{
+    for (int code = 0; code <= kMostAccurate; ++code) {
+        DeviceParams params;
+        params.mprecis = uint16_t(code);
+        for (int cycle = 0; cycle < 10; ++cycle)
+            GatherMetranParams(ViewMetranParams(params), params);
+        EXPECT_EQ(params.mprecis, code) << ViewMetranParams(params).accuracy.toStdString();
+    }
 }

@@ -111,16 +111,23 @@ TEST(PolynomialView, FirstFieldThatIsNotANumberIsNamed)
     }
 }
 
-TEST(PolynomialView, FieldsConvertAsScanfDoes)
+TEST(PolynomialView, TypedFieldsTakenWholeOrRefused)
 {
-    struct Row { const char* text; float value; };
-    const Row rows[] = {{"1,5", 1.0f}, {" 2.5x", 2.5f}, {"1.5E-3", 0.0015f}, {"-7", -7.0f}};
+    struct Row { const char* text; float value; bool refused; };
+    const Row rows[] = {
+        {"1,5", 1.5f, false}, {" 1.5E-3 ", 0.0015f, false}, {"-7", -7.0f, false}, {"-2,5E+01", -25.0f, false},
+        {" 2.5x", 0.0f, true}, {"1e39", 0.0f, true}, {"INF", 0.0f, true}, {"1.5E", 0.0f, true},
+    };
     for (const Row& row : rows) {
         CoefficientTexts fields = allFields("0");
         fields[42] = row.text; // E2
         const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields, PolynomialSet{});
-        ASSERT_TRUE(gathered.ok()) << row.text;
-        EXPECT_EQ(gathered.value.rows[4][2], row.value) << row.text;
+        EXPECT_EQ(gathered.error,
+                  row.refused ? QStringLiteral("E2 не удается представить числом. Проверьте поле ввода.") : QString())
+            << row.text;
+        if (!row.refused) {
+            EXPECT_EQ(gathered.value.rows[4][2], row.value) << row.text;
+        }
     }
 }
 
@@ -128,11 +135,13 @@ TEST(PolynomialView, QuietReadGivesZeroForWhatIsNotANumber)
 {
     CoefficientTexts fields = allFields("2.5");
     fields[65] = "";
-    fields[0] = "abc";
+    fields[0] = "2.5x"; // refused by the write, so no number here either
+    fields[1] = "2,5";
     const PolynomialSet set = ReadPolynomialFieldsQuietly(fields, PolynomialSet{});
     EXPECT_EQ(set.S[2], 0.0f);
     EXPECT_EQ(set.rows[0][0], 0.0f);
     EXPECT_EQ(set.rows[0][1], 2.5f);
+    EXPECT_EQ(set.rows[0][2], 2.5f);
     EXPECT_EQ(set.WS, 2.5f);
 }
 
@@ -191,7 +200,7 @@ TEST(AdcView, ReadsFieldsKeepingTheOtherBits)
     current.XADC = 0xA5F0;
     current.XEPWR = 0x8000;
     AdcSettingsFields f = goodFields();
-    f.lower = "1g2"; // pasted: the conversion stops at g
+    f.lower = " 0x1 ";
     f.lowerUsed = true;
     f.upperUsed = true;
     f.supplyCheck = true;
@@ -225,6 +234,16 @@ TEST(AdcView, FirstBadFieldStopsWithItsMessage)
          "Данные нижнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."},
         {"upper code empty", "10", "0", "",
          "Данные верхнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."},
+        {"70000 cycles are not cut to 4464", "70000", "0", "0",
+         "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."},
+        {"cycles with a letter after", "12abc", "0", "0",
+         "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."},
+        {"negative cycles", "-1", "0", "0",
+         "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."},
+        {"lower code with a stray letter", "10", "12G4", "0",
+         "Данные нижнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."},
+        {"upper code beyond 32 bits", "10", "0", "100000000",
+         "Данные верхнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows) {
         AdcSettingsFields f = goodFields();
@@ -252,11 +271,18 @@ TEST(AdcView, QuietReadFallsBack)
     EXPECT_EQ(s.ADCMIN, 0x10u);
 
     f.lower = " ";
-    f.upper = "ABC";
+    f.upper = " 0xabc ";
     s = ReadAdcFieldsQuietly(f, current);
     EXPECT_EQ(s.XADC, 0x00F2);
     EXPECT_EQ(s.ADCMIN, 0u);
     EXPECT_EQ(s.ADCMAX, 0xABCu);
+
+    // What the write refuses counts as no number.
+    f.cycles = "70000";
+    f.lower = "12G4";
+    s = ReadAdcFieldsQuietly(f, current);
+    EXPECT_EQ(s.ADCCALIB, 2400);
+    EXPECT_EQ(s.ADCMIN, 0u);
 }
 
 } // namespace

@@ -281,6 +281,27 @@ TEST_F(Profile, LogNamesThatAreNoPlainFileNameGiveWayToTheDefaults)
     EXPECT_TRUE(file.contains("\r\nall_izm_file_name=all_izm.txt\r\n"));
 }
 
+// A profile is read as it always has been, whatever a field would make of the
+// same text: "1,5" ends at the comma, "2.5x" at the letter, "12G4" at the G,
+// so profiles written elsewhere keep loading.
+TEST_F(Profile, ValuesFromElsewhereReadLeniently)
+{
+    writeAll(kRecentProfile, cp1251Lines("[CH]\n"
+                                         "diap_max=1,5\n"
+                                         "diap=2.5x\n"
+                                         "shift= 0.25 \n"
+                                         "[ADC]\n"
+                                         "ADCMIN=12G4\n"
+                                         "ADCCALIB=70000\n"));
+    const Loaded loaded;
+    ASSERT_TRUE(loaded.result);
+    EXPECT_EQ(loaded.params.diap_max, 1.0f);
+    EXPECT_EQ(loaded.params.DIAP, 2.5f);
+    EXPECT_EQ(loaded.params.SHIFT, 0.25f);
+    EXPECT_EQ(loaded.params.ADCMIN, 0x12u);
+    EXPECT_EQ(loaded.params.ADCCALIB, 4464); // an integer key keeps its low 16 bits
+}
+
 TEST_F(Profile, DesignListsWithMissingEntriesAndTrailingBlanks)
 {
     writeAll(kDesignListsFile, cp1251Lines("[KONSTR]\n"

@@ -28,7 +28,7 @@ TEST(SensorView, SharesInPercent)
     const Row rows[] = {
         {"100 % is the whole register", 100.0f, kShareLimit, 65535},
         {"1 %", 1.0f, kShareLimit, 655},
-        {"150 % is limited to 100 % silently", 150.0f, kShareLimit, 65535},
+        {"150 % is limited to 100 %", 150.0f, kShareLimit, 65535},
         {"a negative percent counts as positive", -5.0f, kLinearZoneLimit, 3276},
         {"the linear zone stops at 10 %", 25.0f, kLinearZoneLimit, 6553},
         {"nothing", 0.0f, kShareLimit, 0},
@@ -47,10 +47,45 @@ TEST(SensorView, GatheringTheShares)
     ASSERT_TRUE(lin.ok());
     EXPECT_EQ(lin.value.NULCUTOFF, 65535);
     EXPECT_EQ(lin.value.LINCUTOFF, 6553);
-    EXPECT_TRUE(lin.value.linearZoneLimited);
     const Gathered<SensorSettingsInput> negative = ReadSensorSettingsFields(fields("0", "0", "10", "10", "-5"), held);
     EXPECT_EQ(negative.value.LINCUTOFF, 3276);
-    EXPECT_FALSE(negative.value.linearZoneLimited);
+
+    // Every typed share taken otherwise than typed is said so; a share taken
+    // as typed says nothing.
+    struct Warned { const char* what; SensorSettingsFields f; QStringList warnings; };
+    const Warned warned[] = {
+        {"all as typed", fields("0", "100", "10", "10", "10"), {}},
+        {"zero cut-off above 100 %, linear zone above 10 %", fields("150", "0", "10", "10", "25"),
+         {QStringLiteral("Значение отсечки в 0 будет ограничено 100%."),
+          QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%.")}},
+        {"negative linear zone", fields("0", "0", "10", "10", "-5"),
+         {QStringLiteral("Отрицательное значение линейной области при корнеизвлечении будет взято по модулю.")}},
+        {"negative and beyond the limit", fields("0", "0", "-999999"),
+         {QStringLiteral("Отрицательное значение допустимого выхода за диапазон в min будет взято по модулю."),
+          QStringLiteral("Значение допустимого выхода за диапазон в min будет ограничено 100%.")}},
+        {"edge cut-off and upper overshoot", fields("0", "101", "10", "100,5"),
+         {QStringLiteral("Значение отсечки на краях диапазона будет ограничено 100%."),
+          QStringLiteral("Значение допустимого выхода за диапазон в max будет ограничено 100%.")}},
+    };
+    for (const Warned& row : warned) {
+        const Gathered<SensorSettingsInput> g = ReadSensorSettingsFields(row.f, held);
+        ASSERT_TRUE(g.ok()) << row.what;
+        EXPECT_EQ(g.value.warnings, row.warnings) << row.what;
+    }
+
+    // Typed or pasted: a comma is the decimal point, anything else after the
+    // number is refused rather than cut off.
+    struct Typed { const char* text; uint16_t share; bool refused; };
+    const Typed typed[] = {
+        {"1,5", 983, false}, {" 1.5 ", 983, false}, {"2.5x", 0, true}, {"1e39", 0, true}, {"nan", 0, true},
+    };
+    for (const Typed& row : typed) {
+        const Gathered<SensorSettingsInput> g = ReadSensorSettingsFields(fields(row.text), held);
+        EXPECT_EQ(!g.ok(), row.refused) << row.text;
+        if (g.ok()) {
+            EXPECT_EQ(g.value.NULCUTOFF, row.share) << row.text;
+        }
+    }
 
     // The first field that is not a number names itself; the ones after it are not looked at.
     struct Row { const char* what; SensorSettingsFields f; const char* message; };
@@ -147,7 +182,8 @@ TEST(SensorView, ProfileGatheringIsSilent)
     DeviceParams p;
     p.displayDigits = 1;
     SensorProfileFields f;
-    f.settings = fields("abc", "200", "-3", "x", "zz");
+    // A text the write would refuse counts as no number; "," is the point.
+    f.settings = fields("abc", "200", "-3", "2.5x", "1,5");
     f.settings.unitIndex = 0; // percent
     f.settings.digitsIndex = 3;
     f.sensorMin = "0";
@@ -158,14 +194,14 @@ TEST(SensorView, ProfileGatheringIsSilent)
     f.shiftScale = "";
     f.shiftUsr = "-2";
     f.diap = "1.02";
-    f.diapUsr = "y";
+    f.diapUsr = "0.99y";
     GatherSensorSettingsForProfile(f, p);
     EXPECT_EQ(p.unit, 0);
     EXPECT_EQ(p.NULCUTOFF, 0);
     EXPECT_EQ(p.MAXCUTOFF, 65535);
     EXPECT_EQ(p.MINOVLD, 1966);
     EXPECT_EQ(p.MAXOVLD, 0);
-    EXPECT_EQ(p.LINCUTOFF, 6); // 0.01 %
+    EXPECT_EQ(p.LINCUTOFF, 983);
     EXPECT_EQ(p.displayDigits, 1); // not taken
     EXPECT_EQ(p.diap_max, 250.0f);
     EXPECT_EQ(p.konstrMin, 0.0f);
@@ -174,6 +210,10 @@ TEST(SensorView, ProfileGatheringIsSilent)
     EXPECT_EQ(p.SHIFT_SCALE, 0.0f);
     EXPECT_EQ(p.DIAP, 1.02f);
     EXPECT_EQ(p.DIAP_USR, 0.0f);
+
+    f.settings.linCutoff = "zz";
+    GatherSensorSettingsForProfile(f, p);
+    EXPECT_EQ(p.LINCUTOFF, 6); // 0.01 %
 }
 
 TEST(SensorView, UserText)

@@ -47,6 +47,89 @@ TEST(ParseUnsigned32, Cases)
     EXPECT_EQ(ParseUnsigned32(""), 0u);
 }
 
+// Typed into a field: the whole text is one number or nothing.
+TEST(ParseFieldFloat, WholeTextOrNothing)
+{
+    struct Row { const char* what; const char* text; float value; bool failed; };
+    const Row rows[] = {
+        {"blanks around", " \t12.5  ", 12.5f, false},
+        {"comma as the point", "1,5", 1.5f, false},
+        {"negative with comma", "-0,25", -0.25f, false},
+        {"exponent", "1.5E-3", 0.0015f, false},
+        {"comma and exponent", "2,5e2", 250.0f, false},
+        {"plus sign", "+3", 3.0f, false},
+        {"leading point", ".5", 0.5f, false},
+        {"too small for a float is 0", "1e-50", 0.0f, false},
+        {"largest float", "3.4028234e38", 3.4028234e38f, false},
+        {"letter after", "2.5x", 0.0f, true},
+        {"second point", "1.2.3", 0.0f, true},
+        {"comma and point", "1.000,5", 0.0f, true},
+        {"blank inside", "1 5", 0.0f, true},
+        {"exponent without digits", "3e", 0.0f, true},
+        {"beyond the float", "1e39", 0.0f, true},
+        {"beyond the float, negative", "-1e39", 0.0f, true},
+        {"infinity", "inf", 0.0f, true},
+        {"not a number", "nan", 0.0f, true},
+        {"hex", "0x10", 0.0f, true},
+        {"lone minus", "-", 0.0f, true},
+        {"empty", "", 0.0f, true},
+        {"blank", "   ", 0.0f, true},
+    };
+    for (const Row& row : rows) {
+        const Parsed<float> got = ParseFieldFloat(row.text);
+        EXPECT_EQ(got.failed, row.failed) << row.what;
+        if (!row.failed) {
+            EXPECT_EQ(got.value, row.value) << row.what;
+        }
+    }
+}
+
+TEST(ParseFieldInteger, WholeTextWithinItsRegister)
+{
+    struct Row { const char* what; const char* text; uint32_t max; uint32_t value; bool failed; };
+    const Row rows[] = {
+        {"plain", "1234", 0xFFFF, 1234, false},
+        {"blanks around", "  42  ", 0xFFFF, 42, false},
+        {"plus sign", "+7", 0xFFFF, 7, false},
+        {"the largest", "65535", 0xFFFF, 65535, false},
+        {"32 bits", "4294967295", 0xFFFFFFFF, 0xFFFFFFFF, false},
+        {"70000 does not fit 16 bits", "70000", 0xFFFF, 0, true},
+        {"beyond 32 bits", "4294967296", 0xFFFFFFFF, 0, true},
+        {"far beyond 64 bits", "99999999999999999999999", 0xFFFFFFFF, 0, true},
+        {"letters after", "12abc", 0xFFFF, 0, true},
+        {"a point", "3.9", 0xFFFF, 0, true},
+        {"a comma", "1,5", 0xFFFF, 0, true},
+        {"negative", "-1", 0xFFFF, 0, true},
+        {"empty", "", 0xFFFF, 0, true},
+        {"blank", "  ", 0xFFFF, 0, true},
+    };
+    for (const Row& row : rows) {
+        const Parsed<uint32_t> got = ParseFieldUnsigned(row.text, row.max);
+        EXPECT_EQ(got.failed, row.failed) << row.what;
+        if (!row.failed) {
+            EXPECT_EQ(got.value, row.value) << row.what;
+        }
+    }
+
+    const Row hexRows[] = {
+        {"upper case", "FFFF", 0xFFFF, 0xFFFF, false},
+        {"lower case with prefix", " 0x1a2b ", 0xFFFF, 0x1A2B, false},
+        {"32 bits", "FFFFFFFF", 0xFFFFFFFF, 0xFFFFFFFF, false},
+        {"a fifth digit", "12345", 0xFFFF, 0, true},
+        {"beyond 32 bits", "100000000", 0xFFFFFFFF, 0, true},
+        {"a letter beyond F", "12G4", 0xFFFF, 0, true},
+        {"prefix alone", "0x", 0xFFFF, 0, true},
+        {"blank", " ", 0xFFFF, 0, true},
+    };
+    for (const Row& row : hexRows) {
+        const Parsed<uint32_t> got = ParseFieldHex(row.text, row.max);
+        EXPECT_EQ(got.failed, row.failed) << row.what;
+        if (!row.failed) {
+            EXPECT_EQ(got.value, row.value) << row.what;
+        }
+    }
+}
+
 TEST(ParseFloat, Cases)
 {
     struct Row { const char* what; const char* text; float value; bool failed; };
@@ -227,6 +310,8 @@ TEST(Numeric, IgnoresProcessLocale)
     EXPECT_EQ(FormatGeneral(12.5f), "12.5");
     EXPECT_EQ(ParseFloat("12.5").value, 12.5f);
     EXPECT_EQ(ParseFloat("1,5").value, 1.0f);
+    EXPECT_EQ(ParseFieldFloat("1,5").value, 1.5f);
+    EXPECT_EQ(ParseFieldFloat("1.5").value, 1.5f);
     EXPECT_EQ(FilterDecimalKey(U','), std::optional<char32_t>(U'.'));
     std::setlocale(LC_ALL, "C");
     std::locale::global(previousGlobal);

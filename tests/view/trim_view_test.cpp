@@ -43,6 +43,12 @@ TEST(TrimView, ManualTrimLimits)
          "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."},
         {"factor not a number", kpaRange(0, 100), 2, "1", "",
          "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."},
+        {"a comma is the point", kpaRange(0, 100), 2, " 30,1 ", "1,0209", nullptr},
+        {"the comma read as the point counts against the limit", kpaRange(0, 100), 2, "30,2", "1", zeroRange},
+        {"zero with a letter after it", kpaRange(0, 100), 2, "2.5x", "1",
+         "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."},
+        {"factor with a letter after it", kpaRange(0, 100), 2, "0", "1.01x",
+         "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows) {
         const Gathered<TrimInput> g = ReadTrimFields({row.unit, row.zero, row.factor}, row.held);
@@ -91,9 +97,15 @@ TEST(TrimView, AdjustmentFields)
         {{"0", "y", "z", "w"}, "Данные подстройки не удается представить числом. Проверьте поле ввода."},
         {{"0", "1", "z", "w"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
         {{"0", "1", "0", "w"}, "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
+        {{"0,5", "1", "0", "250x"}, "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
+        {{"0", "1", "1e39", "250"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ReadAdjustFields(row.f, p).error, QString::fromUtf8(row.message));
+    const Gathered<AdjustInput> comma = ReadAdjustFields({"0", "1,01", "0", " 0,25 "}, p);
+    ASSERT_TRUE(comma.ok());
+    EXPECT_EQ(comma.value.DIAP_USR, 1.01f);
+    EXPECT_EQ(comma.value.spanTarget, 0.25f);
 }
 
 TEST(TrimView, AdjustValue)

@@ -39,18 +39,33 @@ TEST(UserRegisterKeys, WhatATypedCharacterBecomes)
 
 TEST(UserRegisterCells, TextsAndValues)
 {
-    struct Row { const char* text; uint16_t value; };
+    struct Row { const char* text; std::optional<uint16_t> value; };
     const Row rows[] = {
         {"1234", 0x1234},
         {"    ", 0x0000},
         {"", 0x0000},
         {"  1F", 0x001F},
         {"abcd", 0xABCD},
-        {"12G4", 0x0012}, // up to the first character that is not a hex digit
-        {"12345", 0x2345}, // the low 16 bits
+        {"12G4", std::nullopt},  // pasted: not cut at the first stray character
+        {"12345", std::nullopt}, // nor cut to its low 16 bits
+        {"1 2", std::nullopt},
     };
     for (const Row& row : rows)
         EXPECT_EQ(UserRegisterValue(QString::fromUtf8(row.text)), row.value) << row.text;
+
+    std::array<QString, kUserRegisterCount> cells;
+    cells.fill(QStringLiteral("   0"));
+    cells[1] = QStringLiteral("12G4");
+    cells[7] = QStringLiteral("x");
+    EXPECT_EQ(ReadUserRegisterCells(cells).error,
+              QStringLiteral("Значение регистра 0xFFF9 не удается представить шестнадцатеричным числом от 0 до FFFF. "
+                             "Проверьте поле ввода."));
+    cells[1] = QStringLiteral("FFFF");
+    cells[7] = QString();
+    const auto read = ReadUserRegisterCells(cells);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value[1], 0xFFFF);
+    EXPECT_EQ(read.value[7], 0);
     EXPECT_EQ(UserRegisterText(0x1F), QStringLiteral("  1F"));
     EXPECT_EQ(UserRegisterText(0), QStringLiteral("   0"));
     EXPECT_EQ(UserRegisterText(0xABCD), QStringLiteral("ABCD"));

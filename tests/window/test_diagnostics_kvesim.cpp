@@ -212,12 +212,12 @@ private Q_SLOTS:
         metran.Button46->click();
         QCOMPARE(boxes().last(), QStringLiteral("Запись параметров успешно осуществлена."));
         QCOMPARE(registers(1546, 10),
-                 QStringLiteral("ok 2 1 2 3 28 127 %1 %2 8224 8224").arg(0xC0C1).arg(0xC220));
+                 QStringLiteral("ok 2 1 2 3 29 127 %1 %2 8224 8224").arg(0xC0C1).arg(0xC220)); // 0.29 as shown
         metran.Edit95->clear();
         metran.Edit93->clear();
         metran.Button45->click();
         QCOMPARE(boxes().last(), QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено."));
-        QCOMPARE(metran.Edit93->text(), QStringLiteral("0.28"));
+        QCOMPARE(metran.Edit93->text(), QStringLiteral("0.29"));
         QCOMPARE(metran.Edit95->text(), QStringLiteral("АБВ") + QString(29, QLatin1Char(' ')));
 
         showPage(kPageUserRegisters);

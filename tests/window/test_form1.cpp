@@ -184,6 +184,24 @@ private Q_SLOTS:
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
     }
 
+    // The Metran accuracy is taken back as it is shown, so starts and closes
+    // leave it where it was rather than one hundredth lower each time.
+    void metranAccuracyKeptOverStartsAndCloses()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            form.findChild<QLineEdit*>(QStringLiteral("Edit93"))->setText(QStringLiteral("2.55"));
+            form.close();
+        }
+        for (int start = 0; start < 10; ++start) {
+            TForm1 form(&dialogs);
+            form.close();
+        }
+        QVERIFY(readAll("recent.prf").contains("\r\nmprecis=255\r\n"));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
     // A menu save takes what every page shows at that moment, the PC's byte
     // gap into dev.dat included; a page given on the command line does not
     // outlive the start-up, so a menu load opens the profile's own page.

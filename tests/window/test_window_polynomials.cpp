@@ -134,18 +134,18 @@ private Q_SLOTS:
         QCOMPARE(ui().Edit61->text(), QStringLiteral("3.140000E+00"));
         QCOMPARE(ui().Edit20->text(), QStringLiteral("1.000000E+00")); // kvesim's A1
         ui().Edit61->setText(QStringLiteral("12.5"));
-        ui().Edit84->setText(QStringLiteral("1,5")); // S2: the conversion stops at the comma
+        ui().Edit84->setText(QStringLiteral("1,5")); // S2: a comma is the decimal point
         ui().Button23->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
                                        QStringLiteral("Записаны новые калибровочные значения.")}));
         QCOMPARE(get("1425 2"), QStringLiteral("ok 16712 0"));   // 12.5
-        QCOMPARE(get("1465 2"), QStringLiteral("ok 16256 0"));   // S2 = 1.0
+        QCOMPARE(get("1465 2"), QStringLiteral("ok 16320 0"));   // S2 = 1.5
         QCOMPARE(get("1278 2"), QStringLiteral("ok 0 0"));       // locked again
 
         ui().Edit61->setText(QStringLiteral("0"));
         readPolynomials();
         QCOMPARE(ui().Edit61->text(), QStringLiteral("1.250000E+01"));
-        QCOMPARE(ui().Edit84->text(), QStringLiteral("1.000000E+00"));
+        QCOMPARE(ui().Edit84->text(), QStringLiteral("1.500000E+00"));
     }
 
     void emptyS2StopsTheWriteBeforeAnythingIsSent()
