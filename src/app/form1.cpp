@@ -77,7 +77,8 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
                             QString::fromStdString(m_portMap.devicePath(m_link.portNumber))};
     });
     m_master->setPortKeeper(m_keeper.get());
-    m_device = std::make_unique<DeviceContext>(DeviceContext{*m_master, *m_waiter, m_params, kDefaultGuard});
+    m_transport = std::make_unique<UnicastTransport>(*m_master, m_link);
+    m_device = std::make_unique<DeviceContext>(DeviceContext{*m_transport, *m_waiter, m_params, kDefaultGuard});
     m_services = std::make_unique<PageServices>(PageServices{
         *m_device, m_link, *m_dialogs, m_readMarks,
         [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,

@@ -9,6 +9,7 @@
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
+#include "link/unicast_transport.h"
 #include "pages/pages.h"
 #include "view/choice_lists.h"
 #include "view/coefficient_files.h"
@@ -78,7 +79,7 @@ public:
     const std::vector<uint16_t>& portList() const { return m_portList; }
     const std::vector<uint16_t>& portEntries() const { return m_portEntries; }
     SerialPort& port() { return m_port; }
-    RegisterTransport& transport() { return *m_master; }
+    RegisterTransport& transport() { return *m_transport; }
     DeviceParams& deviceParams() { return m_params; }
     // The bus, waits and register mirror every device operation works with.
     DeviceContext& device() { return *m_device; }
@@ -171,6 +172,9 @@ private:
     std::vector<uint16_t> m_portEntries; // the port box's entries: those and the configured one
     ExchangeLog m_exchangeLog;
     std::unique_ptr<ModbusMaster> m_master;
+    // What every exchange of the window goes through: the master, refusing
+    // address 0 at once.
+    std::unique_ptr<UnicastTransport> m_transport;
     // Opens the port again by itself when its device comes back.
     std::unique_ptr<PortKeeper> m_keeper;
     TrafficRecorder m_traffic;

@@ -99,7 +99,7 @@ void TForm1::SaveConfigurationClick()
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
         path += QStringLiteral(".ini");
 
-    const DeviceDump dump = ReadDeviceDump(*m_master, *m_waiter, false, m_keeper->identity());
+    const DeviceDump dump = ReadDeviceDump(*m_transport, *m_waiter, false, m_keeper->identity());
     if (dump.silent) {
         reportExchange(dump.silentStatus, 0); // a port that went away says so
         return;
@@ -149,7 +149,7 @@ void TForm1::RestoreConfigurationClick()
                                                "перейдёт на них."),
                                 DialogIcon::Warning);
 
-    const DeviceDump before = ReadDeviceDump(*m_master, *m_waiter, false, m_keeper->identity());
+    const DeviceDump before = ReadDeviceDump(*m_transport, *m_waiter, false, m_keeper->identity());
     if (before.silent) {
         reportExchange(before.silentStatus, 0);
         return;
@@ -194,8 +194,8 @@ void TForm1::RestoreConfigurationClick()
                             + skippedText(plan.skipped) + QStringLiteral("\nЗаписать в прибор?")))
         return;
 
-    DeviceContext device{*m_master, *m_waiter, plan.target.params, m_device->guard};
-    if (!ConfirmDeviceIdentity(device, *m_dialogs))
+    DeviceContext device{*m_transport, *m_waiter, plan.target.params, m_device->guard};
+    if (!ConfirmDeviceIdentity(device, *m_dialogs, m_keeper->identity()))
         return;
     // After the link is written the window follows the device, as the
     // exchange page does; a device in INIT mode keeps its INIT link.
@@ -225,7 +225,7 @@ void TForm1::RestoreConfigurationClick()
                               .arg(QFileInfo(path).fileName()));
         return;
     }
-    const DeviceDump after = ReadDeviceDump(*m_master, *m_waiter, true, m_keeper->identity());
+    const DeviceDump after = ReadDeviceDump(*m_transport, *m_waiter, true, m_keeper->identity());
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);
     if (!remaining.empty()) {
         m_dialogs->tell(QStringLiteral("Результат операции"),

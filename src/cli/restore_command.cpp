@@ -248,7 +248,12 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     if (const FileResult result = LoadGuardWords(guard); !result)
         c.err << "kvectl: " << result.message.toStdString() << '\n';
     DeviceContext device{c.transport, waiter, plan.target.params, guard};
-    if (CheckIdentity(device) != IdentityCheck::Match && !options.force) {
+    ExchangeStatus identityStatus = 0;
+    uint16_t identityException = 0;
+    const IdentityCheck identity = CheckIdentity(device, identityStatus, identityException);
+    if (identity == IdentityCheck::NoAnswer)
+        return reportFailure(c.err, identityStatus, identityException, c.port);
+    if (identity != IdentityCheck::Match && !options.force) {
         c.err << "kvectl: restore: the device did not confirm that it is a KVE 10/20 MB / Varnek100 "
                  "(identity words); nothing was written (--force writes anyway)\n";
         return kExitFailed;

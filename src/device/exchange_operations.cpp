@@ -159,18 +159,26 @@ ExchangeStatus BlinkCommand(DeviceContext& device, uint16_t& exception)
     return writeOneWord(device, kNoWait, reg::kBlink, 1, u"Команда на мигание.", exception);
 }
 
-ExchangeStatus UnlockWrites(DeviceContext& device, uint16_t& exception)
+ExchangeStatus UnlockWrites(DeviceContext& device, uint16_t& exception, bool& unlockSent)
 {
+    unlockSent = false;
     Sequence sequence(device, exception);
     const std::array<uint16_t, 2> designator{device.guard.designator[0], device.guard.designator[1]};
     if (!sequence.write(400, reg::kUnlockDesignator, designator, u"Запись ULDESIG."))
         return sequence.status();
     sequence.writeWait(100);
     const std::array<uint16_t, 2> unlock{device.guard.unlockWord, device.guard.unlockWord};
+    unlockSent = true;
     if (!sequence.write(100, reg::kUserLock, unlock, u"Запись USERLOCK."))
         return sequence.status();
     sequence.writeWait(100);
     return 0;
+}
+
+ExchangeStatus UnlockWrites(DeviceContext& device, uint16_t& exception)
+{
+    bool unlockSent = false;
+    return UnlockWrites(device, exception, unlockSent);
 }
 
 ExchangeStatus LockWrites(DeviceContext& device, uint16_t& exception)
@@ -193,16 +201,26 @@ ExchangeStatus ReadIdentity(DeviceContext& device, std::array<uint16_t, 3>& word
     return 0;
 }
 
-IdentityCheck CheckIdentity(DeviceContext& device)
+IdentityCheck CheckIdentity(DeviceContext& device, ExchangeStatus& status, uint16_t& exception)
 {
     // The check asks for a clean first answer, stricter than a read: a device
     // that needed a retry is not taken as confirmed.
     std::array<uint16_t, 3> words{};
-    uint16_t exception = 0;
     Sequence sequence(device, exception);
-    if (!sequence.read(100, reg::kIdentity, words) || sequence.lastStatus() != 0)
+    const bool read = sequence.read(100, reg::kIdentity, words);
+    status = sequence.lastStatus();
+    if (!read && nothingAnswered(status))
+        return IdentityCheck::NoAnswer;
+    if (!read || status != 0)
         return IdentityCheck::NoMatch;
     return words == ExpectedIdentity(device.guard) ? IdentityCheck::Match : IdentityCheck::NoMatch;
+}
+
+IdentityCheck CheckIdentity(DeviceContext& device)
+{
+    ExchangeStatus status = 0;
+    uint16_t exception = 0;
+    return CheckIdentity(device, status, exception);
 }
 
 ExchangeStatus FactorySetCommand(DeviceContext& device, FactorySetAction action, uint16_t& exception)

@@ -7,10 +7,11 @@
 // After the last transaction an operation returns 0, except the measurement
 // reads, which return their single transaction's word (0x8000 after a retry).
 //
-// A read counts as failed when its status has a bit below 0x8000 or an
-// exception code; a write when its status has any bit, the retried bit
-// included: a write that only went through on a second attempt ends the
-// sequence, because the device may have taken the first one too.
+// A transaction counts as failed when its status has a bit below 0x8000 or an
+// exception code. The retried bit alone is success, for writes too: a write
+// the device confirmed on a later attempt is written (a first attempt whose
+// answer was lost wrote the same words), and stopping there would leave the
+// settings half written.
 //
 // Reads store each group into DeviceParams as soon as that group has arrived;
 // a failure leaves the failing group and all later ones as they were. Writes
@@ -68,8 +69,13 @@ ExchangeStatus ReadInitModeFlag(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadFloatType(DeviceContext& device, uint16_t& exception);
 ExchangeStatus BlinkCommand(DeviceContext& device, uint16_t& exception);
 
-// Write protection and identity.
+// Write protection and identity. Parameter writes go between the two through
+// UnlockedWrites (device/unlocked_writes.h), which sends the lock whenever the
+// unlock may have taken effect.
 ExchangeStatus UnlockWrites(DeviceContext& device, uint16_t& exception);
+// unlockSent: whether the unlock words went to USERLOCK (answered or not);
+// until they have, the device cannot have been unlocked.
+ExchangeStatus UnlockWrites(DeviceContext& device, uint16_t& exception, bool& unlockSent);
 ExchangeStatus LockWrites(DeviceContext& device, uint16_t& exception);
 // The three identity words; nothing is stored.
 ExchangeStatus ReadIdentity(DeviceContext& device, std::array<uint16_t, 3>& words, uint16_t& exception);
@@ -77,10 +83,12 @@ ExchangeStatus ReadIdentity(DeviceContext& device, std::array<uint16_t, 3>& word
 enum class IdentityCheck
 {
     Match,
-    NoMatch, // the read failed or the words differ: the window asks whether to go on
+    NoMatch,  // an answer, but not a clean one with the expected words: ask whether to go on
+    NoAnswer, // nothing came back (or nothing could be sent): report the exchange, write nothing
 };
 // Runs ReadIdentity; a match needs status exactly 0 and the expected words.
-// A failed read is not reported by itself.
+// status and exception: the read's outcome, for reporting a NoAnswer.
+IdentityCheck CheckIdentity(DeviceContext& device, ExchangeStatus& status, uint16_t& exception);
 IdentityCheck CheckIdentity(DeviceContext& device);
 
 // Command registers.

@@ -21,16 +21,28 @@ inline constexpr ExchangeStatus kNothingReceived = 0x0040;
 // unplugged, hung up) or could not be opened again. Set with what the attempt
 // found otherwise (nothing received, as a rule).
 inline constexpr ExchangeStatus kPortGone = 0x0080;
+// Nothing was sent: the link's address is 0, the broadcast, which no device
+// answers, so a request there could only wait out its time-outs.
+inline constexpr ExchangeStatus kBroadcastRefused = 0x0100;
 inline constexpr ExchangeStatus kRetried = 0x8000;
 
-// Read callers ignore the retried bit; write sequences do not.
+// The retried bit alone is success: the device did answer, on a later attempt.
 inline bool readSucceeded(ExchangeStatus status, uint16_t exception)
 {
-    return (status & 0x7FFF) == 0 && exception == 0;
+    return (status & ~kRetried) == 0 && exception == 0;
 }
+// A write the device confirmed on a later attempt is written: the registers
+// hold the values either way (a first attempt whose answer was lost wrote the
+// same words), so the sequence it belongs to goes on.
 inline bool writeSucceeded(ExchangeStatus status, uint16_t exception)
 {
-    return status == 0 && exception == 0;
+    return readSucceeded(status, exception);
+}
+// No answer at all came back: the device is silent, the port is gone, or the
+// request was never sent.
+inline bool nothingAnswered(ExchangeStatus status)
+{
+    return (status & (kNothingReceived | kPortGone | kBroadcastRefused)) != 0;
 }
 
 // The two bus transactions, as the register operations above see them. The

@@ -1,6 +1,7 @@
 #include "pages/adc_page.h"
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "pages/choice_list.h"
 #include "pages/numeric_entry.h"
 #include "pages/page_services.h"
@@ -118,17 +119,15 @@ void AdcPage::Button17Click()
         return;
     if (!GatherAdcSettings())
         return;
-    if (!ConfirmDeviceIdentity(device, dialogs))
+    if (!m_services.confirmDeviceIdentity())
         return;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    if (writeSucceeded(status, exception))
-        status = WriteAdcSettings(device, exception);
-    if (!writeSucceeded(status, exception)) {
-        m_services.reportExchange(status, exception);
+    UnlockedWrites writes(device);
+    writes.run(WriteAdcSettings);
+    writes.lock();
+    if (!writes.ok()) {
+        m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    LockWrites(device, exception);
     dialogs.result(QStringLiteral("Запись параметров АЦП успешно осуществлена."));
 }
 

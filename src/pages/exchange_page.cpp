@@ -1,6 +1,7 @@
 #include "pages/exchange_page.h"
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "pages/busy_panel.h"
 #include "pages/choice_list.h"
 #include "pages/page_services.h"
@@ -18,6 +19,13 @@ namespace {
 
 const QString kOverwriteQuestion = QStringLiteral("Данные конфигурации будут переписаны?.");
 const QString kWritingLink = QStringLiteral("Идет запись параметров обмена");
+
+UnlockedWrites::Operation writeExchangeParams(uint16_t replyDelay)
+{
+    return [replyDelay](DeviceContext& device, uint16_t& exception) {
+        return WriteExchangeParams(device, replyDelay, exception);
+    };
+}
 
 } // namespace
 
@@ -199,7 +207,7 @@ void ExchangePage::showSerialFields(const QString& high, const QString& low, con
 bool ExchangePage::confirmIdentity()
 {
     m_panel46->hideNow();
-    return ConfirmDeviceIdentity(m_services.device, m_services.dialogs);
+    return m_services.confirmDeviceIdentity();
 }
 
 bool ExchangePage::newAddressAllowed()
@@ -274,17 +282,19 @@ void ExchangePage::Button25Click()
     if (!confirmIdentity())
         return;
     m_panel46->showText(kWritingLink);
-    status = UnlockWrites(device, exception);
-    if (writeSucceeded(status, exception))
-        status = WriteExchangeParams(device, m_services.link.replyDelay, exception);
-    if (!writeSucceeded(status, exception))
-        return reportFailure(status, exception);
+    UnlockedWrites writes(device);
+    writes.run(writeExchangeParams(m_services.link.replyDelay));
+    if (!writes.ok()) {
+        // The link is not taken as changed: the lock goes out at the old one.
+        writes.lock();
+        return reportFailure(writes.status(), writes.exception());
+    }
     m_panel46->showText(QStringLiteral("Идет запись защиты от записи параметров"));
     m_panel46->hideNow();
     if (!initMode)
         followDevice();
     // Sent at the device's new link when the PC has followed it.
-    LockWrites(device, exception);
+    writes.lock();
     m_panel46->hideNow();
     m_services.dialogs.result(QStringLiteral("Запись параметров обмена модуля успешно осуществлена."));
     if (device.params.initModeFlag == 1)
@@ -320,14 +330,11 @@ void ExchangePage::Button27Click()
         return;
     if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
         return;
-    DeviceContext& device = m_services.device;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    if (writeSucceeded(status, exception))
-        status = WriteSerialAndDate(device, exception);
-    if (!writeSucceeded(status, exception))
-        return m_services.reportExchange(status, exception);
-    LockWrites(device, exception);
+    UnlockedWrites writes(m_services.device);
+    writes.run(WriteSerialAndDate);
+    writes.lock();
+    if (!writes.ok())
+        return m_services.reportExchange(writes.status(), writes.exception());
     m_services.dialogs.result(QStringLiteral("Запись заводского номера и даты изготовления успешно осуществлена."));
 }
 
@@ -356,20 +363,21 @@ void ExchangePage::Button29Click()
     if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
         return;
     DeviceContext& device = m_services.device;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    if (!writeSucceeded(status, exception))
-        return m_services.reportExchange(status, exception);
+    UnlockedWrites writes(device);
     // The versions failing is reported and the model still goes out; the
     // action then ends locked but without claiming success.
-    status = WriteVersions(device, exception);
-    const bool versionsWritten = writeSucceeded(status, exception);
-    if (!versionsWritten)
-        m_services.reportExchange(status, exception);
-    status = WriteModel(device, exception);
-    if (!writeSucceeded(status, exception))
-        return m_services.reportExchange(status, exception);
-    LockWrites(device, exception);
+    bool versionsWritten = false;
+    if (writes.ok()) {
+        uint16_t exception = 0;
+        const ExchangeStatus status = WriteVersions(device, exception);
+        versionsWritten = writeSucceeded(status, exception);
+        if (!versionsWritten)
+            m_services.reportExchange(status, exception);
+        writes.run(WriteModel);
+    }
+    writes.lock();
+    if (!writes.ok())
+        return m_services.reportExchange(writes.status(), writes.exception());
     if (versionsWritten)
         m_services.dialogs.result(QStringLiteral("Запись кода модели и версий ПО успешно осуществлена."));
 }
@@ -396,14 +404,14 @@ void ExchangePage::Button31Click()
     ShowByteGaps();
     if (!confirmIdentity())
         return;
-    DeviceContext& device = m_services.device;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    if (writeSucceeded(status, exception))
-        status = WriteTimeGapDev(device, m_services.link.timeGapDev, exception);
-    if (!writeSucceeded(status, exception))
-        return m_services.reportExchange(status, exception);
-    LockWrites(device, exception);
+    UnlockedWrites writes(m_services.device);
+    const uint16_t timeGapDev = m_services.link.timeGapDev;
+    writes.run([timeGapDev](DeviceContext& device, uint16_t& exception) {
+        return WriteTimeGapDev(device, timeGapDev, exception);
+    });
+    writes.lock();
+    if (!writes.ok())
+        return m_services.reportExchange(writes.status(), writes.exception());
     m_services.dialogs.result(
         QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
 }
@@ -452,23 +460,19 @@ void ExchangePage::Button33Click()
     m_panel46->showText(kWritingLink);
     if (!confirmIdentity())
         return;
-    DeviceContext& device = m_services.device;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
-    for (auto write : {WriteSerialAndDate, WriteVersions, WriteModel, WriteWatchdog}) {
-        if (!writeSucceeded(status, exception))
-            break;
-        status = write(device, exception);
+    UnlockedWrites writes(m_services.device);
+    for (auto write : {WriteSerialAndDate, WriteVersions, WriteModel, WriteWatchdog})
+        writes.run(write);
+    writes.run(writeExchangeParams(m_services.link.replyDelay));
+    if (!writes.ok()) {
+        writes.lock();
+        return reportFailure(writes.status(), writes.exception());
     }
-    if (writeSucceeded(status, exception))
-        status = WriteExchangeParams(device, m_services.link.replyDelay, exception);
-    if (!writeSucceeded(status, exception))
-        return reportFailure(status, exception);
     m_panel46->hideNow();
     // The lock goes out at the device's new link: sent at the old one it
     // would go unanswered and leave the device writable.
     followDevice();
-    LockWrites(device, exception);
+    writes.lock();
     m_services.dialogs.result(QStringLiteral("Запись всех параметров закладки успешно осуществлена."));
 }
 

@@ -1,6 +1,7 @@
 #include "pages/integrity_page.h"
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "pages/page_services.h"
 #include "ui_integrity_page.h"
 #include "view/numeric.h"
@@ -66,34 +67,21 @@ void IntegrityPage::Button44Click()
     showChecksums();
 
     // The checksum is the device's own; no identity check precedes this write.
-    status = UnlockWrites(device, exception);
-    if (!writeSucceeded(status, exception)) {
-        m_services.reportExchange(status, exception);
-        return;
-    }
     DeviceParams& params = device.params;
     const uint16_t reference = params.pgmcsacnt1;
     params.pgmcsacnt1 = params.programChecksum;
-    status = WriteChecksumReference(device, exception);
-    uint16_t lockException = 0;
-    if (status == 0 && exception == 0) {
-        LockWrites(device, lockException);
-        m_ui->Panel40->setText(hex4(params.pgmcsacnt1));
-        m_services.dialogs.result(
-            QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+    UnlockedWrites writes(device);
+    writes.run(WriteChecksumReference);
+    writes.lock();
+    if (!writes.ok()) {
+        // The mirror keeps the reference the device was last seen to hold.
+        params.pgmcsacnt1 = reference;
+        m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    if (status == kRetried && exception == 0) {
-        // The write went through on a second attempt: most likely taken, but
-        // not vouched for, so no success box; the device is locked again.
-        m_services.reportExchange(status, exception);
-        device.waiter.PumpWait(WaitChannel::Write, 300);
-        LockWrites(device, lockException);
-        return;
-    }
-    // The mirror keeps the reference the device was last seen to hold.
-    params.pgmcsacnt1 = reference;
-    m_services.reportExchange(status, exception);
+    m_ui->Panel40->setText(hex4(params.pgmcsacnt1));
+    m_services.dialogs.result(
+        QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
 }
 
 } // namespace kve

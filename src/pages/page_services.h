@@ -50,6 +50,12 @@ struct PageServices
     {
         ReportExchange(dialogs, status, exception, port ? port() : PortIdentity{});
     }
+
+    // The identity check before a protected write (ConfirmDeviceIdentity).
+    bool confirmDeviceIdentity()
+    {
+        return ConfirmDeviceIdentity(device, dialogs, port ? port() : PortIdentity{});
+    }
 };
 
 } // namespace kve

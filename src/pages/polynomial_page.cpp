@@ -1,6 +1,7 @@
 #include "pages/polynomial_page.h"
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "pages/busy_panel.h"
 #include "pages/page_services.h"
 #include "ui_polynomial_page.h"
@@ -100,11 +101,11 @@ bool PolynomialPage::PolynomialsUnread() const
     return m_services.readMarks.polynomialsUnread;
 }
 
-bool PolynomialPage::succeeded(uint16_t status, uint16_t exception)
+bool PolynomialPage::succeeded(const UnlockedWrites& writes)
 {
-    if (writeSucceeded(status, exception))
+    if (writes.ok())
         return true;
-    m_services.reportExchange(status, exception);
+    m_services.reportExchange(writes.status(), writes.exception());
     return false;
 }
 
@@ -159,14 +160,13 @@ void PolynomialPage::Button21Click()
     if (!dialogs.confirm(QStringLiteral("Разрешение анализа номера головки будет переписано.")))
         return;
     device.params.XHCHK = HeadCheckWordToWrite(device.params.XHCHK, m_ui->CheckBox18->isChecked());
-    if (!ConfirmDeviceIdentity(device, dialogs))
+    if (!m_services.confirmDeviceIdentity())
         return;
-    uint16_t exception = 0;
-    if (!succeeded(UnlockWrites(device, exception), exception))
+    UnlockedWrites writes(device);
+    writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
+    writes.lock();
+    if (!succeeded(writes))
         return;
-    if (!succeeded(WriteHeadCheck(device, *m_panel45, exception), exception))
-        return;
-    LockWrites(device, exception);
     dialogs.result(QStringLiteral("Записано разрешение анализа номера головки."));
 }
 
@@ -201,16 +201,14 @@ void PolynomialPage::Button23Click()
         dialogs.result(QStringLiteral("Запись остановлена."));
         return;
     }
-    if (!ConfirmDeviceIdentity(device, dialogs))
+    if (!m_services.confirmDeviceIdentity())
         return;
-    uint16_t exception = 0;
-    if (!succeeded(UnlockWrites(device, exception), exception))
+    UnlockedWrites writes(device);
+    writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
+    writes.run([this](DeviceContext& d, uint16_t& exception) { return WritePolynomials(d, *m_panel45, exception); });
+    writes.lock();
+    if (!succeeded(writes))
         return;
-    if (!succeeded(WriteHeadCheck(device, *m_panel45, exception), exception))
-        return;
-    if (!succeeded(WritePolynomials(device, *m_panel45, exception), exception))
-        return;
-    LockWrites(device, exception);
     dialogs.result(QStringLiteral("Записаны новые калибровочные значения."));
 }
 

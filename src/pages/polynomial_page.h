@@ -15,6 +15,7 @@ namespace kve {
 
 class BusyPanel;
 class PollControl;
+class UnlockedWrites;
 struct PageServices;
 
 // The calibration polynomial page: the 67 coefficients laid out as the device
@@ -57,8 +58,8 @@ public Q_SLOTS:
 
 private:
     std::array<QLineEdit*, 67> coefficientFields() const;
-    // Stops at the first failed step of a protected write, reporting it.
-    bool succeeded(uint16_t status, uint16_t exception);
+    // Whether a protected write went through; its first failure is reported.
+    bool succeeded(const UnlockedWrites& writes);
 
     std::unique_ptr<Ui::PolynomialPage> m_ui;
     PageServices& m_services;

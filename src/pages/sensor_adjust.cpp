@@ -2,6 +2,7 @@
 // adjustment overlay Panel41.
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "pages/busy_panel.h"
 #include "pages/input_gate.h"
 #include "pages/numeric_entry.h"
@@ -124,19 +125,19 @@ void SensorPage::Button15Click()
         return;
     if (!GatherTrim())
         return;
-    if (!ConfirmDeviceIdentity(m_services.device, dialogs))
+    if (!m_services.confirmDeviceIdentity())
         return;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(m_services.device, exception);
+    UnlockedWrites writes(m_services.device);
     // The overlay, whose Panel44 the write would otherwise use, is closed
     // here: the page's own busy panel shows the write.
-    if (!failed(status, exception))
-        status = WriteShiftAndRange(m_services.device, *m_panel51, exception);
-    if (failed(status, exception)) {
-        m_services.reportExchange(status, exception);
+    writes.run([this](DeviceContext& device, uint16_t& exception) {
+        return WriteShiftAndRange(device, *m_panel51, exception);
+    });
+    writes.lock();
+    if (!writes.ok()) {
+        m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    LockWrites(m_services.device, exception);
     dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
 }
 
@@ -251,13 +252,15 @@ void SensorPage::Button13Click()
     m_panelShown = true;
 
     DeviceContext& device = m_services.device;
-    if (!ConfirmDeviceIdentity(device, m_services.dialogs)) {
+    if (!m_services.confirmDeviceIdentity()) {
         EnablePanelButtons();
         hidePanelBusy();
         return;
     }
     uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(device, exception);
+    bool unlockSent = false;
+    ExchangeStatus status = UnlockWrites(device, exception, unlockSent);
+    m_unlockSent = m_unlockSent || unlockSent;
     bool ok = !failed(status, exception);
     for (const auto read : {&ReadUnit, &ReadShiftGroup, &ReadRangeGroup}) {
         if (!ok)
@@ -527,6 +530,9 @@ void SensorPage::recordAdjustment(bool zero)
 
 void SensorPage::restoreWriteProtection()
 {
+    if (!m_unlockSent)
+        return;
+    m_unlockSent = false;
     uint16_t exception = 0;
     LockWrites(m_services.device, exception);
 }
@@ -555,9 +561,11 @@ void SensorPage::Button54Click()
     m_panelShown = false;
     m_ui->Panel41->hide();
     EnablePageControls();
-    m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
-    restoreWriteProtection();
-    m_panel51->hideNow();
+    if (m_unlockSent) {
+        m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+        restoreWriteProtection();
+        m_panel51->hideNow();
+    }
     if (readSettings())
         showAfterSettingsRead();
 }

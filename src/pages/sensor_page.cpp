@@ -1,6 +1,7 @@
 #include "pages/sensor_page.h"
 
 #include "device/operations.h"
+#include "device/unlocked_writes.h"
 #include "device/register_text.h"
 #include "pages/busy_panel.h"
 #include "pages/choice_list.h"
@@ -405,21 +406,19 @@ void SensorPage::Button10Click()
     if (!GatherSensorSettings())
         return;
     GatherUserText();
-    if (!ConfirmDeviceIdentity(m_services.device, dialogs))
+    if (!m_services.confirmDeviceIdentity())
         return;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(m_services.device, exception);
-    if (status == 0 && exception == 0)
-        status = WriteSensorSettings(m_services.device, *m_panel51, exception);
-    if (status != 0 || exception != 0) {
-        // The device stays unlocked: what went through is written, and the
-        // user may repeat the write at once.
-        m_services.reportExchange(status, exception);
+    UnlockedWrites writes(m_services.device);
+    writes.run([this](DeviceContext& device, uint16_t& exception) {
+        return WriteSensorSettings(device, *m_panel51, exception);
+    });
+    m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+    writes.lock();
+    m_panel51->hideNow();
+    if (!writes.ok()) {
+        m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
-    LockWrites(m_services.device, exception);
-    m_panel51->hideNow();
     dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
 }
 
@@ -434,26 +433,17 @@ void SensorPage::factorySettings(bool restore)
                              ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")
                              : QStringLiteral("Данные, хранящиеся в приборе, будут запомнены как заводские установки.")))
         return;
-    uint16_t exception = 0;
-    ExchangeStatus status = UnlockWrites(m_services.device, exception);
-    if (status != 0 || exception != 0) {
-        m_services.reportExchange(status, exception);
+    const FactorySetAction action =
+        restore ? FactorySetAction::RestoreFactorySettings : FactorySetAction::StoreAsFactorySettings;
+    UnlockedWrites writes(m_services.device);
+    writes.run([action](DeviceContext& device, uint16_t& exception) {
+        return FactorySetCommand(device, action, exception);
+    });
+    writes.lock();
+    if (!writes.ok()) {
+        m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    status = FactorySetCommand(m_services.device,
-                               restore ? FactorySetAction::RestoreFactorySettings : FactorySetAction::StoreAsFactorySettings,
-                               exception);
-    if (status != 0 || exception != 0) {
-        // A command that went through only on a retry shows no box; the
-        // restore then locks the device again after a pause.
-        m_services.reportExchange(status, exception);
-        if (restore && status == kRetried && exception == 0) {
-            m_services.device.waiter.PumpWait(WaitChannel::Write, 300);
-            LockWrites(m_services.device, exception);
-        }
-        return;
-    }
-    LockWrites(m_services.device, exception);
     dialogs.result(restore ? QStringLiteral("Рабочие параметры прибора восстановлены из заводских установок.")
                            : QStringLiteral("Параметры прибора скопированы в область заводских установок."));
 }

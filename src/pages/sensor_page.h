@@ -157,6 +157,9 @@ private:
     bool m_panelShown = false;  // Panel41 is over the page
     int m_panelRunning = 0;     // overlay handlers running (they nest inside waits)
     bool m_lockPending = false; // the overlay was left while one ran
+    // The overlay's opening sent the unlock words; its close locks again, and
+    // only then (a lock for nothing would cost a silent device two time-outs).
+    bool m_unlockSent = false;
     // The averaged reading of the last calculation, for the calibration record.
     std::optional<float> m_zeroAverage;
     std::optional<float> m_spanAverage;

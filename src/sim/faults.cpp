@@ -67,7 +67,7 @@ std::optional<Fault> parseFault(std::string_view text)
             if (k.kind == FaultKind::Exception && (fault.param < 1 || fault.param > 255))
                 return std::nullopt;
         }
-        if (fault.address >= 0 && k.kind != FaultKind::Exception)
+        if (fault.address >= 0 && k.kind != FaultKind::Exception && k.kind != FaultKind::NoAnswer)
             return std::nullopt;
         return fault;
     }
@@ -92,7 +92,7 @@ std::string faultName(const Fault& fault)
 
 std::string faultKinds()
 {
-    return "noanswer, badcrc, surplus, truncated, wrongaddress, wrongfunction, "
+    return "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, wrongfunction, "
            "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]";
 }
 

@@ -28,13 +28,14 @@ struct Fault
     FaultKind kind = FaultKind::NoAnswer;
     int param = 0;
     int remaining = -1; // answers left; -1 = until cleared
-    int address = -1;   // exception only: just requests whose registers include it; -1 = any
+    int address = -1;   // exception and noanswer: just requests whose registers include it; -1 = any
 };
 
 // "badcrc", "exception=4", "gap=250", "noise=5", optionally followed by
-// ":COUNT"; an exception may name a register, "exception=3@1287", to fail
-// only the requests that touch it. Returns nothing for an unknown kind or a
-// bad number.
+// ":COUNT"; an exception or a lost request may name a register,
+// "exception=3@1287", "noanswer@1287", to fail only the requests that touch
+// it (and to count only those). Returns nothing for an unknown kind or a bad
+// number.
 std::optional<Fault> parseFault(std::string_view text);
 std::string faultName(const Fault& fault);
 std::string faultKinds(); // for help texts

@@ -336,6 +336,20 @@ void Simulator::parseFrames(Clock::time_point now, bool silence)
         dispatch(frame, now);
 }
 
+namespace {
+
+// A request lost to a noanswer fault, one bound to a register only when the
+// request's registers include it.
+bool lostByFault(SimDevice& device, const std::vector<uint8_t>& frame)
+{
+    const bool named = frame.size() >= 8 && (frame[1] == 3 || frame[1] == 16);
+    const auto first = static_cast<uint16_t>(named ? frame[2] << 8 | frame[3] : 0);
+    const auto count = static_cast<uint16_t>(named ? frame[4] << 8 | frame[5] : 0);
+    return takeFault(device.faults(), FaultKind::NoAnswer, first, count).has_value();
+}
+
+} // namespace
+
 void Simulator::dispatch(const std::vector<uint8_t>& frame, Clock::time_point now)
 {
     ++m_lineStats.frames;
@@ -346,7 +360,7 @@ void Simulator::dispatch(const std::vector<uint8_t>& frame, Clock::time_point no
             target = device.get();
             break;
         }
-    if (!target || target->busy(now) || takeFault(target->faults(), FaultKind::NoAnswer)) {
+    if (!target || target->busy(now) || lostByFault(*target, frame)) {
         ++m_lineStats.ignored;
         return;
     }

@@ -4,6 +4,7 @@
 #include "device/operations.h"
 #include "device/register_fields.h"
 #include "device/register_text.h"
+#include "device/unlocked_writes.h"
 #include "files/cp1251.h"
 #include "link/link_settings.h"
 #include "view/exchange_view.h"
@@ -959,14 +960,10 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
 RestoreRun WriteRestorePlan(DeviceContext& device, RestorePlan& plan, const std::function<bool()>& followLink)
 {
     RestoreRun run;
-    run.status = UnlockWrites(device, run.exception);
-    if (!writeSucceeded(run.status, run.exception))
-        return run;
+    UnlockedWrites writes(device);
     for (const std::string& section : plan.sections) {
         const DumpGroup* group = groupOf(section);
-        run.exception = 0;
-        run.status = group->write(device, plan.target, run.exception);
-        if (!writeSucceeded(run.status, run.exception)) {
+        if (!writes.run([&](DeviceContext& d, uint16_t& exception) { return group->write(d, plan.target, exception); })) {
             run.failedSection = section;
             break;
         }
@@ -977,8 +974,9 @@ RestoreRun WriteRestorePlan(DeviceContext& device, RestorePlan& plan, const std:
             return run;
         }
     }
-    uint16_t ignored = 0;
-    LockWrites(device, ignored);
+    writes.lock();
+    run.status = writes.status();
+    run.exception = writes.exception();
     return run;
 }
 

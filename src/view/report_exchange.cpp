@@ -23,6 +23,10 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     const QString exchangeError = QStringLiteral("Ошибка в обмене.");
     const QString deviceError = QStringLiteral("Устройство сообщает об ошибке");
     const unsigned bits = status & 0xFF;
+    if (status & kBroadcastRefused)
+        return ExchangeMessage{exchangeError,
+                               QStringLiteral("Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
+                                              "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.")};
     // A port that is gone also received nothing; a silent device also raises
     // the length, address, function and CRC bits, and an exception answer is
     // short: these come first.

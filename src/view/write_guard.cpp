@@ -12,10 +12,19 @@ bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, const QString& question)
     return dialogs.confirm(question);
 }
 
-bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs)
+bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs, const PortIdentity& port)
 {
-    if (CheckIdentity(device) == IdentityCheck::Match)
+    ExchangeStatus status = 0;
+    uint16_t exception = 0;
+    switch (CheckIdentity(device, status, exception)) {
+    case IdentityCheck::Match:
         return true;
+    case IdentityCheck::NoAnswer:
+        ReportExchange(dialogs, status, exception, port);
+        return false;
+    case IdentityCheck::NoMatch:
+        break;
+    }
     return dialogs.confirm(kIdentityQuestion);
 }
 

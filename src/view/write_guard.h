@@ -31,8 +31,10 @@ bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, const QString& question);
 
 // The identity check before a protected write: reads the identity words and,
 // unless they are the expected ones in a clean answer, asks whether to write
-// anyway. True to go on; a failed read is not reported by itself.
-bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs);
+// anyway. True to go on. A read that got no answer at all is reported as the
+// exchange failure it is (port named as ReportExchange does), and nothing is
+// asked: a silent device would only fail the write after the question.
+bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs, const PortIdentity& port = {});
 
 inline const QString kIdentityQuestion = QStringLiteral(
     "При проверке возможности смены параметров не удалось получить подтверждение что мы обращаемся к прибору "

@@ -244,8 +244,13 @@ TEST(Identity, CheckAnswersMatchOnlyForACleanReadOfTheExpectedWords)
         {"expected words", {0x4B56, 0x4532, 0x0014}, 0, IdentityCheck::Match},
         {"third word differs", {0x4B56, 0x4532, 0x000A}, 0, IdentityCheck::NoMatch},
         {"designator differs", {0x4B57, 0x4532, 0x0014}, 0, IdentityCheck::NoMatch},
-        {"no answer", {0x4B56, 0x4532, 0x0014}, 0x0040, IdentityCheck::NoMatch},
         {"answer only on a retry", {0x4B56, 0x4532, 0x0014}, 0x8000, IdentityCheck::NoMatch},
+        {"corrupted answer", {0x4B56, 0x4532, 0x0014}, 0x0020, IdentityCheck::NoMatch},
+        {"exception answer", {0x4B56, 0x4532, 0x0014}, 0x0010 | 0x0002 | 0x0008, IdentityCheck::NoMatch},
+        {"silent device", {0x4B56, 0x4532, 0x0014}, 0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, IdentityCheck::NoAnswer},
+        {"silent after a bad answer", {0x4B56, 0x4532, 0x0014}, 0x8000 | 0x0040 | 0x0002, IdentityCheck::NoAnswer},
+        {"port gone", {0x4B56, 0x4532, 0x0014}, 0x0080 | 0x0040, IdentityCheck::NoAnswer},
+        {"broadcast refused", {0x4B56, 0x4532, 0x0014}, 0x0100, IdentityCheck::NoAnswer},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

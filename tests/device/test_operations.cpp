@@ -208,8 +208,8 @@ TEST(DeviceOperations, StopAtFirstFailure)
 {
     struct Row { const char* name; Operation run; int failing; ExchangeStatus status; uint16_t exception; Events expected; };
     const Row rows[] = {
-        {"write needing a retry ends the write sequence",
-         [](Harness& h, uint16_t& e) { return WriteSensorSettings(h.device, h.bus, e); }, 2, 0x8000, 0,
+        {"failing write ends the write sequence",
+         [](Harness& h, uint16_t& e) { return WriteSensorSettings(h.device, h.bus, e); }, 2, 0x0040 | 0x0002, 0,
          {"busy Идет запись параметров датчика", "w100", "W 1280x3 0003 0010 0020 | Запись unit, XNUL, XBND ",
           "w400", "W 1284x1 0001 | Запись XFSET", "w400", "W 1287x1 0005 | Запись NS (T90)", "hide"}},
         {"unlock: no second write and no closing wait",
@@ -225,7 +225,7 @@ TEST(DeviceOperations, StopAtFirstFailure)
          [](Harness& h, uint16_t& e) { return WritePolynomials(h.device, h.bus, e); }, 0, 0x0040, 0,
          {"busy Идет запись коэффициентов полинома", "w100", "w400", "W 1341x85", "hide"}},
         {"head check write: no closing wait",
-         [](Harness& h, uint16_t& e) { return WriteHeadCheck(h.device, h.bus, e); }, 0, 0x8000, 0,
+         [](Harness& h, uint16_t& e) { return WriteHeadCheck(h.device, h.bus, e); }, 0, 0x0020, 0,
          {"busy Идет запись разрешения анализа номера головки", "w100", "W 1286x1 0007 | Записать XHCHK.", "hide"}},
         {"shift write: no closing w300",
          [](Harness& h, uint16_t& e) { return WriteShiftGroup(h.device, e); }, 1, 0x0004, 0,
@@ -251,6 +251,18 @@ TEST(DeviceOperations, StopAtFirstFailure)
                 event = "W 1341x85";
         EXPECT_EQ(events, row.expected);
     }
+}
+
+// The device confirmed the write on its second attempt: it holds the words,
+// and the sequence goes on to its end.
+TEST(DeviceOperations, WriteConfirmedOnARetryGoesOn)
+{
+    Harness h;
+    h.bus.outcomes[2] = {0x8000, 0};
+    uint16_t exception = 0;
+    EXPECT_EQ(WriteSensorSettings(h.device, h.bus, exception), 0);
+    EXPECT_EQ(h.bus.events.back(), "hide");
+    EXPECT_EQ(h.bus.events[h.bus.events.size() - 2], "W 1574x1 0002 | Запись числа цифр после запятой");
 }
 
 TEST(DeviceOperations, ReadThatNeededRetryStillSucceeds)

@@ -156,6 +156,31 @@ private Q_SLOTS:
         QCOMPARE(m_bus->events.back(), std::string("W 1264x2 4B56 4532 | Запись ULDESIG."));
     }
 
+    // The first group confirmed only on a retry: the second follows. The
+    // second refused for good: the device is locked again, then the failure
+    // said. Both send the whole sequence.
+    void secondWriteFollowsARetryAndAFailureLocks()
+    {
+        ui().Button16->click(); // read (two transactions): the fields hold valid values
+        struct Row { const char* what; int failing; std::pair<ExchangeStatus, uint16_t> outcome; const char* box; };
+        const Row rows[] = {
+            {"first group retried", 2 + 3, {0x8000, 0}, "Запись параметров АЦП успешно осуществлена."},
+            {"second group refused", 2 + 6 + 4, {0x0010, 2}, "Адрес данных выходит за допустимые границы."},
+        };
+        for (const Row& row : rows) {
+            m_bus->events.clear();
+            m_dialogs.shown.clear();
+            m_bus->outcomes[row.failing] = row.outcome;
+            ui().Button17->click();
+            QCOMPARE(boxes().last(), QString::fromUtf8(row.box));
+            const test::Events& e = m_bus->events;
+            QCOMPARE(e.size(), size_t(15));
+            QVERIFY2(e[11].rfind("W 1285x1", 0) == 0, row.what);
+            QCOMPARE(test::Events(e.end() - 3, e.end()),
+                     (test::Events{"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"}));
+        }
+    }
+
     void quietGatherAtShutDown()
     {
         ui().Button16->click();

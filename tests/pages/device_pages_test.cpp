@@ -177,14 +177,15 @@ private Q_SLOTS:
         integrity().Button44->click();
         QCOMPARE(m_bus->events, test::Events{});
 
-        // A write that went through on a second attempt: no box of its own,
-        // but the device is locked again after a pause.
+        // A write the device confirmed on a second attempt is written: the
+        // success box, and the device locked again.
         nextOutcome(3, {0x8000, 0});
         integrity().Button44->click();
-        QCOMPARE(boxes().size(), 2); // the two questions
+        QCOMPARE(boxes().last(),
+                 QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
         QCOMPARE(m_bus->events, kStoreReference);
 
-        // Refused: reported, and the device stays as the failure left it.
+        // Refused: locked again, then reported; the mirror keeps the old reference.
         m_dialogs.shown.clear();
         m_params.pgmcsacnt1 = 0;
         nextOutcome(3, {0x0010, 3});
@@ -192,7 +193,8 @@ private Q_SLOTS:
         integrity().Button44->click();
         QCOMPARE(boxes().last(), QStringLiteral("Величина данных превышает допустимое значение."));
         QCOMPARE(test::Events(m_bus->events.begin() + long(from), m_bus->events.end()),
-                 (test::Events{"R 1150x2"} + kUnlock + test::Events{"w100", "W 1151x1 1A2B | Записать pgmcsacnt1."}));
+                 (test::Events{"R 1150x2"} + kUnlock + test::Events{"w100", "W 1151x1 1A2B | Записать pgmcsacnt1."}
+                  + kLock));
         QCOMPARE(integrity().Panel40->text(), QStringLiteral("0C0D"));
 
         // A failed read sends nothing more.

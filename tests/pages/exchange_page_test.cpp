@@ -188,13 +188,10 @@ private Q_SLOTS:
             << 0;
         QTest::addRow("INIT flag unread") << "0" << 5 << true << 0 << QStringList{overwrite, QStringLiteral("Ответа не было.")}
                                           << 1;
-        QTest::addRow("identity refused")
-            << "0" << 5 << false << 1 << QStringList{overwrite, QStringLiteral("При проверке возможности смены параметров не "
-                                                                              "удалось получить подтверждение что мы обращаемся к "
-                                                                              "прибору КВЕ 10/20 MB/Варнек100.  Продолжить все равно?")}
-            << 2;
-        QTest::addRow("link group refused: no follow, no lock")
-            << "0" << 5 << true << 6 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 7;
+        QTest::addRow("identity unanswered: said, nothing asked")
+            << "0" << 5 << false << 1 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 2;
+        QTest::addRow("link group refused: no follow, locked again")
+            << "0" << 5 << true << 6 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 8;
     }
 
     void linkWriteThatStopsEarly()
@@ -394,6 +391,49 @@ private Q_SLOTS:
         ui().Button30->click();
         QCOMPARE(ui().ComboBox20->currentText(), QStringLiteral("100"));
         QCOMPARE(m_link.timeGapDev, uint16_t(100));
+    }
+
+    // Every write of the page between its unlock and its lock: a write the
+    // device confirmed only on a retry lets the action finish; one that fails
+    // for good ends it, with the lock sent at the old link all the same and
+    // then the failure said.
+    void everyWriteLocksAfterAFailureAndGoesOnAfterARetry()
+    {
+        m_params.exchangeToWrite.fack_num_new_lo = 4464;
+        m_params.exchangeToWrite.day_new = 1;
+        m_params.exchangeToWrite.month_new = 1;
+        page().ShowExchangePage();
+        chooseNewLink();
+        ui().ComboBox20->setEditText(QStringLiteral("50"));
+        const std::pair<ExchangeStatus, uint16_t> silent{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
+        // failing: the transaction from the click on that fails.
+        struct Row { const char* what; QPushButton* button; int failing; const char* done; };
+        const Row rows[] = {
+            {"link", ui().Button25, 4, "Запись параметров обмена модуля успешно осуществлена."},
+            {"serial and date", ui().Button27, 3, "Запись заводского номера и даты изготовления успешно осуществлена."},
+            {"model after the versions", ui().Button29, 4, "Запись кода модели и версий ПО успешно осуществлена."},
+            {"device gap", ui().Button31, 3,
+             "Запись дополнительного временного зазора между байтами успешно осуществлена."},
+            {"write all", ui().Button33, 3, "Запись всех параметров закладки успешно осуществлена."},
+        };
+        for (const Row& row : rows) {
+            for (const bool retried : {true, false}) {
+                const QByteArray what = QByteArray(row.what) + (retried ? ", retried" : ", failed");
+                m_link.netAddress = 9;
+                const int done = int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
+                                                   [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }));
+                m_bus->outcomes[done + row.failing] = retried ? std::pair<ExchangeStatus, uint16_t>{0x8000, 0} : silent;
+                const size_t from = m_bus->events.size();
+                m_dialogs.shown.clear();
+                row.button->click();
+                const test::Events tail(m_bus->events.begin() + long(from), m_bus->events.end());
+                QVERIFY2(tail.size() > 3 && test::Events(tail.end() - 3, tail.end()) == kLock, what.constData());
+                QCOMPARE(boxes().last(), retried ? QString::fromUtf8(row.done) : QStringLiteral("Ответа не было."));
+                if (!retried)
+                    QVERIFY2(std::find(tail.begin(), tail.end(), "reopen") == tail.end(), what.constData());
+                QVERIFY(panelHidden());
+            }
+        }
     }
 
     // The hidden write-all sends everything, then locks the device at its new link.

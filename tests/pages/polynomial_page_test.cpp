@@ -275,14 +275,26 @@ private Q_SLOTS:
         QVERIFY(m_bus->events.empty());
     }
 
-    void failureAfterTheUnlockEndsWithoutLocking()
+    // The head-check write confirmed only on a retry is written, and the
+    // polynomials follow; a head-check write refused for good ends the action
+    // with the device locked again, then the failure said.
+    void headCheckWriteRetriedGoesOnFailedLocks()
     {
         m_marks.polynomialsUnread = false;
         fillFields(QStringLiteral("1"));
-        m_bus->outcomes[3] = {0x8000, 0}; // the head-check write went through only on a retry
+        m_bus->outcomes[3] = {0x8000, 0};
         ui().Button23->click();
-        QCOMPARE(m_bus->events.back(), std::string("W 1286x1 0000 | Записать XHCHK."));
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Данные полиномов будут переписаны.")});
+        QCOMPARE(m_bus->events.size(), size_t(19)); // the whole write, as without the retry
+        QVERIFY(m_bus->events[15].rfind("W 1426x79", 0) == 0);
+        QCOMPARE(boxes().last(), QStringLiteral("Записаны новые калибровочные значения."));
+
+        m_bus->events.clear();
+        m_dialogs.shown.clear();
+        m_bus->outcomes[7 + 3] = {0x0010, 4}; // the second run's head-check write
+        ui().Button23->click();
+        QCOMPARE(m_bus->events, join({kIdentity, kUnlock, {"w100", "W 1286x1 0000 | Записать XHCHK."}, kLock}));
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
+                                       QStringLiteral("Ошибка в работе адресуемого устройства.")}));
         QVERIFY(panel45()->isHidden());
     }
 

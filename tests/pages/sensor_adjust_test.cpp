@@ -80,6 +80,15 @@ private Q_SLOTS:
                               "W 1568x6 BF33 3333 0000 0000 3F82 ACDA | Запись shift_usr, shift_scale, diap_usr."}
                      + kLock));
         QCOMPARE(background(ui().Edit16), kWhite);
+
+        // The user shift and factors refused: the device is locked again, then
+        // the failure said.
+        f.clear();
+        f.nextOutcome(4, {0x0010, 3}); // identity, two unlock writes, SHIFT and DIAP, then these
+        ui().Button15->click();
+        QCOMPARE(f.boxes().last(), QStringLiteral("Величина данных превышает допустимое значение."));
+        QCOMPARE(Events(f.bus->events.end() - 3, f.bus->events.end()), kLock);
+        QCOMPARE(f.count("W 1278x2 0000 0000 | Запись USERLOCK."), 1);
     }
 
     void manualTrimRefusesOutOfRange()
@@ -116,18 +125,42 @@ private Q_SLOTS:
         QCOMPARE(ui().Edit99->text(), QStringLiteral("250.000000   "));
     }
 
-    // An unlock that went through only on a second attempt stops the opening
-    // as any failed step does: no reads, and the overlay is not ready.
-    void retriedUnlockStopsTheOpening()
+    // An unlock the device confirmed only on a second attempt is an unlock:
+    // the opening goes on, and the overlay is ready.
+    void retriedUnlockStillOpens()
     {
         f.bus->outcomes[1] = {0x8000, 0}; // ULDESIG, after the identity read
         ui().Button13->click();
-        QVERIFY(std::find(f.bus->events.begin(), f.bus->events.end(), "R 1280x1") == f.bus->events.end());
-        QVERIFY(std::find(f.bus->events.begin(), f.bus->events.end(), "R 256x11") == f.bus->events.end());
-        QVERIFY(!f.page->AdjustPanelOpen());
-        f.clear();
-        ui().Button50->click();
-        QVERIFY(f.bus->events.empty());
+        QCOMPARE(f.bus->events, kOpening);
+        QVERIFY(f.page->AdjustPanelOpen());
+    }
+
+    // The opening failed after its unlock: the device may be writable, so the
+    // exit locks it; without an unlock the exit sends no lock (a silent device
+    // would spend two time-outs on it).
+    void exitLocksOnlyWhatTheOpeningUnlocked()
+    {
+        const Events settingsRead = {"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16", "R 1505x5",
+                                     "R 1574x1"};
+        const std::pair<ExchangeStatus, uint16_t> silent{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
+        struct Row { const char* what; int failing; bool locked; };
+        const Row rows[] = {
+            {"unit read after the unlock", 3, true},
+            {"unlock words unanswered", 2, true},
+            {"designator unanswered", 1, false},
+        };
+        for (const Row& row : rows) {
+            f.clear();
+            f.bus->outcomes.clear();
+            f.nextOutcome(row.failing, silent);
+            ui().Button13->click();
+            QVERIFY2(!f.page->AdjustPanelOpen(), row.what);
+            QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны."),
+                                             QStringLiteral("Ответа не было.")}));
+            f.clear();
+            ui().Button54->click();
+            QCOMPARE(f.bus->events, row.locked ? kLock + settingsRead : settingsRead);
+        }
     }
 
     void refusedOpeningLeavesTheButtonsDead()
@@ -144,10 +177,10 @@ private Q_SLOTS:
             b->click();
         QVERIFY(f.bus->events.empty());
         QVERIFY(f.dialogs.shown.empty());
-        // Reading works all the same; the exit locks what may have been opened.
+        // Nothing was unlocked: the exit sends no lock, only the settings read.
         ui().Button54->click();
-        QCOMPARE(f.bus->events, (kLock + Events{"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16",
-                                               "R 1505x5", "R 1574x1"}));
+        QCOMPARE(f.bus->events, (Events{"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16", "R 1505x5",
+                                        "R 1574x1"}));
         QVERIFY(ui().Panel41->isHidden());
         QVERIFY(ui().Button9->isEnabled());
     }

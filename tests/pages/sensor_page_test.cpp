@@ -159,22 +159,34 @@ private Q_SLOTS:
         QCOMPARE(f.bus->events, kIdentity);
     }
 
-    void failingThirdWriteLeavesTheDeviceUnlocked()
+    void failingThirdWriteIsReportedAfterTheLock()
     {
         read();
         // identity, two unlock writes, then the third settings write
         f.nextOutcome(5, {0x0010, 3});
         ui().Button10->click();
-        const Events expected = kIdentity + kUnlock
-            + Events(kWriteSettings.begin(), kWriteSettings.begin() + 6);
-        QCOMPARE(f.bus->events, expected);
+        QCOMPARE(f.bus->events,
+                 kIdentity + kUnlock + Events(kWriteSettings.begin(), kWriteSettings.begin() + 6) + kLock);
         QCOMPARE(f.boxes().last(), QStringLiteral("Величина данных превышает допустимое значение."));
-        // A write that only went through on a retry stops too, without a box.
+        // A write the device confirmed only on a retry is written: the rest follows.
         f.clear();
         f.nextOutcome(5, {kRetried, 0});
         ui().Button10->click();
-        QCOMPARE(f.bus->events, expected);
-        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Данные канала будут переписаны.")});
+        QCOMPARE(f.bus->events, kIdentity + kUnlock + kWriteSettings + kLock);
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
+                                         QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
+    }
+
+    // A silent device: the identity read says so at once, and nothing is
+    // asked or written.
+    void silentDeviceIsReportedBeforeAnyQuestion()
+    {
+        read();
+        f.nextOutcome(0, {0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0});
+        ui().Button10->click();
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
+                                         QStringLiteral("Ответа не было.")}));
+        QCOMPARE(f.bus->events, kIdentity);
     }
 
     void neverReadQuestionOncePerRun()
@@ -217,13 +229,19 @@ private Q_SLOTS:
         QCOMPARE(f.bus->events, (kUnlock + Events{"w100", command.toStdString()} + kLock));
         QCOMPARE(f.boxes(), (QStringList{question, done}));
 
-        // The command through only on a retry: no box; the restore locks after 300 ms.
+        // The command confirmed only on a retry went through like any other.
         f.clear();
         f.nextOutcome(2, {kRetried, 0});
         button->click();
-        const Events tail = restore ? Events{"w300"} + kLock : Events{};
-        QCOMPARE(f.bus->events, (kUnlock + Events{"w100", command.toStdString()} + tail));
-        QCOMPARE(f.boxes(), QStringList{question});
+        QCOMPARE(f.bus->events, (kUnlock + Events{"w100", command.toStdString()} + kLock));
+        QCOMPARE(f.boxes(), (QStringList{question, done}));
+
+        // Refused: locked again, then reported.
+        f.clear();
+        f.nextOutcome(2, {0x0010, 4});
+        button->click();
+        QCOMPARE(f.bus->events, (kUnlock + Events{"w100", command.toStdString()} + kLock));
+        QCOMPARE(f.boxes(), (QStringList{question, QStringLiteral("Ошибка в работе адресуемого устройства.")}));
     }
 
     void unitChangeShowsOffsetsInTheNewUnit()

@@ -119,9 +119,28 @@ TEST(SimProtocol, ExceptionBoundToARegister)
     EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
     EXPECT_EQ(toHex(master.exchange(hex("01 03 04 80 00 03 05 13"), 5)), "01 83 03 01 31");
     EXPECT_EQ(sim.control("fault"), "ok");
-    EXPECT_EQ(sim.control("fault noanswer@1153"), "error usage: fault KIND [COUNT] | fault clear; KIND: "
-                                                  "noanswer, badcrc, surplus, truncated, wrongaddress, wrongfunction, "
-                                                  "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]");
+    EXPECT_EQ(sim.control("fault badcrc@1153"), "error usage: fault KIND [COUNT] | fault clear; KIND: "
+                                                "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, "
+                                                "wrongfunction, exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]");
+}
+
+TEST(SimProtocol, LostRequestBoundToARegister)
+{
+    RunningSim sim({"--noise", "0"});
+    RawMaster master(sim.pty());
+    const char* const readUnit = "01 03 05 00 00 01 84 C6";
+    ASSERT_EQ(sim.control("fault noanswer@1280 1"), "ok");
+    EXPECT_EQ(sim.control("fault"), "ok noanswer@1280:1");
+    // Others pass and are not counted; the first request to 1280 is lost, its
+    // repetition answered.
+    EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
+    EXPECT_EQ(toHex(master.exchange(hex(readUnit), 7)), "");
+    EXPECT_EQ(toHex(master.exchange(hex(readUnit), 7)), "01 03 02 00 02 39 85");
+
+    ASSERT_EQ(sim.control("fault noanswer@1280"), "ok"); // until cleared
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(toHex(master.exchange(hex(readUnit), 7)), "");
+    EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), "01 03 02 4B 56 0E 8A");
 }
 
 TEST(SimProtocol, LinkParametersAnswerUnderOldSettingsThenSwitch)

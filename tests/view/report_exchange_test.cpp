@@ -32,6 +32,9 @@ TEST(ReportExchange, PriorityOfMessages)
         {"CRC over function, retried bit ignored", 0x8028, 0, exchange,
          u"При приеме в ответе не сошлась контрольная сумма."},
         {"function alone", 0x0008, 0, exchange, u"В ответе указан не тот номер команды."},
+        {"broadcast refused", 0x0100, 0, exchange,
+         u"Сетевой адрес 0 — широковещательный: прибор на него не отвечает, запрос не отправлен. Выберите в поле "
+         u"«Сетевой адрес» адрес прибора."},
         {"retried alone", 0x8000, 0, nullptr, nullptr},
         {"success", 0x0000, 0, nullptr, nullptr},
         {"code without the exception bit", 0x0000, 3, nullptr, nullptr},

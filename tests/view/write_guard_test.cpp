@@ -14,7 +14,7 @@ TEST(WriteGuard, IdentityQuestionOnlyWhenTheDeviceIsNotConfirmed)
     const Row rows[] = {
         {"expected words", {0x4B56, 0x4532, 0x0014}, 0, false},
         {"another device", {0x4B56, 0x4532, 0x0015}, 0, true},
-        {"silent device", {0x4B56, 0x4532, 0x0014}, 0x0040, true},
+        {"corrupted answer", {0x4B56, 0x4532, 0x0014}, 0x0020, true},
         {"answer only on a retry", {0x4B56, 0x4532, 0x0014}, 0x8000, true},
     };
     for (const Row& row : rows) {
@@ -39,6 +39,30 @@ TEST(WriteGuard, IdentityQuestionOnlyWhenTheDeviceIsNotConfirmed)
             }
             EXPECT_EQ(bus.events, (test::Events{"r100", "R 1152x3"}));
         }
+    }
+}
+
+// Nothing came back: the exchange failure is said at once, nothing is asked,
+// and the write does not go on.
+TEST(WriteGuard, NoAnswerIsReportedWithoutTheQuestion)
+{
+    struct Row { const char* what; ExchangeStatus status; const char* message; };
+    const Row rows[] = {
+        {"silent device", 0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, "Ответа не было."},
+        {"port gone", 0x0080 | 0x0040, "Последовательный порт COM3 недоступен: адаптер отключен или порт закрыт."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::FakeBus bus;
+        bus.outcomes[0] = {row.status, 0};
+        DeviceParams params;
+        DeviceContext device{bus, bus, params, kDefaultGuard};
+        test::ScriptedDialogs dialogs;
+        EXPECT_FALSE(ConfirmDeviceIdentity(device, dialogs, PortIdentity{QStringLiteral("COM3"), {}, {}}));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_FALSE(dialogs.shown[0].question);
+        EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(row.message));
+        EXPECT_EQ(bus.events, (test::Events{"r100", "R 1152x3"}));
     }
 }
 

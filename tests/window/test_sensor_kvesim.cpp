@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(w.stat("write"), written);
     }
 
-    void failingThirdWriteIsReportedAndLeavesTheDeviceUnlocked()
+    void failingThirdWriteIsReportedAndTheDeviceLockedAgain()
     {
         read();
         ui().ComboBox7->setCurrentIndex(6);
@@ -142,7 +142,49 @@ private Q_SLOTS:
         QCOMPARE(w.control("fault clear"), std::string("ok"));
         QCOMPARE(w.boxes().last(), QStringLiteral("Ошибка в работе адресуемого устройства."));
         QCOMPARE(w.words(1280, 1), std::vector<uint16_t>{6}); // the first write went through
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(0));
+        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+    }
+
+    // The device loses the first request of the third write; the retry is
+    // answered, so the settings are written to the end and the device locked,
+    // and the log shows the two attempts.
+    void writeAnsweredOnlyOnARetryCompletes()
+    {
+        read();
+        w.form->linkSettings().useLogFile = 1;
+        ui().Edit10->setText(QStringLiteral("5"));
+        QCOMPARE(w.control("fault noanswer@1287 1"), std::string("ok"));
+        ui().Button10->click();
+        QCOMPARE(w.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
+                                         QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
+        QCOMPARE(w.control("fault"), std::string("ok")); // used up
+        QCOMPARE(w.words(1292, 1), std::vector<uint16_t>{3276}); // a write after the retried one
+        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        const QStringList labels = logLabels();
+        QCOMPARE(labels.count(QStringLiteral("Запись NS (T90)")), 2);
+        QCOMPARE(labels.last(), QStringLiteral("Запись USERLOCK."));
+        QFile log(QStringLiteral("COM.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(fromCp1251(log.readAll()).contains(QStringLiteral("Attempt:1 ")));
+    }
+
+    // Address 0 is the broadcast: nothing is sent, and the window says so at
+    // once, for a read and for a write (whose identity check is refused the
+    // same way, without its question).
+    void broadcastAddressIsRefusedAtOnce()
+    {
+        w.form->ui().ComboBox3->setCurrentIndex(0);
+        QCOMPARE(w.form->linkSettings().netAddress, uint16_t(0));
+        const long received = w.stat("received");
+        const QString refused = QStringLiteral("Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
+                                               "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.");
+        ui().Button9->click();
+        QCOMPARE(w.boxes(), QStringList{refused});
+        w.dialogs.shown.clear();
+        ui().Button10->click();
+        QCOMPARE(w.boxes().last(), refused);
+        QVERIFY(!w.boxes().contains(kIdentityQuestion));
+        QCOMPARE(w.stat("received"), received);
     }
 
     void neverReadQuestionOncePerRun()
