@@ -106,7 +106,9 @@ void TrendChart::addReading(const TrendPoint& point, std::optional<TrendLimits> 
         m_runs.push_back(newRun());
         m_broken = false;
     }
-    m_runs.back()->append(double(point.time), double(point.value));
+    QLineSeries* run = m_runs.back();
+    run->append(double(point.time), double(point.value));
+    showLoneReading(*run);
     if (point.measurementError)
         m_errors->append(double(point.time), double(point.value));
     m_limits = limits;
@@ -143,6 +145,15 @@ QLineSeries* TrendChart::newRun()
     return run;
 }
 
+// A reading between two failed polls has no line to be drawn on; it shows
+// as a dot.
+void TrendChart::showLoneReading(QLineSeries& run)
+{
+    const bool lone = run.count() == 1;
+    if (run.pointsVisible() != lone)
+        run.setPointsVisible(lone);
+}
+
 void TrendChart::dropRuns()
 {
     for (QLineSeries* run : m_runs) {
@@ -164,6 +175,7 @@ void TrendChart::forgetBefore(qint64 from)
         if (gone < run->count()) {
             if (gone > 0)
                 run->removePoints(0, gone);
+            showLoneReading(*run);
             break;
         }
         m_chart->removeSeries(run);

@@ -51,6 +51,7 @@ public:
 private:
     void add(const TrendPoint& point);
     QLineSeries* newRun();
+    void showLoneReading(QLineSeries& run);
     void dropRuns();
     void forgetBefore(qint64 from);
     void showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to);

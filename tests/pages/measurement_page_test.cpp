@@ -382,6 +382,7 @@ private Q_SLOTS:
         QCOMPARE(trend.runs().size(), size_t(2));
         QCOMPARE(trend.runs()[0]->count(), 2);
         QCOMPARE(trend.runs()[1]->count(), 1);
+        QVERIFY(trend.runs()[1]->pointsVisible()); // a lone reading shows as a dot
 
         // Paused, it takes nothing.
         trend.setPaused(true);
