@@ -296,6 +296,11 @@ void TForm1::showEvent(QShowEvent* event)
     // The layout has its final geometry only now.
     if (m_panel52 && m_panel52->isVisible())
         placeSplash();
+    // A hidden button takes no focus: when the start-up ran before the window
+    // was shown, its focus move went nowhere and the window would open with
+    // the focus on the page's tab. The move is made again, now that it can.
+    if (m_pagesBuilt && !event->spontaneous())
+        Timer7->start(200);
 }
 
 void TForm1::Timer10Timer()

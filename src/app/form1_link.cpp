@@ -6,6 +6,7 @@
 #include "device/operations.h"
 #include "pages/adc_debug_page.h"
 #include "pages/choice_list.h"
+#include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/processing_debug_page.h"
 #include "pages/sensor_page.h"
@@ -82,6 +83,8 @@ void TForm1::ShowLinkRow()
         m_pages.adcDebug->ShowLogFlag();
     if (m_pages.processingDebug)
         m_pages.processingDebug->ShowLogFlag();
+    if (m_pages.exchange)
+        m_pages.exchange->ShowLinkInUse();
 }
 
 void TForm1::SettingsFromLinkBar()
@@ -130,6 +133,8 @@ void TForm1::linkBarChanged()
     if (m_linkEventsSuppressed)
         return;
     SettingsFromLinkBar();
+    if (m_pages.exchange)
+        m_pages.exchange->ShowLinkInUse();
     QCoreApplication::processEvents();
     ShowLinkSummary();
     reopenPort(this);

@@ -136,10 +136,11 @@ void TForm1::N3Click()
     const QString chosen = m_dialogs->saveFileName(QStringLiteral("Записать профиль настроек"), QString());
     if (chosen.isEmpty())
         return;
-    // The checking gathers first: a field that is not a value stops the save
+    // The checking gathers first, the exchange page, the ADC page and the
+    // sensor page in this order: a field that is not a value stops the save
     // with its own message, and nothing is written.
-    if (!m_pages.adc->GatherAdcSettings() || !m_pages.sensor->GatherSensorSettings()
-        || !m_pages.exchange->GatherExchangePage() || !m_pages.exchange->GatherByteGaps())
+    if (!m_pages.exchange->GatherExchangePage() || !m_pages.exchange->GatherByteGaps()
+        || !m_pages.adc->GatherAdcSettings() || !m_pages.sensor->GatherSensorSettings())
         return;
     m_pages.sensor->GatherDesignType();
     m_pages.sensor->GatherUserText();

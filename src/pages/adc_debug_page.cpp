@@ -4,6 +4,7 @@
 #include "pages/input_gate.h"
 #include "pages/log_file.h"
 #include "pages/page_services.h"
+#include "pages/value_panel.h"
 #include "ui_adc_debug_page.h"
 
 #include <QDateTime>
@@ -136,6 +137,7 @@ void AdcDebugPage::Button35Click()
     }
     m_codesHeld = true;
     ShowAdcCodes();
+    ShowPanelsCurrent(*this, true);
     logIfEnabled();
     m_services.dialogs.result(QStringLiteral("Чтение кодов АЦП успешно осуществлено."));
 }
@@ -174,14 +176,17 @@ void AdcDebugPage::Timer5Timer()
     if (m_pollActive) {
         uint16_t exception = 0;
         const ExchangeStatus status = ReadAdcCodes(m_services.device, exception);
-        if (readSucceeded(status, exception))
+        const bool came = readSucceeded(status, exception);
+        if (came) {
             m_codesHeld = true;
-        // A failed read shows and logs the codes held once more, so the log
-        // keeps its one line a period; no box interrupts the poll.
-        if (m_codesHeld) {
             ShowAdcCodes();
-            logIfEnabled();
         }
+        // A failed read keeps the codes held on screen, greyed, and logs them
+        // once more, so the log keeps its one line a period; no box
+        // interrupts the poll.
+        ShowPanelsCurrent(*this, came);
+        if (m_codesHeld)
+            logIfEnabled();
     }
     m_timer5->start();
 }

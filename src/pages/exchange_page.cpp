@@ -70,6 +70,7 @@ void ExchangePage::TakeLinkSettings()
     ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
     toWrite.Net_num_new = m_services.link.netAddress;
     toWrite.DELY = m_services.link.replyDelay;
+    m_linkTaken = {m_services.link.baudIndex, m_services.link.parity, m_services.link.netAddress};
     // Nothing has given a rate yet: 19200 without parity, as a new settings
     // profile has it, rather than a rate no device has.
     if (toWrite.ser_spd_new < kFirstSpeedCode || toWrite.ser_spd_new > kLastSpeedCode) {
@@ -181,6 +182,27 @@ void ExchangePage::SelectNewAddress(uint16_t address)
     const QSignalBlocker blocker(m_ui->ComboBox15);
     if (address < m_ui->ComboBox15->count())
         m_ui->ComboBox15->setCurrentIndex(address);
+}
+
+void ExchangePage::ShowLinkInUse()
+{
+    const LinkSettings& link = m_services.link;
+    const LinkInUse now{link.baudIndex, link.parity, link.netAddress};
+    if (now != m_linkTaken) {
+        m_linkTaken = now;
+        ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
+        toWrite.ser_spd_new = link.baudIndex;
+        toWrite.ser_parity_new = link.parity;
+        toWrite.Net_num_new = link.netAddress;
+        Ui::ExchangePage& ui = *m_ui;
+        const ExchangeView view = ViewExchangePage(m_services.device.params, ui.CheckBox34->isChecked(), link.portNumber);
+        ui.ComboBox14->setCurrentIndex(view.baud.value_or(kNoSelection));
+        ui.CheckBox19->setChecked(view.parityOn);
+        ui.CheckBox20->setChecked(view.parityEven);
+        ui.ComboBox15->setCurrentIndex(view.address.value_or(kNoSelection));
+    }
+    // The summary names the port too.
+    showParitySummary();
 }
 
 void ExchangePage::showParitySummary()

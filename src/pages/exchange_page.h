@@ -45,6 +45,12 @@ public:
     bool longSerialView() const;
     // A device taken from the search's list: its address is the one to write.
     void SelectNewAddress(uint16_t address);
+    // The PC's link has moved (the link bar, INIT, a found device taken): the
+    // device is now reached at that rate, parity and address, so those
+    // become the values to write, and one "Записать" does not move it back
+    // to whatever the page showed before. A change of the port alone leaves
+    // the values the user chose.
+    void ShowLinkInUse();
 
 public Q_SLOTS:
     void Button24Click();
@@ -78,6 +84,15 @@ private:
     PageServices& m_services;
     PollControl& m_poll;
     BusyPanel* m_panel46 = nullptr;
+    // The rate, parity and address of the link the page last took.
+    struct LinkInUse
+    {
+        uint16_t baudIndex = 0;
+        uint16_t parity = 0;
+        uint16_t address = 0;
+        bool operator==(const LinkInUse&) const = default;
+    };
+    LinkInUse m_linkTaken;
 };
 
 } // namespace kve

@@ -63,7 +63,17 @@ void MeasurementPage::StartUp()
 
 void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status)
 {
-    const MeasurementView view = ViewMeasurement(m_services.device.params.measurement, izmerr, statp, status);
+    showView(ViewMeasurement(m_services.device.params.measurement, izmerr, statp, status));
+}
+
+void MeasurementPage::ShowMeasurementRead(ExchangeStatus status, uint16_t exception)
+{
+    showView(ViewMeasurementRead(m_shown, m_services.device.params.measurement, status, exception));
+}
+
+void MeasurementPage::showView(const MeasurementView& view)
+{
+    m_shown = view;
     Ui::MeasurementPage& ui = *m_ui;
     ui.Label10->setText(text(view.byteOrder));
     ui.Label11->clear();
@@ -72,10 +82,13 @@ void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeS
     ui.Panel4->setText(text(view.temperature));
     ui.Panel2->setText(text(view.relative));
     ui.Panel3->setText(text(view.percent));
-    const QColor valueColour = view.measurementError ? colours::kYellow : colours::kWhite;
+    // An earlier reading, or none, is greyed whatever it said.
+    const auto colour = [&view](const QColor& error, const QColor& normal) {
+        return !view.current ? colours::kStale : view.measurementError ? error : normal;
+    };
     for (ValuePanel* panel : {ui.Panel1, ui.Panel2, ui.Panel3, ui.Panel4})
-        panel->setColour(valueColour);
-    ui.Panel5->setColour(view.measurementError ? colours::kYellow : colours::buttonFace());
+        panel->setColour(colour(colours::kYellow, colours::kWhite));
+    ui.Panel5->setColour(colour(colours::kYellow, colours::buttonFace()));
     ui.Panel5->setText(text(view.state));
 
     ui.Panel6->setColour(view.exchangeError ? colours::kYellow : colours::buttonFace());
@@ -85,7 +98,9 @@ void MeasurementPage::ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeS
     ValuePanel* const contacts[] = {ui.Panel11, ui.Panel7, ui.Panel8, ui.Panel9, ui.Panel10};
     static_assert(std::size(contacts) == kContactIndicators.size());
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
-        contacts[i]->setColour(view.contacts[i] ? colours::kLime : colours::buttonFace());
+        contacts[i]->setColour(!view.current    ? colours::kStale
+                               : view.contacts[i] ? colours::kLime
+                                                  : colours::buttonFace());
 }
 
 void MeasurementPage::ShowCounters()
@@ -129,18 +144,17 @@ void MeasurementPage::logIfEnabled()
 void MeasurementPage::Button3Click()
 {
     const MeasurementBlock block = m_ui->CheckBox4->isChecked() ? MeasurementBlock::Constant : MeasurementBlock::Live;
-    DeviceParams& params = m_services.device.params;
     uint16_t exception = 0;
     const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+    ShowMeasurementRead(status, exception);
     if (status == 0 && exception == 0) {
-        ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
         logIfEnabled();
         m_services.dialogs.result(QStringLiteral("Прочитано измеренное значение."));
         return;
     }
-    // A STATP of 0: the byte order and unit of a block that did not come
-    // cleanly are not vouched for.
-    ShowMeasurement(params.measurement.IZMERR, 0, params.lastMeasurementStatus);
+    // A block that came only on a second attempt is shown under its own unit
+    // and byte order, with the exchange marked faulty; there is no box for
+    // the retry alone.
     m_services.reportExchange(status, exception);
 }
 
@@ -201,15 +215,23 @@ void MeasurementPage::CheckBox5Click()
     m_logEnabled = m_ui->CheckBox5->isChecked();
 }
 
-// The reading just shown, on the trend, in its own unit.
-void MeasurementPage::addTrendPoint()
+// The reading just shown, on the trend, in its own unit; a read that
+// brought nothing leaves a gap there, with its reason.
+void MeasurementPage::addToTrend(ExchangeStatus status, uint16_t exception)
 {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!readSucceeded(status, exception)) {
+        const std::optional<ExchangeMessage> message =
+            exchangeMessage(status, exception, m_services.port ? m_services.port() : PortIdentity{});
+        m_trend->addGap(now, message ? message->text : QStringLiteral("Ошибка в обмене"));
+        return;
+    }
     const DeviceParams& params = m_services.device.params;
     const MeasurementRecord& record = params.measurement;
     const unsigned unit = UnitCodeOfStatp(record.STATP);
     const bool error = record.PIZMF.bad || (record.IZMERR & kShownMeasurementErrors) != 0;
-    m_trend->addReading({QDateTime::currentMSecsSinceEpoch(), record.PIZMF.value, error},
-                        QString::fromUtf8(MeasurementUnitText(unit)), TrendRange(params, unit));
+    m_trend->addReading({now, record.PIZMF.value, error, QString::fromUtf8(MeasurementUnitText(unit)), {}},
+                        TrendRange(params, unit));
 }
 
 void MeasurementPage::Timer3Timer()
@@ -222,10 +244,9 @@ void MeasurementPage::Timer3Timer()
     if (m_pollActive) {
         DeviceParams& params = m_services.device.params;
         uint16_t exception = 0;
-        ReadMeasurement(m_services.device, block, exception);
-        ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
-        if (readSucceeded(params.lastMeasurementStatus, exception))
-            addTrendPoint();
+        const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
+        ShowMeasurementRead(status, exception);
+        addToTrend(status, exception);
         ShowCounters();
         m_counters.count(params.lastMeasurementStatus, params.measurement.IZMERR);
         ShowCounters();

@@ -39,6 +39,9 @@ public:
 
     // Refreshes the panels from the record and the three values given.
     void ShowMeasurement(uint16_t izmerr, uint16_t statp, ExchangeStatus status);
+    // Refreshes the panels after a measurement read with this outcome: the
+    // block that came, or the last texts greyed when none came.
+    void ShowMeasurementRead(ExchangeStatus status, uint16_t exception);
     void ShowCounters();
     // Ends the poll and returns the three reading buttons to idle; the link
     // bar's device buttons and the other pages call it before their exchanges.
@@ -72,14 +75,17 @@ public Q_SLOTS:
     void Timer3Timer();
 
 private:
+    void showView(const MeasurementView& view);
     void logIfEnabled();
-    void addTrendPoint();
+    void addToTrend(ExchangeStatus status, uint16_t exception);
 
     std::unique_ptr<Ui::MeasurementPage> m_ui;
     PageServices& m_services;
     // The poll timer: one-shot, re-armed by every tick for the whole run.
     QTimer* m_timer3 = nullptr;
     TrendChart* m_trend = nullptr;
+    // What the panels show, so that a failed read can keep it.
+    MeasurementView m_shown;
     bool m_pollActive = false;
     PollCounters m_counters;
     bool m_logEnabled = true;

@@ -4,6 +4,7 @@
 #include "pages/input_gate.h"
 #include "pages/log_file.h"
 #include "pages/page_services.h"
+#include "pages/value_panel.h"
 #include "ui_processing_debug_page.h"
 #include "view/diagnostics_view.h"
 
@@ -106,6 +107,7 @@ void ProcessingDebugPage::Button38Click()
     }
     m_valuesHeld = true;
     ShowProcessingValues();
+    ShowPanelsCurrent(*this, true);
     logIfEnabled();
     m_services.dialogs.result(QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено."));
 }
@@ -143,14 +145,17 @@ void ProcessingDebugPage::Timer6Timer()
     if (m_pollActive) {
         uint16_t exception = 0;
         const ExchangeStatus status = ReadProcessingValues(m_services.device, exception);
-        if (readSucceeded(status, exception))
+        const bool came = readSucceeded(status, exception);
+        if (came) {
             m_valuesHeld = true;
-        // A failed read shows and logs the values held once more, so the log
-        // keeps its one line a period; no box interrupts the poll.
-        if (m_valuesHeld) {
             ShowProcessingValues();
-            logIfEnabled();
         }
+        // A failed read keeps the values held on screen, greyed, and logs them
+        // once more, so the log keeps its one line a period; no box
+        // interrupts the poll.
+        ShowPanelsCurrent(*this, came);
+        if (m_valuesHeld)
+            logIfEnabled();
     }
     m_timer6->start();
 }

@@ -30,13 +30,15 @@ const QColor kLimitColour(120, 120, 120);
 } // namespace
 
 TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_chart(new QChart), m_values(new QLineSeries(this)),
+    : QWidget(parent), m_dialogs(dialogs), m_chart(new QChart), m_legend(new QLineSeries(this)),
       m_errors(new QScatterSeries(this)), m_lower(new QLineSeries(this)), m_upper(new QLineSeries(this)),
       m_time(new QDateTimeAxis(this)), m_axis(new QValueAxis(this))
 {
     setObjectName(QStringLiteral("TrendChart"));
-    m_values->setName(QStringLiteral("Измеренное значение"));
-    m_values->setPen(QPen(kValueColour, 1.5));
+    // The runs of readings have no legend entries of their own; this empty
+    // series names them all.
+    m_legend->setName(QStringLiteral("Измеренное значение"));
+    m_legend->setPen(QPen(kValueColour, 1.5));
     m_errors->setName(QStringLiteral("Ошибка измерения"));
     m_errors->setColor(kErrorColour);
     m_errors->setMarkerSize(7);
@@ -50,7 +52,7 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_time->setTitleText(QStringLiteral("Время"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_axis, Qt::AlignLeft);
-    for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_lower, m_upper, m_values, m_errors}) {
+    for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_lower, m_upper, m_legend, m_errors}) {
         m_chart->addSeries(series);
         series->attachAxis(m_time);
         series->attachAxis(m_axis);
@@ -86,28 +88,104 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     fitAxes();
 }
 
-void TrendChart::addReading(const TrendPoint& point, const QString& unitText, std::optional<TrendLimits> limits)
+void TrendChart::addReading(const TrendPoint& point, std::optional<TrendLimits> limits)
 {
     if (m_paused)
         return;
-    m_history.add(point);
-    // Points that left the window leave the series too.
-    const qsizetype gone = m_values->count() - qsizetype(m_history.points().size()) + 1;
-    if (gone > 0)
-        m_values->removePoints(0, int(gone));
-    m_values->append(double(point.time), double(point.value));
-    const qint64 from = m_history.points().front().time;
-    while (m_errors->count() > 0 && m_errors->at(0).x() < double(from))
-        m_errors->remove(0);
+    // Readings of another unit are another quantity on another scale: the
+    // drawing starts again rather than relabel the old points.
+    if (point.unit != m_unit) {
+        dropRuns();
+        m_errors->clear();
+        m_unit = point.unit;
+        m_unitSince = point.time;
+        m_axis->setTitleText(point.unit);
+    }
+    add(point);
+    if (m_broken) {
+        m_runs.push_back(newRun());
+        m_broken = false;
+    }
+    QLineSeries* run = m_runs.back();
+    run->append(double(point.time), double(point.value));
+    showLoneReading(*run);
     if (point.measurementError)
         m_errors->append(double(point.time), double(point.value));
-    if (unitText != m_unit) {
-        m_unit = unitText;
-        m_axis->setTitleText(unitText);
-    }
     m_limits = limits;
-    showLimits(limits, from, point.time);
+    showLimits(limits, std::max(m_history.points().front().time, m_unitSince), point.time);
     fitAxes();
+}
+
+void TrendChart::addGap(qint64 time, const QString& failure)
+{
+    if (m_paused)
+        return;
+    TrendPoint gap;
+    gap.time = time;
+    gap.failure = failure;
+    add(gap);
+    m_broken = true;
+    fitAxes();
+}
+
+void TrendChart::add(const TrendPoint& point)
+{
+    m_history.add(point);
+    forgetBefore(m_history.points().front().time);
+}
+
+QLineSeries* TrendChart::newRun()
+{
+    auto* run = new QLineSeries(this);
+    run->setPen(m_legend->pen());
+    m_chart->addSeries(run);
+    run->attachAxis(m_time);
+    run->attachAxis(m_axis);
+    m_chart->legend()->markers(run).front()->setVisible(false);
+    return run;
+}
+
+// A reading between two failed polls has no line to be drawn on; it shows
+// as a dot.
+void TrendChart::showLoneReading(QLineSeries& run)
+{
+    const bool lone = run.count() == 1;
+    if (run.pointsVisible() != lone)
+        run.setPointsVisible(lone);
+}
+
+void TrendChart::dropRuns()
+{
+    for (QLineSeries* run : m_runs) {
+        m_chart->removeSeries(run);
+        delete run;
+    }
+    m_runs.clear();
+    m_broken = true;
+}
+
+// Points that left the window leave the drawing too.
+void TrendChart::forgetBefore(qint64 from)
+{
+    while (!m_runs.empty()) {
+        QLineSeries* run = m_runs.front();
+        int gone = 0;
+        while (gone < run->count() && run->at(gone).x() < double(from))
+            ++gone;
+        if (gone < run->count()) {
+            if (gone > 0)
+                run->removePoints(0, gone);
+            showLoneReading(*run);
+            break;
+        }
+        m_chart->removeSeries(run);
+        delete run;
+        m_runs.erase(m_runs.begin());
+    }
+    if (m_runs.empty())
+        m_broken = true;
+    while (m_errors->count() > 0 && m_errors->at(0).x() < double(from))
+        m_errors->remove(0);
 }
 
 void TrendChart::showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to)
@@ -121,13 +199,15 @@ void TrendChart::showLimits(std::optional<TrendLimits> limits, qint64 from, qint
     m_upper->replace(QList<QPointF>{{double(from), limits->upper}, {double(to), limits->upper}});
 }
 
-// The time axis spans the readings held (at least a minute); the value axis
-// the readings and the range limits, with a margin.
+// The time axis spans the polls held since the unit drawn began (at least a
+// minute); the value axis the readings drawn and the range limits, with a
+// margin.
 void TrendChart::fitAxes()
 {
     const auto& points = m_history.points();
     const qint64 now = points.empty() ? QDateTime::currentMSecsSinceEpoch() : points.back().time;
-    const qint64 start = points.empty() ? now - 60000 : std::min(points.front().time, now - 60000);
+    const qint64 first = points.empty() ? now : std::max(points.front().time, m_unitSince);
+    const qint64 start = std::min(first, now - 60000);
     m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
     double low = 0.0;
     double high = 1.0;
@@ -137,8 +217,9 @@ void TrendChart::fitAxes()
         high = any ? std::max(high, v) : v;
         any = true;
     };
-    for (const TrendPoint& p : points)
-        take(p.value);
+    for (const QLineSeries* run : m_runs)
+        for (const QPointF& p : run->points())
+            take(p.y());
     if (m_limits) {
         take(m_limits->lower);
         take(m_limits->upper);
@@ -150,7 +231,7 @@ void TrendChart::fitAxes()
 void TrendChart::clear()
 {
     m_history.clear();
-    m_values->clear();
+    dropRuns();
     m_errors->clear();
     m_lower->clear();
     m_upper->clear();
@@ -169,7 +250,7 @@ void TrendChart::saveCsv()
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
         path += QStringLiteral(".csv");
-    const QByteArray bytes = m_history.csv(m_unit).toUtf8();
+    const QByteArray bytes = m_history.csv().toUtf8();
     // Replaced as a whole or not at all.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()

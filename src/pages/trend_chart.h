@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QChart;
 class QChartView;
@@ -20,17 +21,21 @@ class Dialogs;
 
 // The trend of the cyclic readings on the measured value page: the last ten
 // minutes with their unit, the range limits as lines, readings with a
-// measurement error marked; pause, clear and "Сохранить CSV…". Adding a
-// reading costs the poll only the drawing of the new point.
+// measurement error marked; pause, clear and "Сохранить CSV…". A poll that
+// brought no reading breaks the line, and a reading in another unit starts
+// the drawing afresh (the CSV keeps every reading with its own unit). Adding
+// a reading costs the poll only the drawing of the new point.
 class TrendChart final : public QWidget
 {
     Q_OBJECT
 public:
     TrendChart(Dialogs& dialogs, QWidget* parent);
 
-    // A reading of the poll, in the unit of unitText; limits in the same unit
-    // when the range is known.
-    void addReading(const TrendPoint& point, const QString& unitText, std::optional<TrendLimits> limits);
+    // A reading of the poll, in its own unit; limits in the same unit when
+    // the range is known.
+    void addReading(const TrendPoint& point, std::optional<TrendLimits> limits);
+    // A poll that brought no reading, and why.
+    void addGap(qint64 time, const QString& failure);
 
     void clear();
     void setPaused(bool paused);
@@ -39,18 +44,32 @@ public:
     void saveCsv();
 
     const TrendHistory& history() const { return m_history; }
+    // The unbroken runs of readings drawn, oldest first.
+    const std::vector<QLineSeries*>& runs() const { return m_runs; }
+    QString unit() const { return m_unit; }
 
 private:
+    void add(const TrendPoint& point);
+    QLineSeries* newRun();
+    void showLoneReading(QLineSeries& run);
+    void dropRuns();
+    void forgetBefore(qint64 from);
     void showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to);
     void fitAxes();
 
     Dialogs& m_dialogs;
     TrendHistory m_history;
     bool m_paused = false;
+    // The unit drawn and when its drawing began; the history may still hold
+    // readings in another unit from before.
     QString m_unit;
+    qint64 m_unitSince = 0;
+    // The next reading begins a new run: after a gap, or with a new unit.
+    bool m_broken = true;
     QChart* m_chart;
     QChartView* m_view;
-    QLineSeries* m_values;
+    QLineSeries* m_legend;
+    std::vector<QLineSeries*> m_runs;
     QScatterSeries* m_errors;
     QLineSeries* m_lower;
     QLineSeries* m_upper;

@@ -76,7 +76,9 @@ QString SearchProgressText(const SearchProbe& probe)
 
 QString FoundDeviceText(const FoundDevice& device)
 {
-    return QStringLiteral("Скорость %1 %2 Сет. номер %3")
+    // Two blanks after the rate: in this list the rate's text ends in a blank
+    // of its own, before the one that separates it from the parity.
+    return QStringLiteral("Скорость %1  %2 Сет. номер %3")
         .arg(QLatin1String(BaudRateText(device.baudIndex)), QString::fromUtf8(listParityText(device.parity)))
         .arg(device.address);
 }

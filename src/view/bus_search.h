@@ -92,7 +92,7 @@ struct SearchProbe
 
 // "Проверяется скорость 19200 без паритета номер прибора 5"
 QString SearchProgressText(const SearchProbe& probe);
-// "Скорость 19200 без парит. Сет. номер 1"
+// "Скорость 19200  без парит. Сет. номер 1"
 QString FoundDeviceText(const FoundDevice& device);
 // One line per entry from the first while its baud-rate index is not 0.
 QStringList FoundListLines(const FoundList& found);

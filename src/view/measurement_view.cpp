@@ -56,6 +56,21 @@ MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr
     return view;
 }
 
+MeasurementView ViewMeasurementRead(const MeasurementView& shown, const MeasurementRecord& record,
+                                    ExchangeStatus status, uint16_t exception)
+{
+    if (readSucceeded(status, exception))
+        return ViewMeasurement(record, record.IZMERR, record.STATP, status);
+    MeasurementView view = shown;
+    view.current = false;
+    view.measurementError = false;
+    view.state = kNoNewMeasurement;
+    view.exchangeError = true;
+    view.exchange = "Ошибка в обмене";
+    view.contacts = {};
+    return view;
+}
+
 void PollCounters::count(ExchangeStatus status, uint16_t izmerr)
 {
     ++cycles;

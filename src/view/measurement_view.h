@@ -45,6 +45,9 @@ inline constexpr std::array<ContactIndicator, 5> kContactIndicators = {{
 // The page's panels for one refresh, before any colour is applied.
 struct MeasurementView
 {
+    // False when the texts are those of an earlier reading (or blank, before
+    // the first): the panels are greyed, the contacts unlit.
+    bool current = true;
     std::string byteOrder;   // Label10
     std::string unit;        // Label11
     std::string value;       // Panel1, "%-11.4f"
@@ -63,6 +66,15 @@ struct MeasurementView
 // under a STATP of 0.
 MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr, uint16_t statp,
                                 ExchangeStatus status);
+
+// What the panels show after a measurement read. A block that came is shown
+// as it came, under its own STATP, even when it needed a second attempt. A
+// read that brought none repeats nothing as new: every text stays as shown
+// (blank before a first reading, the unit as it was), the panels are greyed
+// and the state says no measurement came.
+MeasurementView ViewMeasurementRead(const MeasurementView& shown, const MeasurementRecord& record,
+                                    ExchangeStatus status, uint16_t exception);
+inline constexpr const char* kNoNewMeasurement = "Измерение не получено";
 
 // The four counters of the cyclic poll; each wraps at 65536.
 struct PollCounters

@@ -13,27 +13,35 @@
 
 namespace kve {
 
+// One poll on the trend: a reading in the unit the device named with it, or
+// a gap, when no reading came, with the reason.
 struct TrendPoint
 {
     qint64 time = 0;          // local time, milliseconds since the epoch
     float value = 0.0f;       // in the unit of the reading
     bool measurementError = false;
+    QString unit;             // the reading's own unit text
+    QString failure;          // not empty: a gap, and why
+
+    bool gap() const { return !failure.isEmpty(); }
 };
 
-// The readings of the last span, oldest first.
+// The polls of the last span, oldest first.
 class TrendHistory
 {
 public:
     static constexpr qint64 kSpanMs = 10 * 60 * 1000;
 
-    // Adds a reading and lets go of those older than the span before it.
+    // Adds a poll and lets go of those older than the span before it.
     void add(const TrendPoint& point);
     void clear() { m_points.clear(); }
     const std::deque<TrendPoint>& points() const { return m_points; }
 
-    // "time,value,unit,error" lines with a header, the time as
-    // "YYYY-MM-DD hh:mm:ss.zzz", numbers with "." whatever the locale.
-    QString csv(const QString& unit) const;
+    // "time,value,unit,error,exchange" lines with a header, the time as
+    // "YYYY-MM-DD hh:mm:ss.zzz", numbers with "." whatever the locale; each
+    // reading with its own unit, each gap as a row with only the time and
+    // the exchange's failure.
+    QString csv() const;
 
 private:
     std::deque<TrendPoint> m_points;

@@ -4,6 +4,7 @@
 // polls' ticks are driven by the test, so nothing waits for a timer.
 #include "pages/adc_debug_page.h"
 #include "pages/page_services.h"
+#include "pages/value_panel.h"
 #include "pages/processing_debug_page.h"
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"
@@ -210,13 +211,15 @@ private Q_SLOTS:
         QCOMPARE(adc().Panel17->text(), QStringLiteral("4"));
         QCOMPARE(adc().Panel23->text(), QStringLiteral("0"));
 
-        // A failed tick shows the codes held once more, without a box.
+        // A failed tick keeps the codes held, greyed, without a box.
         nextOutcome(kSilentDevice);
         putCodes(*m_bus, 1, 0x100);
         m_adc->Timer5Timer();
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
         QCOMPARE(adc().Panel13->text(), QStringLiteral("7"));
         QCOMPARE(adc().Panel15->text(), QStringLiteral("5"));
+        for (ValuePanel* panel : {adc().Panel13, adc().Panel15, adc().Panel27})
+            QCOMPARE(panel->colour(), colours::kStale);
         QCOMPARE(lines(QStringLiteral("adc.txt")).size(), 4); // the log keeps one line a tick
 
         // "Обнулить": minimum and maximum restart from the last reading.
@@ -344,8 +347,10 @@ private Q_SLOTS:
         nextOutcome(kSilentDevice);
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("187.5000   "));
+        QCOMPARE(processing().Panel28->colour(), colours::kStale);
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("50.0000    "));
+        QCOMPARE(processing().Panel28->colour(), colours::buttonFace());
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
         processing().Button40->click();
         QVERIFY(!m_processing->processingPollActive());

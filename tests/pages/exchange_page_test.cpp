@@ -151,6 +151,36 @@ private Q_SLOTS:
         QVERIFY(panelHidden());
     }
 
+    // The PC's link moved under the page (a found device taken, the link
+    // bar, INIT): the page offers that link, so one "Записать" keeps the
+    // device where it was found instead of moving it to the old fields.
+    void linkMovedUnderThePageIsTheOneToWrite()
+    {
+        m_link.baudIndex = 9;
+        m_link.parity = 2;
+        m_link.netAddress = 17;
+        page().ShowLinkInUse();
+        QCOMPARE(ui().ComboBox14->currentText(), QStringLiteral("57600"));
+        QVERIFY(ui().CheckBox19->isChecked() && ui().CheckBox20->isChecked());
+        QCOMPARE(ui().ComboBox15->currentIndex(), 17);
+        QCOMPARE(ui().Label208->text(), QStringLiteral("COM1, 57600 ,четный паритет "));
+        ui().Button25->click();
+        QCOMPARE(m_bus->events[m_bus->events.size() - 6],
+                 std::string("W 1032x3 0011 0009 0002 | Запись Net_num_new, ser_spd_new, ser_parity_new."));
+        QCOMPARE(m_link.baudIndex, uint16_t(9));
+        QCOMPARE(m_link.parity, uint16_t(2));
+        QCOMPARE(m_link.netAddress, uint16_t(17));
+
+        // Another port alone is no move: the values the user chose stay.
+        chooseNewLink();
+        m_link.portNumber = 3;
+        page().ShowLinkInUse();
+        QCOMPARE(ui().ComboBox14->currentText(), QStringLiteral("115200"));
+        QCOMPARE(ui().ComboBox15->currentIndex(), 5);
+        QVERIFY(ui().CheckBox20->isChecked());
+        QCOMPARE(ui().Label208->text().left(6), QStringLiteral("COM3, "));
+    }
+
     void linkWriteInInitModeKeepsThePcsLink()
     {
         m_bus->set(1048, {1});

@@ -10,6 +10,7 @@
 #include "ui_measurement_page.h"
 
 #include <QDir>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QFile>
 #include <QLocale>
@@ -204,25 +205,55 @@ private Q_SLOTS:
         }
     }
 
-    void silentDeviceKeepsTheLastValueAndSaysSo()
+    // A read that brings nothing shows nothing it did not read: before any
+    // reading the panels stay blank, after one they keep its texts, unit
+    // included, greyed, and the state says no measurement came.
+    void silentDeviceShowsNothingNew()
     {
-        ui().Button3->click();
+        const auto reading = [&] {
+            return QStringList{ui().Panel1->text(), ui().Panel2->text(), ui().Panel3->text(), ui().Panel4->text(),
+                               ui().Label10->text(), ui().Label11->text()};
+        };
         nextOutcome(0, kSilentDevice);
-        m_dialogs.shown.clear();
         ui().Button3->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Ошибка в обмене."));
-        QCOMPARE(ui().Panel1->text(), QStringLiteral("187.5000   "));
-        QCOMPARE(ui().Label10->text(), QStringLiteral("0 1 2 3"));
-        QCOMPARE(ui().Label11->text(), QStringLiteral("%"));
-        QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
-        QCOMPARE(ui().Panel6->colour(), kYellow);
-        QVERIFY(m_params.lastMeasurementStatus & 0x0040);
+        QCOMPARE(reading(), QStringList(6, QString()));
+
+        ui().Button3->click();
+        const QStringList shown = reading();
+        QCOMPARE(shown.last(), QStringLiteral("кПа"));
+        Block lit;
+        lit.btn = 0x0040;
+        put(*m_bus, 256, lit);
+        ui().Button3->click();
+        for (const bool cyclic : {false, true}) {
+            nextOutcome(0, kSilentDevice);
+            if (cyclic) {
+                ui().Button4->click();
+                tick();
+                ui().Button5->click();
+            } else {
+                ui().Button3->click();
+            }
+            QCOMPARE(reading(), shown);
+            for (ValuePanel* panel : {ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4, ui().Panel5, ui().Panel7})
+                QCOMPARE(panel->colour(), colours::kStale);
+            QCOMPARE(ui().Panel5->text(), QStringLiteral("Измерение не получено"));
+            QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
+            QCOMPARE(ui().Panel6->colour(), kYellow);
+            QVERIFY(m_params.lastMeasurementStatus & 0x0040);
+        }
+        // The next reading is current again.
+        ui().Button3->click();
+        QCOMPARE(ui().Panel1->colour(), kWhite);
+        QCOMPARE(ui().Panel7->colour(), kLime);
+        QCOMPARE(ui().Panel5->text(), QStringLiteral("Нормальное измерение"));
     }
 
     void readThatNeededARetryShowsTheValueAsFaulty()
     {
-        Block block; // 50.0 in the device's order 3; the page shows "0 1 2 3"
+        Block block; // 50.0 in the device's order 3
         block.first = 0x0000;
         block.second = 0x4842;
         block.statp = 0xC200;
@@ -231,8 +262,10 @@ private Q_SLOTS:
         ui().Button3->click();
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
         QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
-        QCOMPARE(ui().Label10->text(), QStringLiteral("0 1 2 3"));
-        QCOMPARE(ui().Label11->text(), QStringLiteral("%"));
+        // The block came: its own byte order and unit, not a STATP of 0.
+        QCOMPARE(ui().Label10->text(), QStringLiteral("3 2 1 0"));
+        QCOMPARE(ui().Label11->text(), QStringLiteral("кПа"));
+        QCOMPARE(ui().Panel1->colour(), kWhite);
         QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
         QCOMPARE(m_params.lastMeasurementStatus, ExchangeStatus(0x8000));
         // Nothing is logged for a read that is reported as faulty.
@@ -324,7 +357,7 @@ private Q_SLOTS:
             QCOMPARE(label->text(), QStringLiteral("0"));
     }
 
-    void trendTakesThePollsGoodReadings()
+    void trendTakesThePollsReadingsAndGaps()
     {
         TrendChart& trend = page().trend();
         ui().Button4->click();
@@ -333,31 +366,58 @@ private Q_SLOTS:
         faulty.izmerr = 0x0010; // ADC: a measurement error, marked
         put(*m_bus, 256, faulty);
         tick();
-        nextOutcome(0, kSilentDevice); // no reading, no point
+        nextOutcome(0, kSilentDevice); // no reading: a gap, with the reason
         tick();
-        QCOMPARE(trend.history().points().size(), size_t(2));
-        QCOMPARE(trend.history().points()[0].value, 187.5f);
-        QVERIFY(!trend.history().points()[0].measurementError);
-        QVERIFY(trend.history().points()[1].measurementError);
+        nextOutcome(0, kSilentDevice);
+        tick();
+        put(*m_bus, 256, Block{});
+        tick();
+        const auto& points = trend.history().points();
+        QCOMPARE(points.size(), size_t(5));
+        QCOMPARE(points[0].value, 187.5f);
+        QVERIFY(!points[0].measurementError);
+        QVERIFY(points[1].measurementError);
+        QVERIFY(points[2].gap() && points[3].gap());
+        // The line breaks at the outage instead of running across it.
+        QCOMPARE(trend.runs().size(), size_t(2));
+        QCOMPARE(trend.runs()[0]->count(), 2);
+        QCOMPARE(trend.runs()[1]->count(), 1);
+        QVERIFY(trend.runs()[1]->pointsVisible()); // a lone reading shows as a dot
 
-        // Paused, it takes nothing; cleared, it holds nothing.
+        // Paused, it takes nothing.
         trend.setPaused(true);
         tick();
-        QCOMPARE(trend.history().points().size(), size_t(2));
+        QCOMPARE(points.size(), size_t(5));
         trend.setPaused(false);
+
+        // The device now answers in MPa: the drawing starts again in MPa, and
+        // the kPa readings stay kPa in the CSV.
+        Block mpa;
+        mpa.first = 0x3E40; // 0.1875
+        mpa.second = 0x0000;
+        mpa.statp = 0x0100;
+        put(*m_bus, 256, mpa);
+        tick();
+        QCOMPARE(trend.unit(), QStringLiteral("МПа"));
+        QCOMPARE(trend.runs().size(), size_t(1));
+        QCOMPARE(trend.runs()[0]->count(), 1);
+        QCOMPARE(trend.runs()[0]->at(0).y(), 0.1875);
 
         m_dialogs.fileNames = {QDir::current().filePath(QStringLiteral("trend"))};
         page().findChild<QPushButton*>(QStringLiteral("TrendSave"))->click();
         QFile csv(QStringLiteral("trend.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = csv.readAll().split('\n');
-        QCOMPARE(lines.size(), 4); // header, two readings, the last line's end
-        QCOMPARE(lines[0], QByteArray("time,value,unit,error"));
-        QVERIFY2(lines[1].endsWith(",187.5,кПа,0"), lines[1].constData());
-        QVERIFY2(lines[2].endsWith(",187.5,кПа,1"), lines[2].constData());
+        QCOMPARE(lines.size(), 8); // header, six polls, the last line's end
+        QCOMPARE(lines[0], QByteArray("time,value,unit,error,exchange"));
+        const char* ends[] = {",187.5,кПа,0,", ",187.5,кПа,1,", ",,,,Ответа не было.", ",,,,Ответа не было.",
+                              ",187.5,кПа,0,", ",0.1875,МПа,0,"};
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(lines[i + 1].endsWith(ends[i]), lines[i + 1].constData());
 
         page().findChild<QPushButton*>(QStringLiteral("TrendClear"))->click();
-        QCOMPARE(trend.history().points().size(), size_t(0));
+        QCOMPARE(points.size(), size_t(0));
+        QCOMPARE(trend.runs().size(), size_t(0));
         ui().Button5->click();
     }
 

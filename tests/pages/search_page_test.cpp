@@ -89,8 +89,8 @@ private Q_SLOTS:
         QCOMPARE(m_line->transactions().size(), size_t(2 * 3 * 11));
         QCOMPARE(m_line->transactions().front(), std::string("R 256x11 7/0/0"));
         QCOMPARE(ui().ListBox1->count(), 2);
-        QCOMPARE(ui().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200 без парит. Сет. номер 1"));
-        QCOMPARE(ui().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400 нечёт. пар. Сет. номер 7"));
+        QCOMPARE(ui().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200  без парит. Сет. номер 1"));
+        QCOMPARE(ui().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400  нечёт. пар. Сет. номер 7"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Процедура поиска завершена.")});
         QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ход поиска"));
         QCOMPARE(m_dialogs.shown[0].icon, DialogIcon::Information);

@@ -100,6 +100,20 @@ private Q_SLOTS:
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
     }
 
+    // The conversion range is the device's: the page shows it and says that
+    // a write leaves it alone, and no key changes what was read.
+    void conversionRangeIsShownNotEdited()
+    {
+        read();
+        const QString shown = ui().Edit4->text();
+        for (QLineEdit* field : {ui().Edit3, ui().Edit4}) {
+            QVERIFY(field->isReadOnly());
+            QTest::keyClicks(field, QStringLiteral("99"));
+        }
+        QCOMPARE(ui().Edit4->text(), shown);
+        QCOMPARE(ui().LabelRangeKept->text(), QStringLiteral("Хранится в приборе, не записывается"));
+    }
+
     void changedFieldsReachTheDevice()
     {
         read();

@@ -360,7 +360,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("comma becomes point") << "Edit3" << "1,5" << "1.5";
+        QTest::addRow("comma becomes point") << "Edit5" << "1,5" << "1.5";
         QTest::addRow("minus and point anywhere") << "Edit97" << "-1.-." << "-1.-.";
         QTest::addRow("letters and blanks dropped") << "Edit10" << "1a G2" << "12";
         QTest::addRow("hex lower case raised") << "Edit17" << "a0f" << "A0F";
@@ -380,7 +380,7 @@ private Q_SLOTS:
 
     void enterSwallowedBackspaceWorks()
     {
-        for (const char* name : {"Edit3", "Edit17"}) {
+        for (const char* name : {"Edit5", "Edit17"}) {
             auto* edit = control<QLineEdit>(name);
             edit->clear();
             QTest::keyClicks(edit, QStringLiteral("12"));

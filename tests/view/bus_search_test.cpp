@@ -202,9 +202,9 @@ TEST(SearchTexts, ProgressListCsvAndEnd)
     list[1] = {8, 7, 1};
     list[2] = {10, 247, 2};
     list[4] = {6, 3, 0}; // after an empty entry: not shown
-    EXPECT_EQ(FoundListLines(list), (QStringList{QStringLiteral("Скорость 19200 без парит. Сет. номер 1"),
-                                                 QStringLiteral("Скорость 38400 нечёт. пар. Сет. номер 7"),
-                                                 QStringLiteral("Скорость 115200 чет. пар. Сет. номер 247")}));
+    EXPECT_EQ(FoundListLines(list), (QStringList{QStringLiteral("Скорость 19200  без парит. Сет. номер 1"),
+                                                 QStringLiteral("Скорость 38400  нечёт. пар. Сет. номер 7"),
+                                                 QStringLiteral("Скорость 115200  чет. пар. Сет. номер 247")}));
     EXPECT_EQ(FoundDeviceCsv(list[1]), "38400,odd,7");
     EXPECT_EQ(FoundDeviceCsv(list[2]), "115200,even,247");
 

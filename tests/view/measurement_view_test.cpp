@@ -106,6 +106,43 @@ TEST(MeasurementView, NumbersExchangeAndContacts)
     EXPECT_STREQ(kContactIndicators[4].caption, "Заводские установки");
 }
 
+// What a read leaves on the panels: a block that came is shown under its own
+// STATP, a retried one included; a read that brought none repeats nothing as
+// new and invents nothing (no zeros, no "%" for a value never read).
+TEST(MeasurementView, AfterARead)
+{
+    MeasurementRecord kpa = record(187.5f, 49152, 21.25f, 0x0040);
+    kpa.STATP = 0xC200;
+    kpa.IZMERR = 0x0002;
+    const MeasurementView blank;
+    const MeasurementView shown = ViewMeasurement(kpa, kpa.IZMERR, kpa.STATP, 0);
+    struct Row { const char* what; const MeasurementView& before; ExchangeStatus status; uint16_t exception;
+                 bool current; const char* value; const char* percent; const char* unit; const char* order;
+                 const char* state; bool measurementError; bool exchangeError; bool contact; };
+    const Row rows[] = {
+        {"clean read", blank, 0x0000, 0, true, "187.5000   ", "75.00 %", "кПа", "3 2 1 0", " НПИ ", true, false, true},
+        {"read on a second attempt", blank, 0x8000, 0, true, "187.5000   ", "75.00 %", "кПа", "3 2 1 0", " НПИ ",
+         true, true, true},
+        {"first read silent", blank, 0x8040, 0, false, "", "", "", "", kNoNewMeasurement, false, true, false},
+        {"silent after a reading", shown, 0x0040, 0, false, "187.5000   ", "75.00 %", "кПа", "3 2 1 0",
+         kNoNewMeasurement, false, true, false},
+        {"device exception after a reading", shown, 0x0010, 2, false, "187.5000   ", "75.00 %", "кПа", "3 2 1 0",
+         kNoNewMeasurement, false, true, false},
+    };
+    for (const Row& row : rows) {
+        const MeasurementView v = ViewMeasurementRead(row.before, kpa, row.status, row.exception);
+        EXPECT_EQ(v.current, row.current) << row.what;
+        EXPECT_EQ(v.value, row.value) << row.what;
+        EXPECT_EQ(v.unit, row.unit) << row.what;
+        EXPECT_EQ(v.byteOrder, row.order) << row.what;
+        EXPECT_EQ(v.percent, row.percent) << row.what;
+        EXPECT_EQ(v.state, row.state) << row.what;
+        EXPECT_EQ(v.measurementError, row.measurementError) << row.what;
+        EXPECT_EQ(v.exchangeError, row.exchangeError) << row.what;
+        EXPECT_EQ(v.contacts[1], row.contact) << row.what;
+    }
+}
+
 TEST(PollCounters, WhatEachTickCounts)
 {
     struct Row { const char* what; ExchangeStatus status; uint16_t izmerr; PollCounters after; };

@@ -237,6 +237,63 @@ private Q_SLOTS:
         QVERIFY(readAll("dev.dat").contains("TimeGapPrg=100\r\n"));
     }
 
+    // A menu save checks the exchange page, then the ADC page, then the
+    // sensor page: with a bad field on each, the first message is the
+    // exchange page's, and nothing is saved until all three are values.
+    void menuSaveChecksThePagesInOrder()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        const auto edit = [&](const char* name) { return form.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+        struct Row { const char* field; const char* good; QString message; };
+        const Row rows[] = {
+            {"Edit86", "10", QStringLiteral("Вводимое время задержки не получается представить целым числом.")},
+            {"EditAdcCalib", "3",
+             QStringLiteral("Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода.")},
+            {"Edit10", "1", QStringLiteral("Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.")},
+        };
+        for (const Row& row : rows)
+            edit(row.field)->setText(QStringLiteral("нет"));
+        for (const Row& row : rows) {
+            dialogs.shown.clear();
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved"))};
+            form.ui().N3->trigger();
+            QCOMPARE(dialogs.texts().value(0), row.message);
+            QVERIFY(!QFile::exists(QStringLiteral("saved.prf")));
+            edit(row.field)->setText(QString::fromLatin1(row.good));
+        }
+        dialogs.shown.clear();
+        dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved"))};
+        form.ui().N3->trigger();
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+        QVERIFY(QFile::exists(QStringLiteral("saved.prf")));
+    }
+
+    // The exchange page offers the link now in use after the link bar or
+    // INIT has moved it, not the link it showed before.
+    void exchangePageFollowsTheLink()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        auto* baud = form.findChild<QComboBox*>(QStringLiteral("ComboBox14"));
+        auto* address = form.findChild<QComboBox*>(QStringLiteral("ComboBox15"));
+        auto* parity = form.findChild<QCheckBox*>(QStringLiteral("CheckBox19"));
+        auto* even = form.findChild<QCheckBox*>(QStringLiteral("CheckBox20"));
+        form.ui().ComboBox2->setCurrentText(QStringLiteral("57600"));
+        form.ui().CheckBox1->setChecked(true);
+        form.ui().CheckBox2->setChecked(true);
+        form.ui().ComboBox3->setCurrentIndex(17);
+        QCOMPARE(baud->currentText(), QStringLiteral("57600"));
+        QVERIFY(parity->isChecked() && even->isChecked());
+        QCOMPARE(address->currentIndex(), 17);
+
+        dialogs.answers = {true};
+        form.ui().Button1->click(); // "Выставить INIT"
+        QCOMPARE(baud->currentText(), QStringLiteral("19200"));
+        QVERIFY(!parity->isChecked() && !even->isChecked());
+        QCOMPARE(address->currentIndex(), 1);
+    }
+
     // The program's own start: the window shows at once, with the link bar,
     // and builds its pages behind the splash after the first frame.
     void pagesAfterTheFirstFrame()
@@ -434,6 +491,31 @@ private Q_SLOTS:
         QVERIFY(form.findChild<QTimer*>(QStringLiteral("Timer7"))->isActive());
         QVERIFY(!search->hasFocus());
         QTRY_VERIFY_WITH_TIMEOUT(search->hasFocus(), 5000);
+    }
+
+    // Once the pages are there and the window is on screen, the page's main
+    // button has the keyboard focus, not the page's tab: in the program's
+    // own start, and when the window is built before it is shown.
+    void focusOnTheMainButtonAfterStartUp()
+    {
+        for (const auto mode : {TForm1::StartMode::AfterFirstFrame, TForm1::StartMode::Now}) {
+            test::ScriptedDialogs dialogs;
+            TForm1 form(&dialogs, nullptr, {}, mode);
+            auto* timer7 = form.findChild<QTimer*>(QStringLiteral("Timer7"));
+            if (mode == TForm1::StartMode::Now)
+                QTRY_VERIFY(!timer7->isActive()); // its moment has passed while hidden
+            form.show();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            QTRY_VERIFY_WITH_TIMEOUT(form.pages().measurement != nullptr, 10000);
+            auto* read = form.findChild<QPushButton*>(QStringLiteral("Button3"));
+            QTRY_VERIFY_WITH_TIMEOUT(read->hasFocus(), 5000);
+            // Still there once the splash has gone.
+            auto* splash = form.findChild<QWidget*>(QStringLiteral("Panel52"));
+            QTRY_VERIFY_WITH_TIMEOUT(!splash->isVisible(), 10000);
+            QVERIFY2(read->hasFocus(), qPrintable(QApplication::focusWidget()
+                                                      ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("none")));
+        }
     }
 
     // At the smallest size the window allows, no control of any page is

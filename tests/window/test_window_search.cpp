@@ -111,8 +111,8 @@ private Q_SLOTS:
         QCOMPARE(boxes(), QStringList{QStringLiteral("Процедура поиска завершена.")});
         QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ход поиска"));
         QCOMPARE(search().ListBox1->count(), 2);
-        QCOMPARE(search().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200 без парит. Сет. номер 1"));
-        QCOMPARE(search().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400 нечёт. пар. Сет. номер 7"));
+        QCOMPARE(search().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200  без парит. Сет. номер 1"));
+        QCOMPARE(search().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400  нечёт. пар. Сет. номер 7"));
         QVERIFY(search().Panel38->text().isEmpty());
 
         // The link from before the search, and the port open at it.
