@@ -5,6 +5,11 @@
 // reference, with a waiter that also sleeps the window's pauses before reads.
 // On a pty only kvesim's answers are paced (requests cross at once), so the
 // ratio may come out below 1. Goal: the dump within 1.5 times its wire time.
+// Then the same dump on a line that puts one stray byte 3 ms after every
+// answer (the byte lands in front of the next answer: goal again 1.5 times
+// the wire time, the stray bytes counted), and on a babbling line (three
+// noise bytes before every answer), where the dump should give up after its
+// first group instead of retrying every group.
 
 #include "cli/command.h"
 #include "link/exchange_log.h"
@@ -74,9 +79,11 @@ struct Run
     double wireMs = 0;
     size_t transactions = 0;
     size_t failedGroups = 0;
+    bool stopped = false; // ended after the first group
 };
 
-Run dump(const std::string& pty, Waiter& waiter)
+// strayPerAnswer: bytes the line adds to every answer.
+Run dump(const std::string& pty, Waiter& waiter, size_t strayPerAnswer = 0)
 {
     LinkSettings settings;
     settings.baudIndex = kBaudIndex;
@@ -101,8 +108,10 @@ Run dump(const std::string& pty, Waiter& waiter)
         replyDelayMs = std::stod(text.substr(at + 6));
     const double charMs = kBitsPerChar * 1000.0 / baudRateOfIndex(kBaudIndex);
     run.transactions = counted.transactions;
-    run.wireMs = double(counted.characters) * charMs + double(counted.transactions) * replyDelayMs;
+    run.wireMs = double(counted.characters + strayPerAnswer * counted.transactions) * charMs
+        + double(counted.transactions) * replyDelayMs;
     run.failedGroups = failed.size();
+    run.stopped = dumped.silent;
     return run;
 }
 
@@ -119,14 +128,29 @@ int main()
     SleepEverything windowPauses;
     const Run ours = dump(sim.pty(), kvectlWaiter);
     const Run before = dump(sim.pty(), windowPauses);
+    sim.control("fault straybyte=3");
+    const Run stray = dump(sim.pty(), kvectlWaiter, 1);
+    sim.control("fault clear");
+    sim.control("fault noise=3");
+    const Run babble = dump(sim.pty(), kvectlWaiter, 3);
+    sim.control("fault clear");
 
     std::printf("kvectl dump against kvesim --realtime at 19200 baud\n");
-    std::printf("%-34s %8s %12s %10s %8s\n", "waiter", "transact", "wire ms", "dump ms", "ratio");
+    std::printf("%-34s %8s %12s %10s %8s\n", "waiter / line", "transact", "wire ms", "dump ms", "ratio");
     for (const auto& [name, run] : {std::pair{"kvectl (write-channel pauses)", ours},
-                                    std::pair{"all pauses (window's rhythm)", before}})
+                                    std::pair{"all pauses (window's rhythm)", before},
+                                    std::pair{"kvectl, stray byte after answers", stray},
+                                    std::pair{"kvectl, babbling line", babble}})
         std::printf("%-34s %8zu %12.1f %10.1f %8.2f%s\n", name, run.transactions, run.wireMs, run.ms,
-                    run.ms / run.wireMs, run.failedGroups ? "  (groups failed!)" : "");
+                    run.ms / run.wireMs,
+                    run.stopped ? "  (stopped after the first group)"
+                                : run.failedGroups ? "  (groups failed!)" : "");
     const double ratio = ours.ms / ours.wireMs;
     std::printf("goal: dump <= 1.5 x wire time: %s (%.2f)\n", ratio <= 1.5 ? "met" : "MISSED", ratio);
-    return ours.failedGroups == 0 ? 0 : 1;
+    const double strayRatio = stray.ms / stray.wireMs;
+    std::printf("goal: with a stray byte after each answer <= 1.5 x wire time: %s (%.2f)\n",
+                strayRatio <= 1.5 && stray.failedGroups == 0 ? "met" : "MISSED", strayRatio);
+    std::printf("goal: a babbling line ends the dump after the first group: %s (%.0f ms)\n",
+                babble.stopped ? "met" : "MISSED", babble.ms);
+    return ours.failedGroups == 0 && stray.failedGroups == 0 && babble.stopped ? 0 : 1;
 }

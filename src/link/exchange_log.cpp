@@ -123,4 +123,9 @@ void ExchangeLog::writeError(const QString& fileName, ExchangeStatus status, uin
     append(fileName, text);
 }
 
+void ExchangeLog::strayBytes(const QString& fileName, size_t count)
+{
+    append(fileName, kEol + QStringLiteral("лишних байт перед ответом: %1").arg(count));
+}
+
 } // namespace kve

@@ -39,6 +39,9 @@ public:
     void writeSend(const QString& fileName, QStringView label, const uint8_t* bytes, size_t count);
     void writeAnswer(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count);
     void writeError(const QString& fileName, ExchangeStatus status, uint16_t exception);
+    // After an answer block whose answer came behind stray bytes: how many
+    // of its first bytes were not the answer.
+    void strayBytes(const QString& fileName, size_t count);
 
     static LogTime localNow();
 

@@ -72,35 +72,63 @@ void ModbusMaster::settleLine()
 // the count asked (else the length bit), and a write answer must echo the
 // start and count sent (else the function bit: it confirms another command).
 // An answer in exception form is judged by its own five bytes instead.
+// When what came does not pass but the part behind one or two stray bytes is
+// a whole answer (or exception) by these same rules, that part is the answer.
 ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError,
-                                      uint16_t& exception) const
+                                      uint16_t& exception, size_t& stray)
 {
+    stray = 0;
     ExchangeStatus status = 0;
     if (lineError && parityOn())
         status |= kLineError;
     if (received == 0)
-        status |= kNothingReceived;
-    const bool addressOk = m_settings.netAddress == 0 || m_answer[0] == uint8_t(m_settings.netAddress);
+        return status | kNothingReceived | judge(t, m_answer.data(), 0, exception);
 
-    if (received > 1 && m_answer[1] == (t.function | 0x80))
-        return status | validateException(t, received, addressOk, exception);
+    const ExchangeStatus whole = judge(t, m_answer.data(), received, exception);
+    if (whole == 0 || (whole & kDeviceException))
+        return status | whole;
+    for (size_t skip = 1; skip <= t.strayRoom() && skip < received; ++skip) {
+        uint16_t behindException = 0;
+        const ExchangeStatus behind = judge(t, m_answer.data() + skip, received - skip, behindException);
+        if (behind != 0 && !(behind & kDeviceException))
+            continue;
+        // The values are copied from the buffer's start; the bytes beyond
+        // the answer stay zeros, as they were.
+        std::copy(m_answer.begin() + ptrdiff_t(skip), m_answer.end(), m_answer.begin());
+        std::fill(m_answer.end() - ptrdiff_t(skip), m_answer.end(), uint8_t(0));
+        stray = skip;
+        exception = behindException;
+        return status | behind;
+    }
+    return status | whole;
+}
 
+ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, size_t received,
+                                   uint16_t& exception) const
+{
+    exception = 0;
+    const bool addressOk = m_settings.netAddress == 0 || frame[0] == uint8_t(m_settings.netAddress);
+
+    if (received > 1 && frame[1] == (t.function | 0x80))
+        return validateException(t, frame, received, addressOk, exception);
+
+    ExchangeStatus status = 0;
     if (received != t.answerLength)
         status |= kWrongLength;
     if (!addressOk)
         status |= kWrongAddress;
-    if (m_answer[1] != t.function)
+    if (frame[1] != t.function)
         status |= kWrongFunction;
     // The CRC sits where a normal answer has it, whatever arrived: a short
     // answer fails here too.
     const size_t crcAt = t.answerLength - 2;
-    const uint16_t carried = uint16_t(m_answer[crcAt] | (m_answer[crcAt + 1] << 8));
-    if (carried != ModbusCrc16(m_answer.data(), crcAt - 1))
+    const uint16_t carried = uint16_t(frame[crcAt] | (frame[crcAt + 1] << 8));
+    if (carried != ModbusCrc16(frame, crcAt - 1))
         status |= kCrcMismatch;
-    if (m_answer[1] == t.function) {
-        if (t.function == 3 && m_answer[2] != t.answerLength - 5)
+    if (frame[1] == t.function) {
+        if (t.function == 3 && frame[2] != t.answerLength - 5)
             status |= kWrongLength;
-        if (t.function == 16 && !std::equal(&m_answer[2], &m_answer[6], &m_request[2]))
+        if (t.function == 16 && !std::equal(&frame[2], &frame[6], &m_request[2]))
             status |= kWrongFunction;
     }
     return status;
@@ -113,14 +141,14 @@ ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, boo
 // is a damaged or foreign frame and is reported as such: the function bit
 // with the CRC and address bits (never the length bit unless the frame is not
 // five bytes long), so the report names the CRC or the address.
-ExchangeStatus ModbusMaster::validateException(const Transaction& t, size_t received, bool addressOk,
-                                               uint16_t& exception) const
+ExchangeStatus ModbusMaster::validateException(const Transaction& t, const uint8_t* frame, size_t received,
+                                               bool addressOk, uint16_t& exception) const
 {
     constexpr size_t kExceptionLength = 5;
-    const uint16_t carried = uint16_t(m_answer[3] | (m_answer[4] << 8));
-    const bool crcOk = received >= kExceptionLength && carried == ModbusCrc16(m_answer.data(), 2);
+    const uint16_t carried = uint16_t(frame[3] | (frame[4] << 8));
+    const bool crcOk = received >= kExceptionLength && carried == ModbusCrc16(frame, 2);
     if (crcOk && addressOk) {
-        exception = m_answer[2];
+        exception = frame[2];
         return kDeviceException | kWrongFunction | (received != t.answerLength ? kWrongLength : 0);
     }
     ExchangeStatus status = kWrongFunction;
@@ -167,15 +195,40 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
     // a master that knows the answer's length can; one that is as long as an
     // answer but does not check out ends it after the line has gone quiet,
     // so that what else belongs to it is counted.
+    const uint8_t function = t.function;
     const uint8_t exceptionForm = t.function | 0x80;
     const size_t answerLength = t.answerLength;
-    const FrameEnd frameEnd{[exceptionForm, answerLength](const uint8_t* bytes, size_t count) {
-                                const size_t length = count >= 2 && bytes[1] == exceptionForm ? 5 : answerLength;
-                                if (count < length)
-                                    return FrameProgress::Partial;
-                                const uint16_t carried = uint16_t(bytes[length - 2] | (bytes[length - 1] << 8));
-                                return carried == ModbusCrc16(bytes, length - 3) ? FrameProgress::Checked
-                                                                                 : FrameProgress::Complete;
+    const size_t strayRoom = t.strayRoom();
+    const uint16_t address = m_settings.netAddress;
+    // Bytes from `from` on: not yet an answer, one as long as an answer
+    // that does not check out, or one proven whole by its CRC.
+    const auto progressAt = [exceptionForm, answerLength](const uint8_t* bytes, size_t count, size_t from) {
+        const size_t length = count >= from + 2 && bytes[from + 1] == exceptionForm ? 5 : answerLength;
+        if (count < from + length)
+            return FrameProgress::Partial;
+        const uint16_t carried = uint16_t(bytes[from + length - 2] | (bytes[from + length - 1] << 8));
+        return carried == ModbusCrc16(bytes + from, length - 3) ? FrameProgress::Checked : FrameProgress::Complete;
+    };
+    // An answer that may be coming behind stray bytes (its address and
+    // function are in, its end is not) keeps the receive under the ordinary
+    // time-outs instead of ending it 3.5 characters after the first bytes
+    // that merely look complete.
+    const FrameEnd frameEnd{[=](const uint8_t* bytes, size_t count) {
+                                const FrameProgress atStart = progressAt(bytes, count, 0);
+                                if (atStart == FrameProgress::Checked)
+                                    return atStart;
+                                bool coming = false;
+                                for (size_t skip = 1; skip <= strayRoom && skip + 1 < count; ++skip) {
+                                    const bool looksLikeAnswer = (address == 0 || bytes[skip] == address)
+                                        && (bytes[skip + 1] == function || bytes[skip + 1] == exceptionForm);
+                                    if (!looksLikeAnswer)
+                                        continue;
+                                    const FrameProgress behind = progressAt(bytes, count, skip);
+                                    if (behind == FrameProgress::Checked)
+                                        return behind;
+                                    coming = coming || behind == FrameProgress::Partial;
+                                }
+                                return coming ? FrameProgress::Partial : atStart;
                             },
                             frameSilence(m_settings)};
 
@@ -223,13 +276,17 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
             return {0, false};
         }
 
-        status = validate(t, received, lineError, exception);
+        size_t stray = 0;
+        status = validate(t, received, lineError, exception, stray);
+        if (stray > 0 && m_settings.loggingOn())
+            m_log.strayBytes(m_settings.logFileName, stray);
         // Closed before the attempt, or dropped during it as its device went
         // away: not a silent device, and the report must say so.
         if (status != 0 && !m_port.isOpen())
             status |= kPortGone;
         if (m_observer)
-            m_observer->answerTaken(m_answer.data(), received, made > 1 ? status | kRetried : status, exception);
+            m_observer->answerTaken(m_answer.data(), received - stray, made > 1 ? status | kRetried : status,
+                                    exception);
         if ((status & m_settings.retryMask) != 0) {
             ++attempt;
             if (attempt < (t.limits ? t.limits->attempts : m_settings.attempts)) {

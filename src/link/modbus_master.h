@@ -7,6 +7,7 @@
 #include "link/serial_port.h"
 #include "link/transport.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,12 @@ private:
     // accepts; the buffers are larger so that a count up to 255 cannot run
     // past them (such frames are sent as asked and simply fail).
     static constexpr size_t kBufferSize = 2 * 255 + 9;
+    // A line glitch after an answer (a byte the device or the adapter sends
+    // once the answer is over) can come late enough to miss the purge before
+    // the next request and lands in front of its answer. An answer behind at
+    // most this many such bytes is taken when it is whole by itself: from
+    // the right address, of the right function and length, its CRC correct.
+    static constexpr size_t kMostStrayBytes = 2;
     using Buffer = std::array<uint8_t, kBufferSize>;
 
     // What one transaction is, as far as the shared request path cares; the
@@ -84,6 +91,9 @@ private:
         size_t requestLength;
         size_t answerLength;   // of a normal answer
         size_t receiveLength;  // asked of the port
+        // Stray bytes an answer may come after: what the receive asks beyond
+        // a normal answer, at most kMostStrayBytes.
+        size_t strayRoom() const { return std::min(receiveLength - answerLength, kMostStrayBytes); }
         QStringView label;     // writes: the exchange log's heading
         const ReadLimits* limits = nullptr; // else the link settings' attempts and time-outs
     };
@@ -103,8 +113,13 @@ private:
     void settleLine();
     // Builds the function 16 request for the address; returns its length.
     size_t buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values);
-    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception) const;
-    ExchangeStatus validateException(const Transaction& t, size_t received, bool addressOk,
+    // The answer's status; with the answer moved to the buffer's start when
+    // it came after stray bytes, whose number goes to `stray`.
+    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception,
+                            size_t& stray);
+    // The bits of one frame starting at `frame` (`received` bytes from there).
+    ExchangeStatus judge(const Transaction& t, const uint8_t* frame, size_t received, uint16_t& exception) const;
+    ExchangeStatus validateException(const Transaction& t, const uint8_t* frame, size_t received, bool addressOk,
                                      uint16_t& exception) const;
     void logSend(const Transaction& t, unsigned attempt);
     void logAnswer(const Transaction& t, unsigned attempt, size_t received);

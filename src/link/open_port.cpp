@@ -34,6 +34,10 @@ QString portFailureReason(const std::string& devicePath, int error)
     QString reason = QString::fromStdString(devicePath);
     if (error == 0)
         return reason;
+    // The device is there but no terminal (a file, a directory, /dev/null in
+    // ports.dat): the system's word for it ("Inappropriate ioctl") says nothing.
+    if (error == ENOTTY)
+        return reason + QStringLiteral(": ") + kNotASerialPortText;
     reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     if (error == EACCES || error == EPERM)
         reason += QStringLiteral(" — нет прав: пользователь не в группе dialout");

@@ -30,6 +30,8 @@ public:
 inline const QString kPortFailureTitle = QStringLiteral("Ошибка");
 inline const QString kPortFailureText = QStringLiteral("Невозможно открыть последовательный порт");
 inline const QString kServerFailureText = QStringLiteral("Невозможно подключиться к серверу последовательного порта");
+// Why a device that opens, but is no terminal, cannot serve as the port.
+inline const QString kNotASerialPortText = QStringLiteral("не последовательный порт");
 
 // "/dev/ttyUSB0: Permission denied — нет прав: пользователь не в группе
 // dialout": the device, the system's reason for errno `error` and, for the

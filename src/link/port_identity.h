@@ -13,6 +13,8 @@ struct PortIdentity
     // Why the link could not open it the last time it tried, if it could not
     // (only the port keeper knows; empty otherwise).
     QString reason = {};
+    // The last reopen found the device but no terminal behind it.
+    bool notATerminal = false;
 };
 
 } // namespace kve

@@ -2,6 +2,8 @@
 
 #include "link/open_port.h"
 
+#include <cerrno>
+
 namespace kve {
 
 PortKeeper::PortKeeper(SerialPort& port, const LinkSettings& settings, IdentitySource identity)
@@ -13,12 +15,14 @@ bool PortKeeper::ensureOpen()
 {
     if (m_port.isOpen()) {
         m_lastFailure.clear();
+        m_notATerminal = false;
         return true;
     }
     const std::string path = m_identity().devicePath.toStdString();
     const PortOpenResult opened = openPortPath(m_port, path, m_settings.baudIndex, m_settings.dataBits,
                                                m_settings.parity, m_settings.timeOut, nullptr);
     m_lastFailure = opened.reason;
+    m_notATerminal = !opened.ok && m_port.openError() == ENOTTY;
     return opened.ok;
 }
 
@@ -26,6 +30,7 @@ PortIdentity PortKeeper::identity() const
 {
     PortIdentity identity = m_identity();
     identity.reason = m_lastFailure;
+    identity.notATerminal = m_notATerminal;
     return identity;
 }
 

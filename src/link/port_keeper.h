@@ -32,6 +32,7 @@ private:
     const LinkSettings& m_settings;
     IdentitySource m_identity;
     QString m_lastFailure;
+    bool m_notATerminal = false;
 };
 
 } // namespace kve

@@ -52,8 +52,11 @@ tcflag_t sizeOf(uint8_t dataBits)
 int openExclusive(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EISDIR)
+            errno = ENOTTY; // a directory is no terminal either
         return -1;
+    }
     if (!::isatty(fd)) {
         ::close(fd);
         errno = ENOTTY;

@@ -21,6 +21,7 @@ constexpr KindName kKinds[] = {
     {"wrongaddress", FaultKind::WrongAddress, 0}, {"wrongfunction", FaultKind::WrongFunction, 0},
     {"exception", FaultKind::Exception, 4},     {"gap", FaultKind::Gap, 100},
     {"noise", FaultKind::Noise, 3},
+    {"straybyte", FaultKind::StrayByte, 3},
 };
 
 bool parseInt(std::string_view text, int& out)
@@ -93,7 +94,7 @@ std::string faultName(const Fault& fault)
 std::string faultKinds()
 {
     return "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, wrongfunction, "
-           "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]";
+           "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES], straybyte[=MS]";
 }
 
 std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind)
@@ -123,6 +124,7 @@ std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault
 {
     int gapMs = -1;
     int noise = 0;
+    int strayMs = -1;
     for (size_t i = 0; i < faults.size();) {
         const Fault fault = faults[i];
         switch (fault.kind) {
@@ -150,6 +152,9 @@ std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault
             break;
         case FaultKind::Noise:
             noise = fault.param;
+            break;
+        case FaultKind::StrayByte:
+            strayMs = fault.param;
             break;
         case FaultKind::NoAnswer:
         case FaultKind::Exception:
@@ -180,6 +185,11 @@ std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault
     } else {
         pieces.push_back({std::move(frame), 0});
     }
+    // A line that picks up a glitch after each answer: the byte comes once
+    // the answer has ended, late enough to fall into the master's next
+    // exchange rather than into the silence after this one.
+    if (strayMs >= 0)
+        pieces.push_back({{0xFF}, strayMs});
     return pieces;
 }
 

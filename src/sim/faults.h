@@ -21,6 +21,7 @@ enum class FaultKind
     Exception,     // the request is not executed; exception `param` instead
     Gap,           // a pause of `param` ms in the middle of the answer
     Noise,         // `param` noise bytes before the answer
+    StrayByte,     // one byte (FF) `param` ms after the answer
 };
 
 struct Fault
@@ -31,7 +32,7 @@ struct Fault
     int address = -1;   // exception and noanswer: just requests whose registers include it; -1 = any
 };
 
-// "badcrc", "exception=4", "gap=250", "noise=5", optionally followed by
+// "badcrc", "exception=4", "gap=250", "noise=5", "straybyte=3", optionally followed by
 // ":COUNT"; an exception or a lost request may name a register,
 // "exception=3@1287", "noanswer@1287", to fail only the requests that touch
 // it (and to count only those). Returns nothing for an unknown kind or a bad

@@ -76,6 +76,20 @@ std::string systemError(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
+// Whether the socket at `address` may belong to a running process. Only one
+// that refuses connections is known to be stale: its owner is gone. One that
+// cannot be tried (another user's) counts as in use.
+bool socketInUse(const sockaddr_un& address)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool inUse = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+        || errno != ECONNREFUSED;
+    ::close(fd);
+    return inUse;
+}
+
 } // namespace
 
 Simulator::Simulator(SimOptions options) : m_options(std::move(options))
@@ -189,15 +203,29 @@ bool Simulator::openControl(std::string& error)
     }
     std::strcpy(address.sun_path, m_options.controlPath.c_str());
     struct stat st{};
-    if (::lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode))
+    if (::lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) {
+        // Another kvesim's channel while something listens on it: taking it
+        // over would leave that one deaf and its tests talking to us.
+        if (socketInUse(address)) {
+            error = "the control path " + m_options.controlPath + " is in use by another kvesim";
+            return false;
+        }
         ::unlink(address.sun_path); // left behind by a killed run
+    }
     m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listenFd, 8) != 0) {
+    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         error = systemError("cannot listen on " + m_options.controlPath);
         return false;
     }
     m_controlMade = true;
+    // The channel writes files as kvesim's user (save FILE) and changes the
+    // device at will, so it is the owner's alone, whatever the umask made of
+    // it. Nobody can connect before listen(), so there is no moment when it
+    // is open to others.
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(m_listenFd, 8) != 0) {
+        error = systemError("cannot listen on " + m_options.controlPath);
+        return false;
+    }
     return true;
 }
 

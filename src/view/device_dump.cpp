@@ -674,8 +674,12 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
         uint16_t exception = 0;
         const ExchangeStatus status = group.read(device, dump.image, exception);
         // A device that does not answer the first group at all will not answer
-        // the others either; asking each of them would take minutes.
-        if (&group == &kGroups[0] && (status & kNothingReceived) && !keepGoing) {
+        // the others either, and a line that brings only what is not an
+        // answer (no frame that checks out, no exception in the device's own
+        // word) will not bring one for the others; asking each of them would
+        // take minutes.
+        const bool noAnswer = !readSucceeded(status, exception) && !(status & kDeviceException);
+        if (&group == &kGroups[0] && noAnswer && !keepGoing) {
             dump.silent = true;
             dump.silence = failureText(status, exception, port);
             dump.silentStatus = status;

@@ -58,7 +58,7 @@ struct DeviceDump
     std::string time; // "14:05:09"
     std::string port; // the port as the user knows it: "COM3 (/dev/ttyUSB0)"
     std::vector<DumpSection> sections; // in the order they were read
-    bool silent = false;  // the first group got no answer at all; nothing more was asked
+    bool silent = false;  // the first group got no answer it could take; nothing more was asked
     std::string silence;  // that failure's message
     ExchangeStatus silentStatus = 0; // and its status, for the window's report
 
@@ -68,7 +68,8 @@ struct DeviceDump
 
 // Reads every readable group through the device operations. A group that
 // fails gets "error=<message>" and the rest is still read; unless keepGoing, a
-// first group that gets no answer at all ends the dump there.
+// first group that gets no answer at all, or only bytes that are none (a
+// babbling line), ends the dump there.
 // A failure that names the port (it went away) names it as port says.
 DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing,
                           const PortIdentity& port = {});

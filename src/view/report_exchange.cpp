@@ -1,6 +1,7 @@
 #include "view/report_exchange.h"
 
 #include "link/network_entry.h"
+#include "link/open_port.h"
 
 namespace kve {
 
@@ -51,7 +52,10 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
         const QString which = portText(port);
         return ExchangeMessage{exchangeError, QStringLiteral("Последовательный порт ")
                                                   + (which.isEmpty() ? QString() : which + u' ')
-                                                  + QStringLiteral("недоступен: адаптер отключен или порт закрыт.")};
+                                                  + (port.notATerminal
+                                                         ? QStringLiteral("недоступен: устройство в ports.dat — ")
+                                                               + kNotASerialPortText + u'.'
+                                                         : QStringLiteral("недоступен: адаптер отключен или порт закрыт."))};
     }
     if (bits & kNothingReceived)
         return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};

@@ -320,10 +320,11 @@ TEST(KvectlDump, ArgumentsAndHelp)
     EXPECT_NE(kvectl({"--help"}).out.find("dump [-o FILE]"), std::string::npos);
 }
 
-TEST(KvectlDump, ASilentDeviceEndsTheDumpAtTheFirstGroupUnlessKeepGoing)
+// A line that brings nothing, or only bytes that are no answer (three noise
+// bytes before each answer are more than the stray bytes an answer may come
+// behind), gets one question, not one per group.
+TEST(KvectlDump, ASilentOrBabblingLineEndsTheDumpAtTheFirstGroupUnlessKeepGoing)
 {
-    KvesimProcess sim(KVESIM_PATH);
-    ASSERT_TRUE(sim.ready());
     QTemporaryDir dir;
     CwdGuard cwd(dir.path());
     {
@@ -332,17 +333,32 @@ TEST(KvectlDump, ASilentDeviceEndsTheDumpAtTheFirstGroupUnlessKeepGoing)
         devDat.write("[SETTINGS]\r\nReask_val=1\r\nTimeOut=200\r\n");
     }
 
-    ASSERT_EQ(sim.control("fault noanswer"), "ok");
-    const CliRun silent = kvectl({"--port", sim.pty(), "dump", "-o", "device.ini"});
-    EXPECT_EQ(silent.code, 1);
-    EXPECT_NE(silent.err.find("Ответа не было."), std::string::npos) << silent.err;
-    EXPECT_NE(silent.err.find("--keep-going"), std::string::npos) << silent.err;
-    EXPECT_FALSE(QFile::exists(dir.filePath("device.ini")));
-    // One question, not one per group.
-    EXPECT_NE(sim.control("stats").find(" line_frames=1 "), std::string::npos) << sim.control("stats");
+    struct Row
+    {
+        const char* fault;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"noanswer", "Ответа не было."},
+        {"noise=3", "При приеме принято не ожидаемое число символов."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fault);
+        KvesimProcess sim(KVESIM_PATH);
+        ASSERT_TRUE(sim.ready());
+        ASSERT_EQ(sim.control(std::string("fault ") + row.fault), "ok");
+        const CliRun stopped = kvectl({"--port", sim.pty(), "dump", "-o", "device.ini"});
+        EXPECT_EQ(stopped.code, 1);
+        EXPECT_NE(stopped.err.find(row.message), std::string::npos) << stopped.err;
+        EXPECT_NE(stopped.err.find("--keep-going"), std::string::npos) << stopped.err;
+        EXPECT_FALSE(QFile::exists(dir.filePath("device.ini")));
+        EXPECT_NE(sim.control("stats").find(" line_frames=1 "), std::string::npos) << sim.control("stats");
+    }
+
+    KvesimProcess sim(KVESIM_PATH);
+    ASSERT_TRUE(sim.ready());
 
     // Only the first answer lost: with --keep-going every other group is read.
-    ASSERT_EQ(sim.control("fault clear"), "ok");
     ASSERT_EQ(sim.control("fault noanswer 1"), "ok");
     const CliRun kept = kvectl({"--port", sim.pty(), "dump", "--keep-going"});
     EXPECT_EQ(kept.code, 1);

@@ -1,6 +1,7 @@
 // The device operations over the real Modbus master and termios port, with
 // kvesim as the transmitter.
 #include "support/kvesim_process.h"
+#include "support/link_test_support.h"
 
 #include "device/device_context.h"
 #include "device/guard_words.h"
@@ -11,6 +12,8 @@
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/posix_serial_port.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -143,3 +146,26 @@ TEST_F(DeviceE2e, MeasuredValueInEveryFloatByteOrder)
 }
 
 } // namespace
+
+// A line glitch after every answer: one byte 100 ms after the answer's end,
+// so it falls into the next exchange before its answer (kvesim sends in
+// order) on any machine that asks again within that time. Every read is still
+// taken at its first attempt, and the log says which answers came behind a
+// stray byte.
+TEST_F(DeviceE2e, AStrayByteAfterEachAnswerCostsNoRetry)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    settings.useLogFile = 1;
+    ASSERT_EQ(sim.control("fault straybyte=100"), "ok");
+    constexpr int kReads = 5;
+    for (int i = 0; i < kReads; ++i) {
+        uint16_t words[3] = {};
+        EXPECT_EQ(master.ReadRegisters(1152, 3, words, exception), 0) << "read " << i;
+        EXPECT_EQ(words[0], 0x4B56) << "read " << i;
+    }
+    const std::string counts = "ok received=" + std::to_string(kReads) + " answered=" + std::to_string(kReads) + " ";
+    EXPECT_EQ(sim.control("stats").rfind(counts, 0), 0u) << sim.control("stats");
+    EXPECT_GE(readAll(dir.filePath("COM.txt")).count(cp1251(QStringLiteral("лишних байт перед ответом: 1"))), 1);
+}

@@ -206,6 +206,56 @@ TEST(ModbusMaster, AnswersThatAreNotWhatTheyClaim)
     }
 }
 
+// A line glitch after one answer lands in front of the next. An answer behind
+// at most two such bytes that is whole by itself is taken at once, without a
+// second attempt; anything less is still a failure and is tried again.
+TEST(ModbusMaster, AnswerBehindStrayBytes)
+{
+    struct Row
+    {
+        const char* what;
+        bool write; // write 1 to 1046, else read 2 registers from 1298; address 1
+        Bytes answer; // given to both attempts
+        ExchangeStatus status;
+        uint16_t exception;
+        size_t sends;
+    };
+    const Row rows[] = {
+        {"one stray byte", false, hex("FF 01 03 04 00 0A 00 0B 9B F6"), 0x0000, 0, 1},
+        {"two stray bytes", false, hex("00 FF 01 03 04 00 0A 00 0B 9B F6"), 0x0000, 0, 1},
+        {"stray byte before exception 2", false, hex("FF 01 83 02 C0 F1"), 0x801A, 2, 2},
+        {"three stray bytes", false, hex("00 FF 55 01 03 04 00 0A 00 0B 9B F6"), 0x802E, 0, 2},
+        {"stray byte, answer from address 2", false, hex("FF 02 03 04 00 0A 00 0B A8 F6"), 0x802E, 0, 2},
+        {"stray byte, answer with a bad CRC", false, hex("FF 01 03 04 00 0A 00 0B 9B F7"), 0x802E, 0, 2},
+        {"stray byte, answer one byte short", false, hex("FF 01 03 04 00 0A 00 0B 9B"), 0x802C, 0, 2},
+        {"stray byte before and a surplus byte after", false, hex("FF 01 03 04 00 0A 00 0B 9B F6 00"), 0x802E, 0,
+         2},
+        {"stray byte after the answer is a surplus byte", false, hex("01 03 04 00 0A 00 0B 9B F6 FF"), 0x8002, 0, 2},
+        // A write asks for no more than its answer: no room for a stray byte.
+        {"stray byte before a write answer", true, hex("FF 01 10 04 16 00 01 E1 3D"), 0x802C, 0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rig rig;
+        rig.port.answers = {{row.answer}, {row.answer}};
+        uint16_t exception = 0xFFFF;
+        ExchangeStatus status = 0;
+        std::vector<uint16_t> values{0xDEAD, 0xBEEF};
+        if (row.write) {
+            const uint16_t one = 1;
+            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
+        } else {
+            status = rig.master.ReadRegisters(1298, 2, values.data(), exception);
+        }
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(exception, row.exception);
+        EXPECT_EQ(rig.port.sent.size(), row.sends);
+        if (row.status == 0) {
+            EXPECT_EQ(values, (std::vector<uint16_t>{0x000A, 0x000B}));
+        }
+    }
+}
+
 // A closed port is no silent device. With a keeper the port is opened again
 // before each attempt, and the exchange goes on as if it had never closed.
 TEST(ModbusMaster, ClosedPortIsReportedOrReopened)
@@ -379,6 +429,13 @@ TEST(ModbusMaster, AnswerEndsOnceWhole)
         {"read exception with a bad CRC", false, hex("01 83 02 C0 F0"), FrameProgress::Complete},
         {"read exception one byte short", false, hex("01 83 02 C0"), FrameProgress::Partial},
         {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), FrameProgress::Partial},
+        {"read answer behind a stray byte", false, hex("FF 01 03 04 00 0A 00 0B 9B F6"), FrameProgress::Checked},
+        {"read answer behind two stray bytes", false, hex("00 FF 01 03 04 00 0A 00 0B 9B F6"),
+         FrameProgress::Checked},
+        // As long as an answer, but its last byte may still be on its way.
+        {"read answer behind a stray byte, one byte short", false, hex("FF 01 03 04 00 0A 00 0B 9B"),
+         FrameProgress::Partial},
+        {"read exception behind a stray byte", false, hex("FF 01 83 02 C0 F1"), FrameProgress::Checked},
         {"write exception whole", true, hex("01 90 03 0C 01"), FrameProgress::Checked},
         {"write answer one byte short", true, hex("01 10 04 16 00 01 E1"), FrameProgress::Partial},
         {"write answer whole", true, hex("01 10 04 16 00 01 E1 3D"), FrameProgress::Checked},
@@ -450,6 +507,28 @@ TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
                                            "Send: 01 03 05 12 00 02 64 c2"
                                            "\r\n05 03 2024 14-07-09.042 \r\n"
                                            "Answ: 01 03 04 00");
+    EXPECT_EQ(readAll(dir.filePath("COM.txt")), expected);
+}
+
+TEST(ExchangeLogFile, StrayBytesBeforeAnAnswerAreNoted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CwdGuard cwd(dir.path());
+    Rig rig;
+    rig.settings.useLogFile = 1;
+    rig.port.answers = {{hex("00 FF 01 03 04 00 0A 00 0B 9B F6")}};
+    uint16_t values[2];
+    uint16_t exception = 0;
+    EXPECT_EQ(rig.master.ReadRegisters(1298, 2, values, exception), 0);
+
+    const QByteArray expected = QByteArray("\r\n____________________________\r\n"
+                                           "05 03 2024 14-07-09.042 \r\n"
+                                           "Attempt:0\r\n"
+                                           "Send: 01 03 05 12 00 02 64 c2"
+                                           "\r\n05 03 2024 14-07-09.042 \r\n"
+                                           "Answ: 00 ff 01 03 04 00 0a 00 0b 9b f6")
+        + cp1251(QStringLiteral("\r\nлишних байт перед ответом: 2"));
     EXPECT_EQ(readAll(dir.filePath("COM.txt")), expected);
 }
 

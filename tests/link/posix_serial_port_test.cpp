@@ -1,8 +1,11 @@
+#include "link/modbus_master.h"
 #include "link/open_port.h"
+#include "link/port_keeper.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
 #include "support/link_test_support.h"
 #include "support/pty_pair.h"
+#include "view/report_exchange.h"
 
 #include <QTemporaryDir>
 
@@ -127,6 +130,58 @@ TEST(PosixSerialPort, OpenSaysWhyItFailed)
         const PortOpenResult result = openPortPath(port, row.path, 7, 8, 0, 2000, nullptr);
         EXPECT_TRUE(result.message().startsWith(QStringLiteral("Невозможно открыть последовательный порт\n")
                                                 + QString::fromStdString(row.path) + u':'));
+    }
+}
+
+// A ports.dat entry that names something other than a terminal is no serial
+// port, and says so both when it is opened and when an exchange meets it; an
+// adapter that is missing is still the unplugged one.
+TEST(PosixSerialPort, WhatIsNoTerminalIsNoSerialPort)
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+
+    struct Row
+    {
+        const char* what;
+        std::string path;
+        QString reason;  // after the path
+        QString report;  // after "Последовательный порт COM3 (path) "
+    };
+    const QString notSerial = QStringLiteral("недоступен: устройство в ports.dat — не последовательный порт.");
+    const Row rows[] = {
+        {"regular file", dir.filePath("plain").toStdString(), QStringLiteral(": не последовательный порт"), notSerial},
+        {"directory", dir.filePath("folder").toStdString(), QStringLiteral(": не последовательный порт"), notSerial},
+        {"/dev/null", "/dev/null", QStringLiteral(": не последовательный порт"), notSerial},
+        {"unplugged adapter", dir.filePath("ttyUSB9").toStdString(),
+         QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)),
+         QStringLiteral("недоступен: адаптер отключен или порт закрыт.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = QString::fromStdString(row.path);
+        PosixSerialPort port;
+        EXPECT_EQ(openPortPath(port, row.path, 7, 8, 0, 2000, nullptr).message(),
+                  QStringLiteral("Невозможно открыть последовательный порт\n") + path + row.reason);
+
+        LinkSettings settings;
+        settings.attempts = 1;
+        std::vector<std::string> calls;
+        RecordingWaiter waiter(calls);
+        ExchangeLog log;
+        ModbusMaster master(port, settings, waiter, log);
+        PortKeeper keeper(port, settings, [&path] { return PortIdentity{QStringLiteral("COM3"), path}; });
+        master.setPortKeeper(&keeper);
+        uint16_t values[1];
+        uint16_t exception = 0;
+        const ExchangeStatus status = master.ReadRegisters(0, 1, values, exception);
+        EXPECT_NE(status & kPortGone, 0);
+        const auto message = exchangeMessage(status, exception, keeper.identity());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, QStringLiteral("Последовательный порт COM3 (") + path + QStringLiteral(") ") + row.report);
     }
 }
 

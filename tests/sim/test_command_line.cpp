@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,21 @@ int finish(Process& process)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// One line to a control socket and its answer; empty when nobody listens.
+std::string askControl(const std::string& path, const std::string& line)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::write(fd, (line + "\n").data(), line.size() + 1) == ssize_t(line.size() + 1))
+        answer = readLine(fd);
+    ::close(fd);
+    return answer;
+}
+
 TEST(SimCommandLine, BadOptionsExitWithTwo)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -90,6 +107,39 @@ TEST(SimCommandLine, PrintsThePtyMakesTheLinkAndExitsOnSignal)
     EXPECT_EQ(finish(p), 0);
     struct stat st{};
     EXPECT_NE(::lstat(link.c_str(), &st), 0) << "link removed at exit";
+}
+
+// The control channel changes the device and writes files as kvesim's user:
+// it is made for the owner alone whatever the umask, and a second kvesim does
+// not take it from a running one. A socket left by a killed run is replaced.
+TEST(SimCommandLine, ControlSocketIsItsOwnersAlone)
+{
+    TempDir dir;
+    const std::string control = dir.path("control.sock");
+    const mode_t umaskBefore = ::umask(0);
+    Process first = start({"--pty", "--noise", "0", "--control", control});
+    ::umask(umaskBefore);
+    ASSERT_EQ(readLine(first.out).rfind("/dev/pts/", 0), 0u);
+    struct stat st{};
+    ASSERT_EQ(::stat(control.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    Process second = start({"--pty", "--noise", "0", "--control", control});
+    const std::string refusal = readLine(second.out);
+    EXPECT_EQ(finish(second), 1);
+    EXPECT_NE(refusal.find("in use"), std::string::npos) << refusal;
+    EXPECT_EQ(askControl(control, "set 1280 5"), "ok");
+    EXPECT_EQ(askControl(control, "get 1280"), "ok 5") << "the first kvesim keeps its channel";
+
+    ::kill(first.pid, SIGKILL);
+    finish(first);
+    ASSERT_EQ(::lstat(control.c_str(), &st), 0) << "a killed run leaves its socket behind";
+    Process third = start({"--pty", "--noise", "0", "--control", control});
+    ASSERT_EQ(readLine(third.out).rfind("/dev/pts/", 0), 0u);
+    EXPECT_EQ(askControl(control, "get 1280"), "ok 2") << "a fresh device behind the replaced socket";
+    ::kill(third.pid, SIGTERM);
+    EXPECT_EQ(finish(third), 0);
 }
 
 } // namespace

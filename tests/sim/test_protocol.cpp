@@ -86,6 +86,7 @@ TEST(SimProtocol, FaultsOnTheWire)
         {"noise=3", "00 FF 55 01 03 02 4B 56 0E 8A"},
         {"noanswer", ""},
         {"gap=120", good},
+        {"straybyte=20", "01 03 02 4B 56 0E 8A FF"},
     };
     for (const Row& row : rows) {
         ASSERT_EQ(sim.control(std::string("fault ") + row.fault + " 1"), "ok");
@@ -96,6 +97,12 @@ TEST(SimProtocol, FaultsOnTheWire)
             const auto& at = master.arrivals();
             ASSERT_EQ(at.size(), 7u);
             EXPECT_GE(at[3] - at[2], 110ms);
+        }
+        if (std::string(row.fault) == "straybyte=20") {
+            // The stray byte comes after the answer, not with it.
+            const auto& at = master.arrivals();
+            ASSERT_EQ(at.size(), 8u);
+            EXPECT_GE(at[7] - at[6], 15ms);
         }
         // The count is used up: the next answer is clean.
         EXPECT_EQ(toHex(master.exchange(hex(kReadIdentity1), 7)), good) << "after " << row.fault;
@@ -121,7 +128,8 @@ TEST(SimProtocol, ExceptionBoundToARegister)
     EXPECT_EQ(sim.control("fault"), "ok");
     EXPECT_EQ(sim.control("fault badcrc@1153"), "error usage: fault KIND [COUNT] | fault clear; KIND: "
                                                 "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, "
-                                                "wrongfunction, exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES]");
+                                                "wrongfunction, exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES], "
+                                                "straybyte[=MS]");
 }
 
 TEST(SimProtocol, LostRequestBoundToARegister)
