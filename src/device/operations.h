@@ -112,6 +112,9 @@ ExchangeStatus ReadShiftGroup(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteShiftGroup(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadRangeGroup(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception);
+// diap_min and diap_max alone (1288..1291), the sensor range the user zero is
+// measured against.
+ExchangeStatus ReadSensorRange(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception);
 // The whole XHCHK word goes back: only bit 0 is the page's, the rest stays as read.
 ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t& exception);
@@ -126,6 +129,10 @@ ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception);
 // the words and the coefficients as they were.
 ExchangeStatus ReadPolynomials(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WritePolynomials(DeviceContext& device, BusyDisplay& busy, uint16_t& exception);
+// What the head-check and polynomial writes send back without owning it, read
+// just before them: the whole XHCHK word (the page sets bit 0 alone) and
+// registers 1475..1504 (the second frame's tail). Both are stored, or neither.
+ExchangeStatus ReadKeptPolynomialWords(DeviceContext& device, uint16_t& exception);
 // The 164 words sent to 1341..1504: the coefficients, then registers 1475..1504
 // as last read (the device's own content of that area goes back unchanged).
 std::array<uint16_t, 164> PolynomialWriteBuffer(const DeviceParams& params);

@@ -51,6 +51,7 @@ inline constexpr uint16_t kXFSET = 1284;
 inline constexpr uint16_t kXEPWR = 1285;
 inline constexpr uint16_t kXHCHK = 1286;
 inline constexpr uint16_t kNS = 1287;
+inline constexpr uint16_t kSensorRange = 1288; // diap_min, diap_max
 inline constexpr uint16_t kCutoffs = 1292; // NULCUTOFF .. XSQR
 inline constexpr uint16_t kSHIFT = 1298;
 inline constexpr uint16_t kDIAP = 1300;

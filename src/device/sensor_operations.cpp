@@ -110,6 +110,14 @@ ExchangeStatus WriteRangeGroup(DeviceContext& device, uint16_t& exception)
     return 0;
 }
 
+ExchangeStatus ReadSensorRange(DeviceContext& device, uint16_t& exception)
+{
+    Sequence sequence(device, exception);
+    if (!sequence.read(100, fields::kSensorSettings, reg::kSensorRange, 4, device.params))
+        return sequence.status();
+    return 0;
+}
+
 ExchangeStatus ReadHeadCheck(DeviceContext& device, uint16_t& exception)
 {
     return readOneWord(device, 100, reg::kXHCHK, device.params.XHCHK, exception);
@@ -225,6 +233,20 @@ ExchangeStatus ReadPolynomials(DeviceContext& device, uint16_t& exception)
     }
     device.params.polynomialImage = image;
     device.params.polynomials = DecodePolynomials(image);
+    return 0;
+}
+
+ExchangeStatus ReadKeptPolynomialWords(DeviceContext& device, uint16_t& exception)
+{
+    Sequence sequence(device, exception);
+    uint16_t headCheck = 0;
+    if (!sequence.read(100, reg::kXHCHK, {&headCheck, 1}))
+        return sequence.status();
+    std::array<uint16_t, kWriteWords - kCoefficientWords> tail{};
+    if (!sequence.read(100, reg::kPolynomialsAfterCoefficients, tail))
+        return sequence.status();
+    device.params.XHCHK = headCheck;
+    std::copy(tail.begin(), tail.end(), device.params.polynomialImage.begin() + kCoefficientWords);
     return 0;
 }
 

@@ -56,6 +56,21 @@ struct PageServices
     {
         return ConfirmDeviceIdentity(device, dialogs, port ? port() : PortIdentity{});
     }
+
+    // A read that a write needs first has failed: the failed transaction's
+    // message and, in the same box, what could not be read and that the
+    // write was not made. `unread` names it, in the accusative.
+    void reportReadBeforeWrite(ExchangeStatus status, uint16_t exception, const QString& unread)
+    {
+        const QString consequence =
+            QStringLiteral("Перед записью не удалось прочитать из прибора %1. Ничего не записано.").arg(unread);
+        const std::optional<ExchangeMessage> message =
+            exchangeMessage(status, exception, port ? port() : PortIdentity{});
+        if (message)
+            dialogs.tell(message->title, message->text + QStringLiteral("\n\n") + consequence, DialogIcon::Warning);
+        else
+            dialogs.error(consequence);
+    }
 };
 
 } // namespace kve

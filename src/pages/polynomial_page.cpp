@@ -109,6 +109,29 @@ bool PolynomialPage::succeeded(const UnlockedWrites& writes)
     return false;
 }
 
+// The head-check write sends the whole XHCHK word and the polynomial write
+// registers 1475..1504 as well, though the page owns only bit 0 of the one and
+// none of the other: they are read from the device just before, so that what
+// goes back is what the device holds now (not a profile's word or zeros). The
+// box's bit 0 is put in afterwards.
+bool PolynomialPage::readKeptWords(const QString& busyText, ExchangeStatus (*read)(DeviceContext&, uint16_t&),
+                                         const QString& unread)
+{
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    ExchangeStatus status = 0;
+    {
+        const BusyScope shown(*m_panel45, busyText);
+        status = read(device, exception);
+    }
+    if (!readSucceeded(status, exception)) {
+        m_services.reportReadBeforeWrite(status, exception, unread);
+        return false;
+    }
+    device.params.XHCHK = HeadCheckWordToWrite(device.params.XHCHK, m_ui->CheckBox18->isChecked());
+    return true;
+}
+
 // "Считать из головки": the device reloads its polynomial from the sensor head
 // and stays silent for almost a minute; the user is told so, and the window
 // does not wait for it.
@@ -162,6 +185,9 @@ void PolynomialPage::Button21Click()
     device.params.XHCHK = HeadCheckWordToWrite(device.params.XHCHK, m_ui->CheckBox18->isChecked());
     if (!m_services.confirmDeviceIdentity())
         return;
+    if (!readKeptWords(QStringLiteral("Идет чтение разрешения анализа номера головки"), ReadHeadCheck,
+                             QStringLiteral("слово XHCHK, остальные биты которого запись сохраняет")))
+        return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
     writes.lock();
@@ -202,6 +228,10 @@ void PolynomialPage::Button23Click()
         return;
     }
     if (!m_services.confirmDeviceIdentity())
+        return;
+    if (!readKeptWords(QStringLiteral("Идет чтение данных прибора, которые запись полинома сохраняет"),
+                             ReadKeptPolynomialWords,
+                             QStringLiteral("слово XHCHK и регистры 1475–1504, которые запись полинома сохраняет")))
         return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });

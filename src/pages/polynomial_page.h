@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/transport.h"
+
 #include <QWidget>
 
 #include <array>
@@ -17,6 +19,7 @@ class BusyPanel;
 class PollControl;
 class UnlockedWrites;
 struct PageServices;
+struct DeviceContext;
 
 // The calibration polynomial page: the 67 coefficients laid out as the device
 // holds them, their files and the sensor-head functions. The coefficients are
@@ -60,6 +63,11 @@ private:
     std::array<QLineEdit*, 67> coefficientFields() const;
     // Whether a protected write went through; its first failure is reported.
     bool succeeded(const UnlockedWrites& writes);
+    // Reads, under the busy panel, what a write sends back without owning it,
+    // then puts the box's bit into XHCHK; false after a failed read, which
+    // has been reported with `unread` (nothing is written then).
+    bool readKeptWords(const QString& busyText, ExchangeStatus (*read)(DeviceContext&, uint16_t&),
+                       const QString& unread);
 
     std::unique_ptr<Ui::PolynomialPage> m_ui;
     PageServices& m_services;

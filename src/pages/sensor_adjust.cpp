@@ -123,7 +123,13 @@ void SensorPage::Button15Click()
         return;
     if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
         return;
+    // The user zero's limit is a share of the sensor range: a range from a
+    // profile, or from another transmitter, would pass a zero this one refuses.
+    if (!rangeReadFromThisDevice() && !readRangeForTrim())
+        return;
     if (!GatherTrim())
+        return;
+    if (!refuseUnwritable(TrimGroup::ShiftAndRange))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -141,6 +147,44 @@ void SensorPage::Button15Click()
     dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
 }
 
+bool SensorPage::readRangeForTrim()
+{
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadSensorRange(m_services.device, exception);
+    if (!readSucceeded(status, exception)) {
+        m_services.reportReadBeforeWrite(
+            status, exception, QStringLiteral("диапазон датчика, которым ограничено пользовательское смещение"));
+        return false;
+    }
+    noteRangeRead();
+    return true;
+}
+
+void SensorPage::noteRangeRead()
+{
+    const DeviceParams& params = m_services.device.params;
+    m_rangeRead = RangeRead{m_services.link.portNumber, m_services.link.netAddress, params.diap_min, params.diap_max};
+}
+
+// A profile loaded since puts its own range in the mirror: the values must
+// still be the ones read, over the same port from the same address.
+bool SensorPage::rangeReadFromThisDevice() const
+{
+    const DeviceParams& params = m_services.device.params;
+    return m_rangeRead && m_rangeRead->port == m_services.link.portNumber
+        && m_rangeRead->address == m_services.link.netAddress && m_rangeRead->min == params.diap_min
+        && m_rangeRead->max == params.diap_max;
+}
+
+bool SensorPage::refuseUnwritable(TrimGroup group)
+{
+    const QString refusal = TrimWriteRefusal(m_services.device.params, group);
+    if (refusal.isEmpty())
+        return true;
+    m_services.dialogs.error(refusal);
+    return false;
+}
+
 // --- Adjustment overlay ---
 
 void SensorPage::setPageControlsEnabled(bool enabled)
@@ -151,8 +195,8 @@ void SensorPage::setPageControlsEnabled(bool enabled)
              ui.Edit8,    ui.Edit9,     ui.Edit10,    ui.Edit11,    ui.Edit12,    ui.Edit13,    ui.Edit14,
              ui.Edit15,   ui.Edit16,    ui.BitBtn1,   ui.Button9,   ui.Button10,  ui.Button11,  ui.Button12,
              ui.Button13, ui.Button14,  ui.Button15,  ui.ComboBox4, ui.ComboBox5, ui.ComboBox6, ui.ComboBox7,
-             ui.ComboBox8, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11, ui.CheckBox12,
-             ui.CheckBox13, ui.CheckBox14})
+             ui.ComboBox8, ui.ComboBox9, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11,
+             ui.CheckBox12, ui.CheckBox13, ui.CheckBox14})
         control->setEnabled(enabled);
 }
 
@@ -190,10 +234,11 @@ void SensorPage::ShowAdjustFields()
     ui.Edit97->setText(view.zeroTarget);
     ui.Edit98->setText(view.diapUsr);
     ui.Edit99->setText(view.spanTarget);
+    ui.editAdjustDiap->setText(view.diap);
+    MarkClean(ui.editAdjustDiap);
     ui.Label209->setText(view.unitLabel);
     ui.Label221->setText(view.unitLabel);
     ui.Label222->setText(view.unitLabel);
-    blendAdjustLabels();
 }
 
 void SensorPage::ShowAdjustValue(float value, uint16_t errorWord, uint16_t statp)
@@ -422,7 +467,13 @@ void SensorPage::CalculateZero()
     DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
     showStatus(QStringLiteral("Рассчитываем смещение"));
-    params.SHIFT_USR = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
+    const float shiftUsr = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
+    if (const QString refusal = AdjustedShiftRefusal(shiftUsr); !refusal.isEmpty()) {
+        showStatus(QStringLiteral("Смещение не рассчитано"));
+        m_services.dialogs.error(refusal);
+        return;
+    }
+    params.SHIFT_USR = shiftUsr;
     m_zeroAverage = average;
     ShowAdjustFields();
     markClean({ui.Edit97, ui.Edit98, ui.Edit99});
@@ -442,12 +493,22 @@ void SensorPage::CalculateSpan()
     if (SpanDenominatorNearZero(params, basis, *average)
         && !m_services.dialogs.critical(QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")))
         return;
-    params.DIAP = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);
+    // A Yes to the question above still gets no result the device could not
+    // use: a division by (almost) nothing gives an infinite or senseless DIAP.
+    const float diap = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);
+    if (const QString refusal = AdjustedDiapRefusal(diap); !refusal.isEmpty()) {
+        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
+        m_services.dialogs.error(refusal);
+        return;
+    }
+    params.DIAP = diap;
     params.DIAP_USR = 1.0f;
     m_spanAverage = average;
     ShowAdjustFields();
     markClean({ui.Edit96, ui.Edit97, ui.Edit99});
+    // Both go to the device: the new DIAP, and the user factor it took in.
     MarkComputed(ui.Edit98);
+    MarkComputed(ui.editAdjustDiap);
     showStatus(QStringLiteral("Коррекция диапазона рассчитана, ее можно записать"));
 }
 
@@ -458,17 +519,20 @@ void SensorPage::Button51Click()
     const PanelOperation running(*this);
     markClean({m_ui->Edit96, m_ui->Edit97});
     DisablePanelButtons();
-    if (!m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны.")) || !GatherAdjustFields()) {
+    if (!m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны.")) || !GatherAdjustFields()
+        || !refuseUnwritable(TrimGroup::Shift)) {
         EnablePanelButtons();
         return;
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteShiftGroup(m_services.device, exception);
     if (failed(status, exception)) {
+        showStatus(QStringLiteral("Смещение не записано"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);
         return;
     }
+    showStatus(QStringLiteral("Смещение записано в прибор"));
     recordAdjustment(true);
     EnablePanelButtons();
 }
@@ -478,20 +542,22 @@ void SensorPage::Button53Click()
     if (!m_adjustOpen)
         return;
     const PanelOperation running(*this);
-    markClean({m_ui->Edit98, m_ui->Edit99});
+    markClean({m_ui->Edit98, m_ui->Edit99, m_ui->editAdjustDiap});
     DisablePanelButtons();
     if (!m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))
-        || !GatherAdjustFields()) {
+        || !GatherAdjustFields() || !refuseUnwritable(TrimGroup::Range)) {
         EnablePanelButtons();
         return;
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteRangeGroup(m_services.device, exception);
     if (failed(status, exception)) {
+        showStatus(QStringLiteral("Коррекция диапазона не записана"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);
         return;
     }
+    showStatus(QStringLiteral("Коррекция диапазона записана в прибор"));
     recordAdjustment(false);
     EnablePanelButtons();
 }

@@ -93,12 +93,14 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     // own text colour as light as the panel.
     busy.setColor(QPalette::WindowText, Qt::black);
     m_ui->Panel44->setPalette(busy);
+    // The unit labels paint no background of their own: the gradient shows
+    // through them, where one flat colour would stand out as a pale box.
     for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222})
-        label->setAutoFillBackground(true);
+        label->setAutoFillBackground(false);
+    m_ui->editAdjustDiap->setReadOnly(true);
 
     m_ui->Image1->lower();
     paintAdjustPicture();
-    blendAdjustLabels();
     placeAdjustPanel();
     connectHandlers();
 }
@@ -169,21 +171,6 @@ void SensorPage::paintAdjustPicture()
     m_ui->Image1->setPixmap(picture);
 }
 
-void SensorPage::blendAdjustLabels()
-{
-    const QImage picture = m_ui->Image1->pixmap().toImage();
-    if (picture.isNull())
-        return;
-    for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222}) {
-        const QPoint corner = label->geometry().topLeft();
-        if (!picture.rect().contains(corner))
-            continue;
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, picture.pixelColor(corner));
-        label->setPalette(p);
-    }
-}
-
 void SensorPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -210,7 +197,6 @@ void SensorPage::StartUp()
     // The profile's user text too, as a menu load shows it: an empty field
     // would otherwise be written over the device's text as blanks.
     ShowUserText();
-    blendAdjustLabels();
 }
 
 void SensorPage::ShutDown()
@@ -377,6 +363,7 @@ bool SensorPage::readSettings()
         m_services.reportExchange(status, exception);
         return false;
     }
+    noteRangeRead();
     return true;
 }
 

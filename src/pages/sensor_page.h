@@ -39,10 +39,6 @@ public:
     // range fields; runs once at start-up, before the page shows its values.
     void FillLists(const DesignListsView& design);
 
-    // Gives the unit labels of the overlay the colour of the picture under
-    // their top-left corner, so that they blend into it.
-    void blendAdjustLabels();
-
     // Start-up, after the lists are filled: no adjustment, and the page shows
     // the values held (those of the settings profile).
     void StartUp();
@@ -145,6 +141,14 @@ private:
     std::optional<float> adjustmentAverage(bool span, SpanBasis& basis);
     void restoreWriteProtection();
     void recordAdjustment(bool zero);
+    // The sensor range held came from the transmitter now on the link, this
+    // run; else the manual trim reads it first (false after a failed read,
+    // reported, nothing written).
+    bool rangeReadFromThisDevice() const;
+    bool readRangeForTrim();
+    void noteRangeRead();
+    // Shows why the group cannot be written, if it cannot; true when it can.
+    bool refuseUnwritable(TrimGroup group);
 
     std::unique_ptr<Ui::SensorPage> m_ui;
     PageServices& m_services;
@@ -163,6 +167,15 @@ private:
     // The averaged reading of the last calculation, for the calibration record.
     std::optional<float> m_zeroAverage;
     std::optional<float> m_spanAverage;
+    // Where and what the last read of the sensor range brought.
+    struct RangeRead
+    {
+        uint16_t port = 0;
+        uint16_t address = 0;
+        float min = 0.0f;
+        float max = 0.0f;
+    };
+    std::optional<RangeRead> m_rangeRead;
 };
 
 } // namespace kve

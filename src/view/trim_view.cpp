@@ -91,6 +91,7 @@ AdjustFieldsView ViewAdjustFields(const DeviceParams& params, const AdjustSettin
     view.zeroTarget = fixed6(settings.zeroTarget);
     view.diapUsr = fixed6(params.DIAP_USR);
     view.spanTarget = fixed6(settings.spanTarget);
+    view.diap = fixed6(params.DIAP);
     view.unitLabel = UnitLabel(params.unit);
     return view;
 }
@@ -199,6 +200,73 @@ float AdjustedDiap(const DeviceParams& params, const SpanBasis& basis, float tar
     const auto a = static_cast<float>(toKpa(params, average));
     return static_cast<float>(lessShifts(t, basis) / lessShifts(a, basis)
                               * (static_cast<long double>(basis.diap) * basis.diapUsr));
+}
+
+namespace {
+
+// What is wrong with a value the device would hold; empty when nothing is.
+QString trimValueFault(float value, bool positive)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("оно должно быть конечным числом");
+    if (positive && !(value > 0.0f))
+        return QStringLiteral("оно должно быть больше нуля");
+    return {};
+}
+
+// Locale-free, and "inf" or "nan" as such.
+QString valueText(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 9);
+}
+
+} // namespace
+
+QString TrimWriteRefusal(const DeviceParams& params, TrimGroup group)
+{
+    struct Value
+    {
+        const char* name;
+        float DeviceParams::*field;
+        bool positive;
+        bool shift;
+    };
+    static const Value kValues[] = {
+        {"SHIFT", &DeviceParams::SHIFT, false, true},
+        {"DIAP", &DeviceParams::DIAP, true, false},
+        {"SHIFT_USR", &DeviceParams::SHIFT_USR, false, true},
+        {"SHIFT_SCALE", &DeviceParams::SHIFT_SCALE, false, true},
+        {"DIAP_USR", &DeviceParams::DIAP_USR, false, false},
+    };
+    for (const Value& value : kValues) {
+        if (group != TrimGroup::ShiftAndRange && value.shift != (group == TrimGroup::Shift))
+            continue;
+        const float held = params.*value.field;
+        const QString fault = trimValueFault(held, value.positive);
+        if (!fault.isEmpty())
+            return QStringLiteral("Значение %1 = %2 нельзя записать в прибор: %3. Ничего не записано.")
+                .arg(QString::fromLatin1(value.name), valueText(held), fault);
+    }
+    return {};
+}
+
+QString AdjustedShiftRefusal(float shiftUsr)
+{
+    const QString fault = trimValueFault(shiftUsr, false);
+    if (fault.isEmpty())
+        return {};
+    return QStringLiteral("Смещение не рассчитано: получается SHIFT_USR = %1, а %2. Проверьте требуемое значение.")
+        .arg(valueText(shiftUsr), fault);
+}
+
+QString AdjustedDiapRefusal(float diap)
+{
+    const QString fault = trimValueFault(diap, true);
+    if (fault.isEmpty())
+        return {};
+    return QStringLiteral("Коррекция диапазона не рассчитана: получается DIAP = %1, а %2. Выберите другое требуемое "
+                          "значение или подстройтесь вручную.")
+        .arg(valueText(diap), fault);
 }
 
 } // namespace kve

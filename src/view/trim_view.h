@@ -67,6 +67,7 @@ struct AdjustFieldsView
     QString zeroTarget; // Edit97
     QString diapUsr;    // Edit98
     QString spanTarget; // Edit99
+    QString diap;       // DIAP, shown beside Edit98: the span adjustment's result
     QString unitLabel;  // Label209, Label221, Label222
 };
 AdjustFieldsView ViewAdjustFields(const DeviceParams& params, const AdjustSettings& settings);
@@ -133,5 +134,22 @@ bool SpanDenominatorNearZero(const DeviceParams& params, const SpanBasis& basis,
 // kPa, in extended precision, kept as a 32-bit value. The user factor is
 // folded in: DIAP_USR becomes 1.
 float AdjustedDiap(const DeviceParams& params, const SpanBasis& basis, float target, float average);
+
+// Values the device must never be given: a shift or factor that is not a
+// finite number (a division by almost nothing, a typed 1e39), or a DIAP that
+// is not above zero, which would turn or flatten every reading.
+enum class TrimGroup
+{
+    Shift,         // SHIFT, SHIFT_USR, SHIFT_SCALE
+    Range,         // DIAP, DIAP_USR
+    ShiftAndRange, // all five
+};
+// The message refusing a write of the group, naming its first such value;
+// empty when the group may be written.
+QString TrimWriteRefusal(const DeviceParams& params, TrimGroup group);
+// The message refusing a calculated result the device could not use; empty
+// for a usable one.
+QString AdjustedShiftRefusal(float shiftUsr);
+QString AdjustedDiapRefusal(float diap);
 
 } // namespace kve

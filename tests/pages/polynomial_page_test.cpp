@@ -29,6 +29,8 @@ const test::Events kIdentity = {"r100", "R 1152x3"};
 const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100", "w100",
                               "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
 const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
+// What the polynomial write sends back without owning it, read just before.
+const test::Events kReadKept = {"r100", "R 1286x1", "r100", "R 1475x30"};
 
 test::Events join(std::initializer_list<test::Events> parts)
 {
@@ -162,27 +164,77 @@ private Q_SLOTS:
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
                                        QStringLiteral("Записаны новые калибровочные значения.")}));
         const test::Events& e = m_bus->events;
-        QCOMPARE(e.size(), size_t(19));
-        QCOMPARE(test::Events(e.begin(), e.begin() + 8), join({kIdentity, kUnlock}));
-        QCOMPARE(test::Events(e.begin() + 8, e.begin() + 11),
+        QCOMPARE(e.size(), size_t(23));
+        QCOMPARE(test::Events(e.begin(), e.begin() + 12), join({kIdentity, kReadKept, kUnlock}));
+        QCOMPARE(test::Events(e.begin() + 12, e.begin() + 15),
                  (test::Events{"w100", "W 1286x1 0007 | Записать XHCHK.", "w300"}));
-        QCOMPARE(e[11], std::string("w100"));
-        QCOMPARE(e[12], std::string("w400"));
-        QVERIFY(e[13].rfind("W 1341x85 3F80 0000", 0) == 0);
-        QVERIFY(e[13].ends_with(" | Записать коэфф полиномов."));
-        QCOMPARE(e[14], std::string("w400"));
-        QVERIFY(e[15].rfind("W 1426x79 ", 0) == 0);
-        QVERIFY(e[15].ends_with(" | Записать коэфф полинома."));
-        QCOMPARE(test::Events(e.begin() + 16, e.end()), kLock);
+        QCOMPARE(e[15], std::string("w100"));
+        QCOMPARE(e[16], std::string("w400"));
+        QVERIFY(e[17].rfind("W 1341x85 3F80 0000", 0) == 0);
+        QVERIFY(e[17].ends_with(" | Записать коэфф полиномов."));
+        QCOMPARE(e[18], std::string("w400"));
+        QVERIFY(e[19].rfind("W 1426x79 ", 0) == 0);
+        QVERIFY(e[19].ends_with(" | Записать коэфф полинома."));
+        QCOMPARE(test::Events(e.begin() + 20, e.end()), kLock);
 
-        const QStringList first = wordsOf(e[13]);
-        const QStringList second = wordsOf(e[15]);
+        const QStringList first = wordsOf(e[17]);
+        const QStringList second = wordsOf(e[19]);
         QCOMPARE(first.size(), 85);
         QCOMPARE(second.size(), 79);
         QCOMPARE(first.mid(18, 2), (QStringList{QStringLiteral("C020"), QStringLiteral("0000")})); // A9
         QCOMPARE(second.mid(124 - 85, 2), (QStringList{QStringLiteral("3FC0"), QStringLiteral("0000")})); // S2 1.5
         QCOMPARE(second.at(134 - 85), QStringLiteral("1234")); // 1475 as read
         QCOMPARE(second.last(), QStringLiteral("BEEF"));        // 1504 as read
+    }
+
+    // After a start-up the head-check word held is the profile's and the
+    // image behind the coefficients is empty: the write sends back what the
+    // device holds there now, with only bit 0 from the box.
+    void writeWithoutAReadKeepsTheDevicesOwnWords()
+    {
+        m_bus->set(1286, {0x0006});
+        m_bus->set(1475, {0x1234});
+        m_bus->set(1504, {0xBEEF});
+        m_params.XHCHK = 0x0001; // the profile's
+        page().ShowPolynomials();
+        QVERIFY(ui().CheckBox18->isChecked());
+        fillFields(QStringLiteral("0"));
+        ui().Button23->click(); // the never-read question answered Yes
+        QCOMPARE(boxes().last(), QStringLiteral("Записаны новые калибровочные значения."));
+        const test::Events& e = m_bus->events;
+        QCOMPARE(test::Events(e.begin(), e.begin() + 6), join({kIdentity, kReadKept}));
+        QCOMPARE(e[13], std::string("W 1286x1 0007 | Записать XHCHK."));
+        const QStringList second = wordsOf(e[19]);
+        QCOMPARE(second.at(134 - 85), QStringLiteral("1234"));
+        QCOMPARE(second.last(), QStringLiteral("BEEF"));
+        QCOMPARE(second.mid(134 - 85 + 1, 28), QStringList(28, QStringLiteral("0000")));
+    }
+
+    // Either read failing stops the write before the unlock, and the box
+    // says what was not read and that nothing was written.
+    void failedReadBeforeTheWriteWritesNothing()
+    {
+        m_marks.polynomialsUnread = false;
+        m_bus->set(1286, {0x0006});
+        m_params.XHCHK = 0x0001;
+        page().ShowPolynomials();
+        fillFields(QStringLiteral("1"));
+        // The XHCHK read (transaction 1), then the 1475..1504 read of the
+        // second attempt (transaction 4, after the identity read and XHCHK).
+        m_bus->outcomes = {{1, kSilentDevice}, {4, kSilentDevice}};
+        for (int reads : {1, 2}) {
+            m_bus->events.clear();
+            m_dialogs.shown.clear();
+            ui().Button23->click();
+            QCOMPARE(m_bus->events,
+                     join({kIdentity, test::Events(kReadKept.begin(), kReadKept.begin() + 2 * reads)}));
+            QCOMPARE(boxes().size(), 2);
+            QCOMPARE(boxes().last(), QStringLiteral("Ответа не было.\n\nПеред записью не удалось прочитать из прибора "
+                                                    "слово XHCHK и регистры 1475–1504, которые запись полинома "
+                                                    "сохраняет. Ничего не записано."));
+            QCOMPARE(m_params.XHCHK, uint16_t(0x0001)); // both or neither
+            QVERIFY(panel45()->isHidden());
+        }
     }
 
     void neverReadQuestionComesOnceAndNoStopsBeforeAnythingIsSent()
@@ -282,17 +334,18 @@ private Q_SLOTS:
     {
         m_marks.polynomialsUnread = false;
         fillFields(QStringLiteral("1"));
-        m_bus->outcomes[3] = {0x8000, 0};
+        m_bus->outcomes[5] = {0x8000, 0}; // the head-check write went through only on a retry
         ui().Button23->click();
-        QCOMPARE(m_bus->events.size(), size_t(19)); // the whole write, as without the retry
-        QVERIFY(m_bus->events[15].rfind("W 1426x79", 0) == 0);
+        QCOMPARE(m_bus->events.size(), size_t(23)); // the whole write, as without the retry
+        QVERIFY(m_bus->events[19].rfind("W 1426x79", 0) == 0);
         QCOMPARE(boxes().last(), QStringLiteral("Записаны новые калибровочные значения."));
 
         m_bus->events.clear();
         m_dialogs.shown.clear();
-        m_bus->outcomes[7 + 3] = {0x0010, 4}; // the second run's head-check write
+        m_bus->outcomes[9 + 5] = {0x0010, 4}; // the second run's head-check write
         ui().Button23->click();
-        QCOMPARE(m_bus->events, join({kIdentity, kUnlock, {"w100", "W 1286x1 0000 | Записать XHCHK."}, kLock}));
+        QCOMPARE(m_bus->events,
+                 join({kIdentity, kReadKept, kUnlock, {"w100", "W 1286x1 0000 | Записать XHCHK."}, kLock}));
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
                                        QStringLiteral("Ошибка в работе адресуемого устройства.")}));
         QVERIFY(panel45()->isHidden());
@@ -312,8 +365,16 @@ private Q_SLOTS:
         ui().Button21->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Разрешение анализа номера головки будет переписано."),
                                        QStringLiteral("Записано разрешение анализа номера головки.")}));
-        QCOMPARE(m_bus->events,
-                 join({kIdentity, kUnlock, {"w100", "W 1286x1 0006 | Записать XHCHK.", "w300"}, kLock}));
+        QCOMPARE(m_bus->events, join({kIdentity, {"r100", "R 1286x1"}, kUnlock,
+                                      {"w100", "W 1286x1 0006 | Записать XHCHK.", "w300"}, kLock}));
+
+        // The word is read again before each write: bits the device changed
+        // meanwhile go back as they are now.
+        m_bus->set(1286, {0x0004});
+        m_bus->events.clear();
+        ui().CheckBox18->setChecked(true);
+        ui().Button21->click();
+        QCOMPARE(m_bus->events[11], std::string("W 1286x1 0005 | Записать XHCHK."));
     }
 
     void loadErrorCodeShowsTheFifthWord()

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+#include <limits>
+
 using namespace kve;
 using namespace kve::test;
 
@@ -109,6 +112,92 @@ private Q_SLOTS:
         QVERIFY(f.bus->events.empty());
     }
 
+    // After a start-up without a settings read the range held is the
+    // profile's; the limit must be this transmitter's (0-100 kPa here).
+    void manualTrimTakesTheRangeFromThisDevice()
+    {
+        const QString refused =
+            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.");
+        putFloat(*f.bus, 1290, 100.0f);
+        f.params.unit = 2; // kPa
+        f.params.diap_min = 0.0f;
+        f.params.diap_max = 250.0f; // the profile's
+        f.params.DIAP = 1.0f;
+        f.params.DIAP_USR = 1.0f;
+        f.page->ShowTrim();
+        f.marks.settingsUnread = false;
+        ui().Edit15->setText(QStringLiteral("1"));
+        ui().Edit16->setText(QStringLiteral("30.2"));
+        ui().Button15->click();
+        QCOMPARE(f.bus->events, (Events{"r100", "R 1288x4"}));
+        QCOMPARE(f.boxes().last(), refused);
+        QCOMPARE(f.params.diap_max, 100.0f);
+
+        // Read once from this device: not again, and 30.1 % passes.
+        f.clear();
+        ui().Edit16->setText(QStringLiteral("30.1"));
+        ui().Button15->click();
+        QCOMPARE(f.boxes().last(), QStringLiteral("Запись параметров датчика успешно осуществлена."));
+        QCOMPARE(f.count("R 1288x4"), 0);
+        QCOMPARE(f.count("R 1152x3"), 1);
+
+        // Another address is another transmitter; a profile loaded since
+        // brings its own range: read again either time.
+        for (const auto& change : std::initializer_list<std::function<void()>>{
+                 [&] { f.link.netAddress = 2; }, [&] { f.params.diap_max = 250.0f; }}) {
+            f.clear();
+            ui().Edit16->setText(QStringLiteral("30.2"));
+            change();
+            ui().Button15->click();
+            QCOMPARE(f.bus->events, (Events{"r100", "R 1288x4"}));
+            QCOMPARE(f.boxes().last(), refused);
+        }
+
+        // A range that cannot be read: said so, and nothing is written.
+        f.params.diap_max = 250.0f;
+        f.clear();
+        f.nextOutcome(0, {0x0040, 0});
+        ui().Button15->click();
+        QCOMPARE(f.bus->events, (Events{"r100", "R 1288x4"}));
+        QVERIFY2(f.boxes().last().endsWith(QStringLiteral("Перед записью не удалось прочитать из прибора диапазон "
+                                                          "датчика, которым ограничено пользовательское смещение. "
+                                                          "Ничего не записано.")),
+                 qPrintable(f.boxes().last()));
+        QVERIFY(f.boxes().last().startsWith(QStringLiteral("Ответа не было.")));
+    }
+
+    // A value the device must not hold is never sent, whichever write would
+    // carry it; the box names it.
+    void unwritableValuesAreRefusedBeforeAnythingIsSent()
+    {
+        struct Row { const char* what; QPushButton* button; QLineEdit* field; const char* typed; const char* name; };
+        ui().Button9->click();
+        open();
+        const Row rows[] = {
+            {"user zero typed as 1e39", ui().Button51, ui().Edit96, "1e39", "SHIFT_USR"},
+            {"user factor typed as 1e39", ui().Button53, ui().Edit98, "1e39", "DIAP_USR"},
+            {"manual trim with an infinite DIAP held", ui().Button15, nullptr, nullptr, "DIAP"},
+        };
+        for (const Row& row : rows) {
+            if (row.field)
+                row.field->setText(QString::fromLatin1(row.typed));
+            else {
+                ui().Button54->click(); // the manual trim lies under the overlay
+                ui().Edit16->setText(QStringLiteral("0")); // the refused values above stay held
+                ui().Edit15->setText(QStringLiteral("1"));
+                f.params.DIAP = std::numeric_limits<float>::infinity();
+            }
+            f.clear();
+            row.button->click();
+            QVERIFY2(std::none_of(f.bus->events.begin(), f.bus->events.end(),
+                                  [](const std::string& e) { return e[0] == 'W'; }),
+                     row.what);
+            QVERIFY2(f.boxes().last().startsWith(QStringLiteral("Значение %1 = ").arg(QLatin1String(row.name))),
+                     qPrintable(f.boxes().last()));
+            QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("Ошибка"));
+        }
+    }
+
     void openingUnlocksAndReads()
     {
         ui().Button13->click();
@@ -118,6 +207,7 @@ private Q_SLOTS:
         QVERIFY(!ui().Panel41->isHidden());
         QVERIFY(ui().Panel44->isHidden());
         QVERIFY(!ui().Button9->isEnabled() && !ui().Edit16->isEnabled());
+        QVERIFY(!ui().ComboBox9->isEnabled()); // the display digits too
         QVERIFY(ui().Button50->isEnabled() && ui().Button54->isEnabled());
         QCOMPARE(ui().Panel42->text(), QStringLiteral("1.2000     "));
         QCOMPARE(ui().Label209->text(), QStringLiteral("кПа"));
@@ -183,6 +273,7 @@ private Q_SLOTS:
                                         "R 1574x1"}));
         QVERIFY(ui().Panel41->isHidden());
         QVERIFY(ui().Button9->isEnabled());
+        QVERIFY(ui().ComboBox9->isEnabled());
     }
 
     void zeroAdjustment()
@@ -206,6 +297,8 @@ private Q_SLOTS:
                                         "W 1568x4 BF33 3333 0000 0000 | Запись SHIFT_SCALE, SHIFT_USR", "w300"}));
         QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные смещения будут переписаны."),
                                          QStringLiteral("Запись смещения датчика успешно осуществлена.")}));
+        QCOMPARE(ui().Panel43->text(), QStringLiteral("Смещение записано в прибор"));
+        QCOMPARE(background(ui().Edit96), kWhite);
         const QStringList lines = fileLines(QStringLiteral("calib.csv"));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].endsWith(QStringLiteral(",COM1,1,,ноль,0,1.2,кПа,-0.7,,")), qPrintable(lines[1]));
@@ -247,8 +340,10 @@ private Q_SLOTS:
         QCOMPARE(f.count("R 1280x27"), 1); // the settings are read again first
         QCOMPARE(ui().Edit98->text(), QStringLiteral("1.000000     "));
         QCOMPARE(background(ui().Edit98), kLime);
-        // 250 / 245 x DIAP 1 x the limited 0.8
+        // 250 / 245 x DIAP 1 x the limited 0.8, shown as it will be written
         QCOMPARE(QString::number(f.params.DIAP, 'f', 6), QStringLiteral("0.816327"));
+        QCOMPARE(ui().editAdjustDiap->text(), QStringLiteral("0.816327     "));
+        QCOMPARE(background(ui().editAdjustDiap), kLime);
         QCOMPARE(f.params.DIAP_USR, 1.0f);
 
         f.clear();
@@ -256,6 +351,8 @@ private Q_SLOTS:
         QCOMPARE(f.bus->events, (Events{"w400", "W 1300x2 3F50 FAC7 | Запись DIAP", "w400",
                                         "W 1572x2 3F80 0000 | Запись DIAP_USR", "w300"}));
         QCOMPARE(f.boxes().last(), QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+        QCOMPARE(ui().Panel43->text(), QStringLiteral("Коррекция диапазона записана в прибор"));
+        QCOMPARE(background(ui().editAdjustDiap), kWhite);
         const QStringList lines = fileLines(QStringLiteral("calib.csv"));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].endsWith(QStringLiteral(",диапазон,250,245,кПа,,0.81632656,1")), qPrintable(lines[1]));
@@ -272,6 +369,34 @@ private Q_SLOTS:
         ui().Button52->click();
         QCOMPARE(f.boxes(), QStringList{QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")});
         QCOMPARE(f.params.DIAP, diap);
+
+        // A Yes on a reading exactly at the shift: the division gives no
+        // number, so nothing is computed and the write sends the DIAP held.
+        f.clear();
+        f.dialogs.answers = {true};
+        ui().Button52->click();
+        QCOMPARE(f.boxes().size(), 2);
+        QVERIFY2(f.boxes()[1].startsWith(QStringLiteral("Коррекция диапазона не рассчитана: получается DIAP = inf")),
+                 qPrintable(f.boxes()[1]));
+        QCOMPARE(ui().Panel43->text(), QStringLiteral("Коррекция диапазона не рассчитана"));
+        QCOMPARE(f.params.DIAP, diap);
+        QCOMPARE(background(ui().Edit98), kWhite);
+        f.clear();
+        ui().Button53->click();
+        QCOMPARE(f.count("W 1300x2 3F80 0000 | Запись DIAP"), 1);
+    }
+
+    // A failed write says so on the status line, not "can be written".
+    void failedAdjustmentWriteIsSaidOnTheStatusLine()
+    {
+        open();
+        setCounts(1, 1);
+        ui().Button50->click();
+        f.clear();
+        f.nextOutcome(0, {0x0040, 0});
+        ui().Button51->click();
+        QCOMPARE(ui().Panel43->text(), QStringLiteral("Смещение не записано"));
+        QCOMPARE(f.boxes().last(), QStringLiteral("Ответа не было."));
     }
 
     void unwritableRecordIsReportedAfterTheWrite()

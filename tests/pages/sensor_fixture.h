@@ -101,6 +101,7 @@ struct SensorFixture
         bus = std::make_unique<FakeBus>();
         loadTransmitter(*bus);
         params = DeviceParams{};
+        link = LinkSettings{};
         device = std::make_unique<DeviceContext>(DeviceContext{*bus, *bus, params, kDefaultGuard});
         dialogs = ScriptedDialogs{};
         marks = ReadMarks{};

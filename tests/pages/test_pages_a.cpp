@@ -342,15 +342,17 @@ private Q_SLOTS:
                 overlay->show();
                 QVERIFY(sheet->rect().contains(overlay->mapTo(sheet, overlay->rect().bottomRight())));
                 QVERIFY(overlay->mapTo(sheet, QPoint(0, 0)).x() >= 0);
-                overlay->hide();
-                // The unit labels take the picture's colour under their corner.
+                // The unit labels show the picture through them: no pale box
+                // of one colour over the gradient.
                 const QImage picture = control<QLabel>("Image1")->pixmap().toImage();
                 QCOMPARE(picture.size(), QSize(956, 501));
+                const QImage shown = overlay->grab().toImage();
                 for (const char* name : {"Label209", "Label221", "Label222"}) {
                     QWidget* label = control(name);
-                    QCOMPARE(label->palette().color(QPalette::Window),
-                             picture.pixelColor(label->geometry().topLeft()));
+                    const QPoint corner = label->geometry().bottomRight() - QPoint(1, 1);
+                    QVERIFY2(shown.pixelColor(corner) == picture.pixelColor(corner), name);
                 }
+                overlay->hide();
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kve {
@@ -195,6 +197,59 @@ TEST(TrimView, ZeroAndSpanResults)
     p.unit = 1; // 0.000005 MPa would pass a test of the unconverted reading
     EXPECT_FALSE(SpanDenominatorNearZero(p, plain, 0.000005f));
     EXPECT_TRUE(SpanDenominatorNearZero(p, SpanBasis{0.005f, 0, 0, 1, 1}, 0.000005f));
+}
+
+// What the device must never hold: a value that is not finite, or a DIAP not
+// above zero. Each group looks only at the values it writes.
+TEST(TrimView, UnwritableValuesAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row { const char* what; float DeviceParams::*field; float value; TrimGroup group; const char* refusal; };
+    const Row rows[] = {
+        {"a plain trim passes", &DeviceParams::SHIFT, 12.5f, TrimGroup::ShiftAndRange, nullptr},
+        {"an infinite DIAP", &DeviceParams::DIAP, inf, TrimGroup::Range,
+         "Значение DIAP = inf нельзя записать в прибор: оно должно быть конечным числом. Ничего не записано."},
+        {"a zero DIAP", &DeviceParams::DIAP, 0.0f, TrimGroup::ShiftAndRange,
+         "Значение DIAP = 0 нельзя записать в прибор: оно должно быть больше нуля. Ничего не записано."},
+        {"a negative DIAP", &DeviceParams::DIAP, -1.5f, TrimGroup::Range,
+         "Значение DIAP = -1.5 нельзя записать в прибор: оно должно быть больше нуля. Ничего не записано."},
+        {"a DIAP that is not a number", &DeviceParams::DIAP, nan, TrimGroup::Range,
+         "Значение DIAP = nan нельзя записать в прибор: оно должно быть конечным числом. Ничего не записано."},
+        {"the shift group does not send DIAP", &DeviceParams::DIAP, inf, TrimGroup::Shift, nullptr},
+        {"a typed 1e39 as user factor", &DeviceParams::DIAP_USR, inf, TrimGroup::Range,
+         "Значение DIAP_USR = inf нельзя записать в прибор: оно должно быть конечным числом. Ничего не записано."},
+        {"a negative user factor is the user's", &DeviceParams::DIAP_USR, -1.0f, TrimGroup::Range, nullptr},
+        {"an infinite user zero", &DeviceParams::SHIFT_USR, -inf, TrimGroup::Shift,
+         "Значение SHIFT_USR = -inf нельзя записать в прибор: оно должно быть конечным числом. Ничего не записано."},
+        {"a scale shift in the manual write", &DeviceParams::SHIFT_SCALE, nan, TrimGroup::ShiftAndRange,
+         "Значение SHIFT_SCALE = nan нельзя записать в прибор: оно должно быть конечным числом. Ничего не записано."},
+        {"the range group does not send SHIFT", &DeviceParams::SHIFT, inf, TrimGroup::Range, nullptr},
+    };
+    for (const Row& row : rows) {
+        DeviceParams p = kpaRange(0, 250);
+        p.*row.field = row.value;
+        EXPECT_EQ(TrimWriteRefusal(p, row.group), row.refusal ? QString::fromUtf8(row.refusal) : QString()) << row.what;
+    }
+
+    EXPECT_EQ(AdjustedDiapRefusal(1.008539f), QString());
+    EXPECT_EQ(AdjustedDiapRefusal(-0.5f),
+              QStringLiteral("Коррекция диапазона не рассчитана: получается DIAP = -0.5, а оно должно быть больше "
+                             "нуля. Выберите другое требуемое значение или подстройтесь вручную."));
+    EXPECT_EQ(AdjustedShiftRefusal(-0.7f), QString());
+    EXPECT_FALSE(AdjustedShiftRefusal(nan).isEmpty());
+}
+
+// A reading exactly at the shifts divides by zero: the result is infinite,
+// and only the refusal keeps it from the device.
+TEST(TrimView, SpanOnAZeroDenominatorIsNotUsable)
+{
+    const DeviceParams p = kpaRange(0, 250);
+    const SpanBasis shifted{12.5f, 0, 0, 1, 1};
+    const float diap = AdjustedDiap(p, shifted, 250.0f, 12.5f);
+    EXPECT_TRUE(std::isinf(diap));
+    EXPECT_FALSE(AdjustedDiapRefusal(diap).isEmpty());
+    EXPECT_FALSE(AdjustedDiapRefusal(AdjustedDiap(p, shifted, 12.5f, 12.5f)).isEmpty()); // 0 / 0
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Renders every page of the window, hidden ones included, to PNG files, so a
 // reviewer can look at the window without running it.
 #include "app/form1.h"
+#include "pages/numeric_entry.h"
+#include "pages/sensor_page.h"
 #include "support/scripted_dialogs.h"
+#include "ui_sensor_page.h"
 #include "ui_form1.h"
 
 #include <QApplication>
@@ -52,6 +55,20 @@ int main(int argc, char** argv)
         }
     };
     everyPage(QString());
+    // The adjustment overlay, as it lies over the sensor page.
+    {
+        kve::SensorPage& sensor = *form.pages().sensor;
+        pages->setCurrentIndex(kve::kPageSensor);
+        sensor.ShowAdjustFields();
+        sensor.ShowAdjustValue(1.2f, 0, 0x0200);
+        for (QWidget* field : {sensor.ui().Edit96, sensor.ui().Edit97, sensor.ui().Edit98, sensor.ui().Edit99})
+            kve::MarkClean(field); // as the opening leaves them
+        sensor.ui().Panel41->show();
+        sensor.ui().Panel41->raise();
+        QApplication::processEvents();
+        save(QStringLiteral("01-TabSheet2-Panel41.png"));
+        sensor.ui().Panel41->hide();
+    }
     // The smallest the window can be made, every page whole.
     form.resize(form.minimumSize());
     QApplication::processEvents();

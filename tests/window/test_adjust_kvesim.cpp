@@ -146,6 +146,25 @@ private Q_SLOTS:
         QVERIFY(w.dialogs.shown.isEmpty());
     }
 
+    // A fresh start holds the profile's range (0-250); the manual trim's 30 %
+    // limit is taken from the device's own (0-100 kPa here).
+    void manualTrimLimitIsTheDevicesRange()
+    {
+        control("set 1290 17096 0"); // diap_max 100.0
+        QCOMPARE(w.form->deviceParams().diap_max, 250.0f);
+        ui().ComboBox7->setCurrentIndex(2); // kPa
+        ui().Edit15->setText(QStringLiteral("1"));
+        ui().Edit16->setText(QStringLiteral("30.2"));
+        ui().Button15->click(); // the never-read question and the confirmation answered Yes
+        QCOMPARE(w.boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
+                                                  "Проверьте значение."));
+        QCOMPARE(w.floatAt(1568), 0.0f);
+        ui().Edit16->setText(QStringLiteral("30.1"));
+        ui().Button15->click();
+        QCOMPARE(w.boxes().last(), QStringLiteral("Запись параметров датчика успешно осуществлена."));
+        QCOMPARE(w.floatAt(1568), 30.1f);
+    }
+
     void zeroCountZeroOrOneTakesTwoReadings()
     {
         control("pressure 0.7");

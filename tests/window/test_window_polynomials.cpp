@@ -172,6 +172,22 @@ private Q_SLOTS:
         QCOMPARE(get("1286"), QStringLiteral("ok 7"));
     }
 
+    // A write right after start-up, without any read: the device's other
+    // head-check bits and its words 1475..1504 survive it.
+    void writeAfterAFreshStartKeepsTheDevicesWords()
+    {
+        control("set 1286 6");
+        control("set 1475 0x1234");
+        control("set 1504 0xBEEF");
+        const bool ticked = ui().CheckBox18->isChecked();
+        ui().Button23->click(); // never read: asked once, answered Yes
+        QCOMPARE(boxes().last(), QStringLiteral("Записаны новые калибровочные значения."));
+        QCOMPARE(get("1286"), ticked ? QStringLiteral("ok 7") : QStringLiteral("ok 6"));
+        QCOMPARE(get("1475"), QStringLiteral("ok 4660"));
+        QCOMPARE(get("1504"), QStringLiteral("ok 48879"));
+        QCOMPARE(get("1341 2"), QStringLiteral("ok 16256 0")); // A0 = 1.0 from the profile's polynomial
+    }
+
     // The device goes silent while it reloads its polynomial from the head;
     // the window keeps running its timers, and afterwards reads the head's
     // polynomial instead of the one written. The stalls of a 5 ms timer are
@@ -237,11 +253,11 @@ private Q_SLOTS:
         const int readTicks = ticks;
 
         // A write sent into the silence: the head-check write's identity read
-        // and unlock both go unanswered.
+        // and its read of the word it keeps both go unanswered.
         restart();
         m_dialogs.shown.clear();
         ui().Button21->click();
-        QCOMPARE(boxes().last(), QStringLiteral("Ответа не было."));
+        QVERIFY2(boxes().last().startsWith(QStringLiteral("Ответа не было.")), qPrintable(boxes().last()));
         const qint64 writeLongest = longestSoFar();
         const qint64 writeMs = clock.elapsed();
 
