@@ -406,6 +406,7 @@ void Simulator::schedule(SimDevice& device, std::vector<uint8_t> answer, Clock::
     auto at = now + milliseconds(device.word(reg::kDely));
     for (WirePiece& piece : applyFaults(std::move(answer), device.faults())) {
         at += milliseconds(piece.delayMs);
+        const size_t first = m_out.size();
         if (m_options.realtime) {
             for (uint8_t byte : piece.bytes) {
                 m_out.push_back({at, {byte}, nullptr});
@@ -414,6 +415,8 @@ void Simulator::schedule(SimDevice& device, std::vector<uint8_t> answer, Clock::
         } else {
             m_out.push_back({at, std::move(piece.bytes), nullptr});
         }
+        if (piece.delayMs > 0 && first < m_out.size())
+            m_out[first].afterSent = milliseconds(piece.delayMs) + (m_options.realtime ? charTime : Clock::duration{});
     }
     if (!m_out.empty())
         m_out.back().applyLinkAfter = &device;
@@ -445,6 +448,8 @@ bool Simulator::flushOutput(Clock::time_point now)
             }
         }
         m_out.pop_front();
+        if (!m_out.empty() && m_out.front().afterSent > Clock::duration{})
+            m_out.front().at = std::max(m_out.front().at, now + m_out.front().afterSent);
     }
     return false;
 }

@@ -57,6 +57,10 @@ private:
         Clock::time_point at;
         std::vector<uint8_t> bytes;
         SimDevice* applyLinkAfter = nullptr;
+        // A pause this piece keeps after the one before it has actually gone
+        // out (a gap, a stray byte after the answer), even when that one went
+        // late behind an earlier answer.
+        Clock::duration afterSent{};
     };
     struct Client
     {
