@@ -170,15 +170,31 @@ private Q_SLOTS:
     // carry it; the box names it.
     void unwritableValuesAreRefusedBeforeAnythingIsSent()
     {
-        struct Row { const char* what; QPushButton* button; QLineEdit* field; const char* typed; const char* name; };
+        struct Row
+        {
+            const char* what;
+            QPushButton* button;
+            QLineEdit* field;
+            const char* typed;
+            QString box; // how the refusal begins
+            QString title;
+        };
         ui().Button9->click();
         open();
+        const QString typedRefusal = QStringLiteral("Ошибка ввода");
+        // A typed value beyond a float is refused by the field's own reader;
+        // a value already held gets the write's own refusal.
         const Row rows[] = {
-            {"user zero typed as 1e39", ui().Button51, ui().Edit96, "1e39", "SHIFT_USR"},
-            {"user factor typed as 1e39", ui().Button53, ui().Edit98, "1e39", "DIAP_USR"},
-            {"manual trim with an infinite DIAP held", ui().Button15, nullptr, nullptr, "DIAP"},
+            {"user zero typed as 1e39", ui().Button51, ui().Edit96, "1e39",
+             QStringLiteral("Данные смещения не удается представить числом."), typedRefusal},
+            {"user factor typed as 1e39", ui().Button53, ui().Edit98, "1e39",
+             QStringLiteral("Данные подстройки не удается представить числом."), typedRefusal},
+            {"manual trim with an infinite DIAP held", ui().Button15, nullptr, nullptr,
+             QStringLiteral("Значение DIAP = "), QStringLiteral("Ошибка")},
         };
+        const QString zeroAsOpened = ui().Edit96->text();
         for (const Row& row : rows) {
+            ui().Edit96->setText(zeroAsOpened); // one refused field at a time
             if (row.field)
                 row.field->setText(QString::fromLatin1(row.typed));
             else {
@@ -192,9 +208,8 @@ private Q_SLOTS:
             QVERIFY2(std::none_of(f.bus->events.begin(), f.bus->events.end(),
                                   [](const std::string& e) { return e[0] == 'W'; }),
                      row.what);
-            QVERIFY2(f.boxes().last().startsWith(QStringLiteral("Значение %1 = ").arg(QLatin1String(row.name))),
-                     qPrintable(f.boxes().last()));
-            QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("Ошибка"));
+            QVERIFY2(f.boxes().last().startsWith(row.box), qPrintable(f.boxes().last()));
+            QCOMPARE(f.dialogs.shown.last().title, row.title);
         }
     }
 
