@@ -1,6 +1,7 @@
 #include "view/calibration_record.h"
 
 #include "files/append_file.h"
+#include "view/csv_field.h"
 
 #include <QStringList>
 
@@ -9,15 +10,6 @@
 namespace kve {
 
 namespace {
-
-QString field(const QString& value)
-{
-    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    QString quoted = value;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 // The shortest text that reads back as the same 32-bit value, with "." for
 // the point whatever the process locale says.
@@ -52,7 +44,7 @@ QString CalibrationRecordLine(const CalibrationRecord& record)
            << (zero ? QString() : number(record.diap))
            << (zero ? QString() : number(record.diapUsr));
     for (QString& f : fields)
-        f = field(f);
+        f = CsvField(f);
     return fields.join(u',');
 }
 
