@@ -6,6 +6,7 @@
 
 #include "device/operations.h"
 #include "files/settings_file.h"
+#include "files/whole_file.h"
 #include "pages/measurement_page.h"
 #include "ui_form1.h"
 #include "view/device_dump.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kve {
 
@@ -114,11 +114,8 @@ void TForm1::SaveConfigurationClick()
             return;
     }
     const QByteArray bytes = DumpFileBytes(dump);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError || !file.commit()) {
-        file.cancelWriting();
-        m_dialogs->error(FileResult::failure(path).message);
+    if (const FileResult saved = SaveWholeFile(path, bytes); !saved) {
+        m_dialogs->error(saved.message);
         return;
     }
     m_dialogs->result(QStringLiteral("Конфигурация прибора сохранена в файл %1.").arg(QFileInfo(path).fileName()));

@@ -1,6 +1,6 @@
 #include "app/traffic_monitor.h"
 
-#include "files/settings_file.h"
+#include "files/whole_file.h"
 #include "view/dialogs.h"
 #include "view/report_exchange.h"
 
@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -213,13 +212,8 @@ void TrafficMonitor::save()
     if (path.isEmpty())
         return;
     const QByteArray bytes = m_recorder.history().text().toUtf8();
-    // Replaced as a whole or not at all, as every file the tool writes.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError || !file.commit()) {
-        file.cancelWriting();
-        m_dialogs.error(FileResult::failure(path).message);
-    }
+    if (const FileResult saved = SaveWholeFile(path, bytes); !saved)
+        m_dialogs.error(saved.message);
 }
 
 } // namespace kve

@@ -1,10 +1,10 @@
 #include "files/settings_file.h"
 
 #include "files/cp1251.h"
+#include "files/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <charconv>
@@ -112,7 +112,7 @@ std::optional<int32_t> parseInteger(QStringView text)
 
 FileResult FileResult::failure(const QString& fileName)
 {
-    return FileResult{false, QStringLiteral("Unable to write to %1").arg(fileName)};
+    return FileResult{false, QStringLiteral("Unable to write to %1").arg(fileName), {}};
 }
 
 // The file is kept as its lines, each with its own line end, so that a write
@@ -243,19 +243,10 @@ QByteArray SettingsFile::Impl::join() const
     return out;
 }
 
-// Through a temporary file in the same folder, renamed over the old one: a
-// failure at any point leaves the old file whole. The explicit flush matters:
-// a short write on a full disk is not an error to the file engine, and
-// commit() would otherwise rename a truncated file over the good one.
 bool SettingsFile::Impl::save(const QString& path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = join();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError || !file.commit()) {
-        file.cancelWriting();
+    if (!SaveWholeFile(path, join()))
         return false;
-    }
     existed = true;
     return true;
 }

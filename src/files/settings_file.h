@@ -15,6 +15,7 @@ struct FileResult
 {
     bool ok = true;
     QString message; // "Unable to write to <file name>" when !ok
+    QString reason;  // the system's word on why, where one was given
 
     explicit operator bool() const { return ok; }
     static FileResult failure(const QString& fileName);

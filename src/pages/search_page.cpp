@@ -1,5 +1,6 @@
 #include "pages/search_page.h"
 
+#include "files/whole_file.h"
 #include "pages/choice_list.h"
 #include "pages/input_gate.h"
 #include "pages/page_services.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace kve {
 
@@ -213,9 +213,8 @@ void SearchPage::SaveFoundList()
         text += QByteArray::fromStdString(FoundDeviceCsv(device)) + "\r\n";
     }
     // Replaced as a whole: a failed write leaves the old file as it was.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        m_services.dialogs.error(QStringLiteral("Не удалось записать файл %1: %2").arg(name, file.errorString()));
+    if (const FileResult saved = SaveWholeFile(name, text); !saved) {
+        m_services.dialogs.error(QStringLiteral("Не удалось записать файл %1: %2").arg(name, saved.reason));
         return;
     }
     m_services.dialogs.result(QStringLiteral("Список найденных приборов записан в файл %1.").arg(name));

@@ -1,6 +1,6 @@
 #include "pages/trend_chart.h"
 
-#include "files/settings_file.h"
+#include "files/whole_file.h"
 #include "view/dialogs.h"
 
 #include <QChart>
@@ -12,7 +12,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -251,13 +250,8 @@ void TrendChart::saveCsv()
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
         path += QStringLiteral(".csv");
     const QByteArray bytes = m_history.csv().toUtf8();
-    // Replaced as a whole or not at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
-        || file.error() != QFileDevice::NoError || !file.commit()) {
-        file.cancelWriting();
-        m_dialogs.error(FileResult::failure(path).message);
-    }
+    if (const FileResult saved = SaveWholeFile(path, bytes); !saved)
+        m_dialogs.error(saved.message);
 }
 
 } // namespace kve

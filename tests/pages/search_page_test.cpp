@@ -5,6 +5,7 @@
 #include "view/poll_control.h"
 #include "pages/search_page.h"
 #include "support/fake_line.h"
+#include "support/full_disk.h"
 #include "support/scripted_dialogs.h"
 #include "ui_search_page.h"
 
@@ -191,7 +192,21 @@ private Q_SLOTS:
         save->trigger();
         QVERIFY(m_dialogs.shown.isEmpty());
 
+        // A full disk: reported, and the list saved before is kept.
+        m_dialogs.shown.clear();
+        {
+            const test::FullDisk full(8);
+            m_dialogs.fileNames = {path};
+            save->trigger();
+        }
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ошибка"));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("baud,parity,address\r\n19200,none,1\r\n38400,odd,7\r\n"));
+
         // A file that cannot be written is reported.
+        m_dialogs.shown.clear();
         m_dialogs.fileNames = {dir.filePath(QStringLiteral("нет/такой/папки.csv"))};
         save->trigger();
         QCOMPARE(m_dialogs.shown.size(), 1);
