@@ -4,10 +4,10 @@
 #include "cli/printable.h"
 #include "files/cp1251.h"
 #include "files/settings_file.h"
+#include "files/whole_file.h"
 #include "view/device_dump.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include <string>
@@ -54,7 +54,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.err << "kvectl: " << FileResult::failure(fileName).message.toStdString() << '\n';
         return kExitFailed;
     };
-    // Opened before the first exchange, so a wrong path is known at once and
+    // Tried before the first exchange, so a wrong path is known at once and
     // not after every group of the device has been read. A FIFO or a device
     // is refused: the file is replaced as a whole, which would put a regular
     // file in its place.
@@ -62,8 +62,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.err << "kvectl: " << Printable(output.file) << ": not a regular file; nothing was read\n";
         return kExitFailed;
     }
-    QSaveFile file(fileName);
-    if (!output.file.empty() && !file.open(QIODevice::WriteOnly))
+    if (!output.file.empty() && !CanSaveWholeFile(fileName))
         return cannotWrite();
 
     SleepWaiter waiter;
@@ -82,14 +81,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     } else {
         // A settings file like every other the tool writes: Windows-1251 with
         // CR LF, replaced as a whole or not at all.
-        const QByteArray bytes = DumpFileBytes(dump);
-        // Flush and look at the error before committing: on a full disk a
-        // short write would otherwise still replace the old file.
-        if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError
-            || !file.commit()) {
-            file.cancelWriting();
+        if (!SaveWholeFile(fileName, DumpFileBytes(dump)))
             return cannotWrite();
-        }
     }
     return failed.empty() ? kExitOk : kExitFailed;
 }

@@ -19,4 +19,15 @@ FileResult SaveWholeFile(const QString& path, const QByteArray& bytes)
     return failed;
 }
 
+FileResult CanSaveWholeFile(const QString& path)
+{
+    QSaveFile file(path);
+    const bool opened = file.open(QIODevice::WriteOnly);
+    FileResult result = opened ? FileResult{} : FileResult::failure(path);
+    if (!opened)
+        result.reason = file.errorString();
+    file.cancelWriting();
+    return result;
+}
+
 } // namespace kve

@@ -13,4 +13,9 @@ namespace kve {
 // ("Unable to write to …"), its reason says why where the system said.
 FileResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 
+// Whether SaveWholeFile could start at path (its folder takes a temporary
+// file there), asked before slow work whose result is to be saved; nothing on
+// disk changes.
+FileResult CanSaveWholeFile(const QString& path);
+
 } // namespace kve
