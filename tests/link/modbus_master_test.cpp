@@ -24,6 +24,15 @@ struct Rig
     RecordingWaiter waiter{port.calls};
     ExchangeLog log{[] { return LogTime{5, 3, 2024, 14, 7, 9, 42}; }};
     ModbusMaster master{port, settings, waiter, log};
+
+    // The write of one register at 1046 or the read of two at 1298 that the
+    // answer tables below are written for.
+    ExchangeStatus exchange(bool write, uint16_t* values, uint16_t& exception)
+    {
+        const uint16_t one = 1;
+        return write ? master.WriteRegisters(1046, 1, &one, exception, u"Запись")
+                     : master.ReadRegisters(1298, 2, values, exception);
+    }
 };
 
 } // namespace
@@ -126,14 +135,8 @@ TEST(ModbusMaster, OutcomeOfAnswers)
         rig.settings.parity = row.parity;
         rig.port.answers.assign(row.answers.begin(), row.answers.end());
         uint16_t exception = 0xFFFF;
-        ExchangeStatus status = 0;
         std::vector<uint16_t> values = untouched;
-        if (row.write) {
-            const uint16_t one = 1;
-            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
-        } else {
-            status = rig.master.ReadRegisters(1298, 2, values.data(), exception);
-        }
+        const ExchangeStatus status = rig.exchange(row.write, values.data(), exception);
         EXPECT_EQ(status, row.status);
         EXPECT_EQ(exception, row.exception);
         EXPECT_EQ(rig.port.sent.size(), row.sends);
@@ -190,14 +193,8 @@ TEST(ModbusMaster, AnswersThatAreNotWhatTheyClaim)
         rig.settings.attempts = 1;
         rig.port.answers = {{row.answer}};
         uint16_t exception = 0xFFFF;
-        ExchangeStatus status = 0;
-        if (row.write) {
-            const uint16_t one = 1;
-            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
-        } else {
-            uint16_t values[2];
-            status = rig.master.ReadRegisters(1298, 2, values, exception);
-        }
+        uint16_t values[2];
+        const ExchangeStatus status = rig.exchange(row.write, values, exception);
         EXPECT_EQ(status, row.status);
         EXPECT_EQ(exception, row.exception);
         const auto message = exchangeMessage(status, exception);
@@ -239,14 +236,8 @@ TEST(ModbusMaster, AnswerBehindStrayBytes)
         Rig rig;
         rig.port.answers = {{row.answer}, {row.answer}};
         uint16_t exception = 0xFFFF;
-        ExchangeStatus status = 0;
         std::vector<uint16_t> values{0xDEAD, 0xBEEF};
-        if (row.write) {
-            const uint16_t one = 1;
-            status = rig.master.WriteRegisters(1046, 1, &one, exception, u"Запись");
-        } else {
-            status = rig.master.ReadRegisters(1298, 2, values.data(), exception);
-        }
+        const ExchangeStatus status = rig.exchange(row.write, values.data(), exception);
         EXPECT_EQ(status, row.status);
         EXPECT_EQ(exception, row.exception);
         EXPECT_EQ(rig.port.sent.size(), row.sends);
