@@ -88,6 +88,17 @@ private:
         ui().ComboBox15->setCurrentIndex(5);
     }
 
+    // Identity data the page can take as written (serial 4464, 1 January),
+    // shown, and the new link chosen: what a write-all needs.
+    void showWritableIdentityAndNewLink()
+    {
+        m_params.exchangeToWrite.fack_num_new_lo = 4464;
+        m_params.exchangeToWrite.day_new = 1;
+        m_params.exchangeToWrite.month_new = 1;
+        page().ShowExchangePage();
+        chooseNewLink();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -429,11 +440,7 @@ private Q_SLOTS:
     // then the failure said.
     void everyWriteLocksAfterAFailureAndGoesOnAfterARetry()
     {
-        m_params.exchangeToWrite.fack_num_new_lo = 4464;
-        m_params.exchangeToWrite.day_new = 1;
-        m_params.exchangeToWrite.month_new = 1;
-        page().ShowExchangePage();
-        chooseNewLink();
+        showWritableIdentityAndNewLink();
         ui().ComboBox20->setEditText(QStringLiteral("50"));
         const std::pair<ExchangeStatus, uint16_t> silent{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
         // failing: the transaction from the click on that fails.
@@ -469,11 +476,7 @@ private Q_SLOTS:
     // The hidden write-all sends everything, then locks the device at its new link.
     void writeAllLocksAtTheNewLink()
     {
-        m_params.exchangeToWrite.fack_num_new_lo = 4464;
-        m_params.exchangeToWrite.day_new = 1;
-        m_params.exchangeToWrite.month_new = 1;
-        page().ShowExchangePage();
-        chooseNewLink();
+        showWritableIdentityAndNewLink();
         ui().Button33->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
                                        QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто "
