@@ -179,8 +179,8 @@ int main(int argc, char** argv)
     form.show();
     form.Timer10Timer();
     QTabWidget& pages = *form.ui().PageControl1;
-    Ui::AdcDebugPage& adc = form.pages().adcDebug->ui();
-    Ui::ProcessingDebugPage& processing = form.pages().processingDebug->ui();
+    Ui::AdcDebugPage& adc = form.pages().find<kve::AdcDebugPage>()->ui();
+    Ui::ProcessingDebugPage& processing = form.pages().find<kve::ProcessingDebugPage>()->ui();
 
     std::printf("the window against kvesim at 19200 baud, polls once a second, %.0f s a stretch\n", seconds);
     pages.setCurrentIndex(kve::kPageAdcDebug);
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     int before = readsSoFar(sim);
     adc.Button36->click();
     const Stretch adcPoll = run(seconds, [&] { return adc.Panel13->text(); },
-                                form.pages().adcDebug->findChild<QTimer*>(QStringLiteral("Timer5")));
+                                form.pages().find<kve::AdcDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer5")));
     adc.Button37->click();
     print("ADC codes polled", adcPoll, idle, readsSoFar(sim) - before);
     std::printf("  A1 minimum %s, maximum %s, spread %s; log lines %d\n", qPrintable(adc.Panel15->text()),
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     before = readsSoFar(sim);
     processing.Button39->click();
     const Stretch processingPoll = run(seconds, [&] { return processing.Panel28->text(); },
-                                       form.pages().processingDebug->findChild<QTimer*>(QStringLiteral("Timer6")));
+                                       form.pages().find<kve::ProcessingDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer6")));
     processing.Button40->click();
     print("processing values polled", processingPoll, idle, readsSoFar(sim) - before);
     std::printf("  log lines %d\n", logLines("all_izm.txt"));

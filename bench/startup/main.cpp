@@ -66,7 +66,7 @@ int child(int argc, char** argv, bool window)
         // the time until then is printed as well, for the record.
         QTimer ready;
         QObject::connect(&ready, &QTimer::timeout, [&] {
-            if (form.pages().measurement) {
+            if (!form.pages().list.empty()) {
                 std::fputs("ready\n", stdout);
                 std::fflush(stdout);
                 work.remove(); // _Exit runs no destructor

@@ -5,19 +5,12 @@
 #include "app/splash.h"
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
-#include "pages/adc_debug_page.h"
-#include "pages/adc_page.h"
-#include "pages/exchange_page.h"
 #include "pages/input_gate.h"
-#include "pages/measurement_page.h"
-#include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
-#include "pages/polynomial_page.h"
-#include "pages/processing_debug_page.h"
+#include "pages/exchange_page.h"
+#include "pages/measurement_page.h"
 #include "pages/search_page.h"
-#include "pages/sensor_page.h"
-#include "pages/user_registers_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -26,23 +19,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace kve {
 namespace {
-
-// The button that takes the focus after a page change, by page index.
-constexpr std::array<const char*, kPageCount> kPageButtons = {
-    "Button3", "Button9", "Button16", "Button22", "Button32", "Button35",
-    "Button38", "Button41", "Button43", "Button45", "Button47",
-};
-
-// Pages whose tabs are never shown; they are reached only through the page
-// index kept in the settings profile.
-constexpr std::array<int, 6> kHiddenPages = {kPageAdc,        kPagePolynomials, kPageAdcDebug,
-                                             kPageProcessingDebug, kPageIntegrity, kPageMetran};
 
 // Disabled while the bus search runs: the link bar, whose changes would move
 // the link under the search, and the pages' device options.
@@ -66,8 +49,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
         m_ownDialogs = std::make_unique<QtDialogs>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    for (int page : kHiddenPages)
-        m_ui->PageControl1->setTabVisible(page, false);
+    makeTabSheets();
 
     makeTimers();
     m_port.setPump(pumpWithoutUserInput);
@@ -199,20 +181,41 @@ void TForm1::startFrame()
     ShowLinkRow();
 }
 
+// The tabs, from the page list: shown at once, empty until the pages are
+// built behind the splash card. The window opens on "Параметры обмена" until
+// the settings profile chooses.
+void TForm1::makeTabSheets()
+{
+    QTabWidget* tabs = m_ui->PageControl1;
+    for (const PageSlot& slot : PageList()) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(slot.tab.sheetName));
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(6, 6, 6, 6);
+        m_sheets[size_t(slot.tab.index)] = sheet;
+        tabs->insertTab(slot.tab.index, sheet, QString::fromUtf8(slot.tab.caption));
+        tabs->setTabVisible(slot.tab.index, slot.tab.shown);
+    }
+    tabs->setCurrentIndex(kPageExchange);
+}
+
+void TForm1::startPages(StartPhase phase)
+{
+    for (Page* page : m_pages.list)
+        page->startUp(phase);
+}
+
 void TForm1::completeStartUp()
 {
     if (m_pagesBuilt)
         return;
-    const TabSheets sheets = {m_ui->TabSheet11, m_ui->TabSheet2, m_ui->TabSheet3, m_ui->TabSheet4,
-                              m_ui->TabSheet5,  m_ui->TabSheet6, m_ui->TabSheet7, m_ui->TabSheet1,
-                              m_ui->TabSheet9,  m_ui->TabSheet10, m_ui->TabSheet8};
-    m_pages = installPages(sheets, *m_services);
+    m_pages = installPages(m_sheets, *m_services);
+    m_poll = m_pages.find<MeasurementPage>();
     m_pagesBuilt = true;
-    connect(m_pages.search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
-    connect(m_pages.search, &SearchPage::deviceTaken, m_pages.exchange, &ExchangePage::SelectNewAddress);
-    // The link's reply delay and address are the device's values to write
-    // until the settings profile says otherwise.
-    m_pages.exchange->TakeLinkSettings();
+    auto* search = m_pages.find<SearchPage>();
+    connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
+    connect(search, &SearchPage::deviceTaken, m_pages.find<ExchangePage>(), &ExchangePage::SelectNewAddress);
+    startPages(StartPhase::Built);
     // The last working values of every page, the design lists and the
     // profile's polynomial.
     LoadProfileFile(kRecentProfile);
@@ -220,14 +223,11 @@ void TForm1::completeStartUp()
     reportFileResult(LoadCorrectionFile(kCorrectionFile, m_corrections).written);
     m_linkEventsSuppressed = false;
     FillHintsAndLists(DesignListsView{m_design.types, m_design.pressures, m_design.units});
-    m_pages.search->ClearFoundList();
+    startPages(StartPhase::ListsFilled);
     LockControlsForSearch(false);
-    m_pages.exchange->ShowExchangePage();
     ShowLinkRow();
-    m_pages.polynomials->ShowPolynomials();
-    m_pages.exchange->ShowByteGaps();
+    startPages(StartPhase::ProfileShown);
     QCoreApplication::processEvents();
-    m_pages.metran->ShowMetranParams();
 
     // The port opens silently: a missing port shows up as a silent device at
     // the first exchange.
@@ -240,19 +240,10 @@ void TForm1::completeStartUp()
     // No poll yet, counters at zero; the poll timer runs from here on; every
     // page's "never read" mark set.
     m_readMarks.reset();
-    m_pages.measurement->StartUp();
-    m_pages.adcDebug->StartUp();
-    m_pages.processingDebug->StartUp();
-    m_pages.polynomials->StartUp();
+    startPages(StartPhase::PollsCleared);
     QCoreApplication::processEvents();
     repaint();
-    m_pages.search->UntickRate57600();
-    m_pages.adc->ShowAdcSettings();
-
-    m_pages.userRegisters->ShowUserRegisters();
-
-    // The sensor page shows the values held, with the design text.
-    m_pages.sensor->StartUp();
+    startPages(StartPhase::ValuesShown);
     HighlightActivePage();
     Timer10->start();
 }
@@ -328,9 +319,11 @@ void TForm1::HighlightActivePage()
 void TForm1::PageControl1Change(int index)
 {
     HighlightActivePage();
-    if (index == kPageSensor)
+    bool changed = false;
+    for (Page* page : m_pages.list)
+        changed = page->pageChanged(index) || changed;
+    if (!changed)
         return;
-    m_pages.sensor->AbandonAdjustment();
     QCoreApplication::processEvents();
     repaint();
 }
@@ -341,9 +334,9 @@ void TForm1::Timer7Timer()
     repaint();
     QCoreApplication::processEvents();
     const int page = m_ui->PageControl1->currentIndex();
-    if (page < 0 || page >= kPageCount)
+    if (page < 0 || page >= int(m_pages.list.size()))
         return;
-    auto* button = findChild<QPushButton*>(QString::fromLatin1(kPageButtons[size_t(page)]));
+    QPushButton* button = m_pages.list[size_t(page)]->focusButton();
     if (button && button->isEnabled() && button->isVisible())
         button->setFocus(Qt::OtherFocusReason);
 }
@@ -356,24 +349,15 @@ void TForm1::ShutDown()
     // Each file is saved on its own: one that cannot be written is reported,
     // and the others are still saved.
     SettingsFromLinkBar();
-    // Its messages may appear; the shut-down goes on with what it took.
-    if (m_pagesBuilt) {
-        m_pages.exchange->GatherExchangePage();
-        // The PC's byte gap chosen on the page is kept, not lost at the close.
-        m_pages.exchange->GatherByteGaps();
-    }
+    for (Page* page : m_pages.list)
+        page->shutDown(ShutPhase::BeforeLinkSaved);
     reportFileResult(SaveLinkSettings(m_link));
     // Closed before the pages were built (a quit signal during the splash):
     // they hold nothing of the user's, and the profile stays as it was.
     if (!m_pagesBuilt)
         return;
-    // Quietly, for the settings profile.
-    m_pages.sensor->ShutDown();
-    m_pages.polynomials->GatherPolynomialsQuietly();
-    m_pages.adc->GatherAdcSettingsQuietly();
-    m_pages.search->GatherSearchSettings();
-    m_pages.metran->GatherMetranParams();
-    m_pages.userRegisters->GatherUserRegisters();
+    for (Page* page : m_pages.list)
+        page->shutDown(ShutPhase::ForProfile);
     reportFileResult(SaveCorrectionFile(kCorrectionFile, m_corrections));
     SaveProfileFile(kRecentProfile);
 }
@@ -387,9 +371,10 @@ void TForm1::LockControlsForSearch(bool locked)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A search under way ends after its probe rather than go on unseen.
-    if (m_pagesBuilt)
-        m_pages.search->Button42Click();
+    // A search under way ends after its probe, and no reading goes on while
+    // the shut-down asks and saves.
+    for (Page* page : m_pages.list)
+        page->stopPolls();
     ShutDown();
     event->accept();
 }

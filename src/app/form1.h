@@ -15,6 +15,7 @@
 #include "view/coefficient_files.h"
 #include "view/link_control.h"
 #include "view/page_index.h"
+#include "view/poll_control.h"
 #include "view/profile.h"
 #include "view/traffic.h"
 #include "view/write_guard.h"
@@ -64,7 +65,6 @@ public:
     Ui::Form1& ui() { return *m_ui; }
     Dialogs& dialogs() { return *m_dialogs; }
     QtWaiter& waiter() { return *m_waiter; }
-    TrafficMonitor& trafficMonitor() { return *m_monitor; }
 
     // Runs the shut-down sequence once, whichever way the window is closed.
     void ShutDown();
@@ -74,10 +74,8 @@ public:
     void FillHintsAndLists(const DesignListsView& design);
 
     LinkSettings& linkSettings() { return m_link; }
-    // The ports that can be opened, and the port box's entries in order (those
-    // and the configured port, even when its device is missing).
+    // The ports that can be opened.
     const std::vector<uint16_t>& portList() const { return m_portList; }
-    const std::vector<uint16_t>& portEntries() const { return m_portEntries; }
     SerialPort& port() { return m_port; }
     RegisterTransport& transport() { return *m_transport; }
     DeviceParams& deviceParams() { return m_params; }
@@ -132,14 +130,15 @@ private:
     void HighlightActivePage();
     void makeTimers();
     void makeTrafficMonitor();
+    void makeTabSheets();
+    void startPages(StartPhase phase);
 
     // Settings profile
     void LoadProfileFile(const QString& path);
     void SaveProfileFile(const QString& path);
     int selectProfilePage(int pageIndex);
-    void applyProfile();
-    void gatherProfile();
     void showProfilePages();
+    std::vector<PageProfileKey> pageProfileKeys() const;
     void connectBackup();
     void placeSplash();
 
@@ -189,7 +188,9 @@ private:
     CorrectionSet m_corrections;
     std::unique_ptr<DeviceContext> m_device;
     std::unique_ptr<PageServices> m_services;
+    std::array<QWidget*, kPageCount> m_sheets{};
     InstalledPages m_pages;
+    PollControl* m_poll = nullptr; // the measured value page's cyclic reading
     // Set while the program itself fills the link bar, so that doing so does
     // not reopen the port at every control.
     bool m_linkEventsSuppressed = true;

@@ -7,7 +7,6 @@
 #include "device/operations.h"
 #include "files/settings_file.h"
 #include "files/whole_file.h"
-#include "pages/measurement_page.h"
 #include "ui_form1.h"
 #include "view/device_dump.h"
 #include "view/dialogs.h"
@@ -92,7 +91,7 @@ void TForm1::SaveConfigurationClick()
 {
     if (!m_pagesBuilt)
         return;
-    m_pages.measurement->StopCyclicPoll();
+    m_poll->StopCyclicPoll();
     QString path = m_dialogs->saveFileName(QStringLiteral("Сохранить конфигурацию прибора"), kFilter);
     if (path.isEmpty())
         return;
@@ -125,7 +124,7 @@ void TForm1::RestoreConfigurationClick()
 {
     if (!m_pagesBuilt)
         return;
-    m_pages.measurement->StopCyclicPoll();
+    m_poll->StopCyclicPoll();
     const QString path = m_dialogs->openFileName(QStringLiteral("Восстановить конфигурацию прибора"), kFilter);
     if (path.isEmpty())
         return;

@@ -4,12 +4,7 @@
 
 #include "app/hints.h"
 #include "device/operations.h"
-#include "pages/adc_debug_page.h"
 #include "pages/choice_list.h"
-#include "pages/exchange_page.h"
-#include "pages/measurement_page.h"
-#include "pages/processing_debug_page.h"
-#include "pages/sensor_page.h"
 #include "ui_form1.h"
 #include "view/choice_lists.h"
 #include "view/dialogs.h"
@@ -52,7 +47,8 @@ void TForm1::FillHintsAndLists(const DesignListsView& design)
     const QScopedValueRollback suppressed(m_linkEventsSuppressed, true);
     setWindowTitle(QStringLiteral("VELT КВЕ 20 MB/ VR100   ") + QString::fromLatin1(kVersionText));
     fillLinkBarLists();
-    m_pages.sensor->FillLists(design);
+    for (Page* page : m_pages.list)
+        page->fillDesignLists(design);
     SetHints(*this);
 }
 
@@ -77,14 +73,8 @@ void TForm1::ShowLinkRow()
     ui.Label7->setText(bar.summary);
     ui.ComboBox3->setCurrentIndex(bar.addressIndex);
     ui.CheckBox3->setChecked(bar.logging);
-    if (m_pages.measurement)
-        m_pages.measurement->ShowLogFlag();
-    if (m_pages.adcDebug)
-        m_pages.adcDebug->ShowLogFlag();
-    if (m_pages.processingDebug)
-        m_pages.processingDebug->ShowLogFlag();
-    if (m_pages.exchange)
-        m_pages.exchange->ShowLinkInUse();
+    for (Page* page : m_pages.list)
+        page->linkShown();
 }
 
 void TForm1::SettingsFromLinkBar()
@@ -133,8 +123,8 @@ void TForm1::linkBarChanged()
     if (m_linkEventsSuppressed)
         return;
     SettingsFromLinkBar();
-    if (m_pages.exchange)
-        m_pages.exchange->ShowLinkInUse();
+    for (Page* page : m_pages.list)
+        page->linkShown();
     QCoreApplication::processEvents();
     ShowLinkSummary();
     reopenPort(this);
@@ -167,7 +157,7 @@ void TForm1::Button1Click()
         return;
     if (!m_dialogs->confirm(QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
         return;
-    m_pages.measurement->StopCyclicPoll();
+    m_poll->StopCyclicPoll();
     m_link.baudIndex = 7;
     m_link.parity = 0;
     m_link.netAddress = 1;
@@ -180,7 +170,7 @@ void TForm1::Button2Click()
 {
     if (!m_pagesBuilt)
         return;
-    m_pages.measurement->StopCyclicPoll();
+    m_poll->StopCyclicPoll();
     uint16_t exception = 0;
     const ExchangeStatus status = BlinkCommand(*m_device, exception);
     if (!readSucceeded(status, exception))

@@ -61,7 +61,6 @@ public:
     // The time allowed to connect, and to a server for each of its answers
     // to the option and the line settings.
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
-    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
 
     // The entry of the open (or last opened) server.
     const NetworkEntry& entry() const { return m_entry; }

@@ -6,6 +6,7 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_adc_debug_page.h"
+#include "view/profile.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>
@@ -189,6 +190,41 @@ void AdcDebugPage::Timer5Timer()
             logIfEnabled();
     }
     m_timer5->start();
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* AdcDebugPage::focusButton() const
+{
+    return m_ui->Button35;
+}
+
+void AdcDebugPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::PollsCleared)
+        StartUp();
+}
+
+void AdcDebugPage::showProfile(const ProfileValues& profile)
+{
+    setAdcLogEnabled(profile.adcLog != 0);
+    setAdcLogName(profile.adcLogName);
+}
+
+void AdcDebugPage::gatherProfile(ProfileValues& profile) const
+{
+    profile.adcLog = adcLogEnabled() ? 1 : 0;
+    profile.adcLogName = adcLogName();
+}
+
+void AdcDebugPage::linkShown()
+{
+    ShowLogFlag();
+}
+
+void AdcDebugPage::stopPolls()
+{
+    stopPoll();
 }
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "view/diagnostics_view.h"
 
 #include <QString>
@@ -22,10 +23,19 @@ struct PageServices;
 // The ADC diagnostics page: raw codes, their share of full scale with a bar,
 // and the minimum, maximum and spread of the two main channels, read once or
 // once a period while the page is shown, with a log of its own.
-class AdcDebugPage final : public QWidget
+class AdcDebugPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageAdcDebug, "TabSheet6", "Отладка АЦП", false, "Button35"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void showProfile(const ProfileValues& profile) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void linkShown() override;
+    void stopPolls() override;
+
     AdcDebugPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~AdcDebugPage() override;
 

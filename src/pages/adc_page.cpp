@@ -131,4 +131,33 @@ void AdcPage::Button17Click()
     dialogs.result(QStringLiteral("Запись параметров АЦП успешно осуществлена."));
 }
 
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* AdcPage::focusButton() const
+{
+    return m_ui->Button16;
+}
+
+void AdcPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ValuesShown)
+        ShowAdcSettings();
+}
+
+void AdcPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        GatherAdcSettingsQuietly();
+}
+
+void AdcPage::showProfileValues()
+{
+    ShowAdcSettings();
+}
+
+bool AdcPage::checkProfileFields()
+{
+    return GatherAdcSettings();
+}
+
 } // namespace kve

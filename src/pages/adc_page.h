@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include <QWidget>
 
 #include <memory>
@@ -16,10 +17,18 @@ struct PageServices;
 
 // The ADC settings page: limit codes, conversion time, gains, averaging, the
 // cycles before an automatic calibration and the supply check.
-class AdcPage final : public QWidget
+class AdcPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageAdc, "TabSheet3", "АЦП", false, "Button16"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void showProfileValues() override;
+    bool checkProfileFields() override;
+
     AdcPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~AdcPage() override;
 

@@ -7,6 +7,7 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_exchange_page.h"
+#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/link_bar.h"
 #include "view/text_tables.h"
@@ -532,6 +533,57 @@ void ExchangePage::CheckBox34Click()
         return;
     }
     showSerialFields(texts->high, texts->low, texts->whole, nowLong);
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* ExchangePage::focusButton() const
+{
+    return m_ui->Button32;
+}
+
+void ExchangePage::startUp(StartPhase phase)
+{
+    // The link's reply delay and address are the device's values to write
+    // until the settings profile says otherwise.
+    if (phase == StartPhase::Built) {
+        TakeLinkSettings();
+    } else if (phase == StartPhase::ProfileShown) {
+        ShowExchangePage();
+        ShowByteGaps();
+    }
+}
+
+void ExchangePage::shutDown(ShutPhase phase)
+{
+    // Its messages may appear; the shut-down goes on with what it took. The
+    // PC's byte gap chosen on the page is kept, not lost at the close.
+    if (phase == ShutPhase::BeforeLinkSaved) {
+        GatherExchangePage();
+        GatherByteGaps();
+    }
+}
+
+void ExchangePage::gatherProfile(ProfileValues& profile) const
+{
+    // The long serial view is not taken at a load: the page starts in the
+    // short view and shows what its box says.
+    profile.longSerial = longSerialView() ? 1 : 0;
+}
+
+void ExchangePage::showProfileValues()
+{
+    ShowExchangePage();
+}
+
+bool ExchangePage::checkProfileFields()
+{
+    return GatherExchangePage() && GatherByteGaps();
+}
+
+void ExchangePage::linkShown()
+{
+    ShowLinkInUse();
 }
 
 } // namespace kve

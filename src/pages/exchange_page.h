@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "view/exchange_view.h"
 
 #include <QWidget>
@@ -19,10 +20,20 @@ struct PageServices;
 // The page "Параметры обмена": the device's own link parameters, the extra byte gaps and its identity data.
 // After the link parameters have been written the PC follows the device to
 // its new link, through the window's LinkControl.
-class ExchangePage final : public QWidget
+class ExchangePage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageExchange, "TabSheet5", "Параметры обмена", true, "Button32"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void showProfileValues() override;
+    bool checkProfileFields() override;
+    void linkShown() override;
+
     ExchangePage(PageServices& services, PollControl& poll, QWidget* parent);
     ~ExchangePage() override;
 

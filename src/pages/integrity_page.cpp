@@ -84,4 +84,11 @@ void IntegrityPage::Button44Click()
         QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
 }
 
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* IntegrityPage::focusButton() const
+{
+    return m_ui->Button43;
+}
+
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include <QWidget>
 
 #include <memory>
@@ -14,10 +15,14 @@ class PollControl;
 struct PageServices;
 
 // The page "Целостность кода": the program-memory checksum the device computes and the reference it compares it with.
-class IntegrityPage final : public QWidget
+class IntegrityPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageIntegrity, "TabSheet9", "Целостность кода", false, "Button43"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+
     IntegrityPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~IntegrityPage() override;
 

@@ -7,6 +7,7 @@
 #include "pages/trend_chart.h"
 #include "pages/value_panel.h"
 #include "ui_measurement_page.h"
+#include "view/profile.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -255,6 +256,41 @@ void MeasurementPage::Timer3Timer()
         logIfEnabled();
     }
     m_timer3->start();
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* MeasurementPage::focusButton() const
+{
+    return m_ui->Button3;
+}
+
+void MeasurementPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::PollsCleared)
+        StartUp();
+}
+
+void MeasurementPage::showProfile(const ProfileValues& profile)
+{
+    setMeasurementLogEnabled(profile.measurementLog != 0);
+    setMeasurementLogName(profile.measurementLogName);
+}
+
+void MeasurementPage::gatherProfile(ProfileValues& profile) const
+{
+    profile.measurementLog = measurementLogEnabled() ? 1 : 0;
+    profile.measurementLogName = measurementLogName();
+}
+
+void MeasurementPage::linkShown()
+{
+    ShowLogFlag();
+}
+
+void MeasurementPage::stopPolls()
+{
+    StopCyclicPoll();
 }
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "link/transport.h"
 #include "view/measurement_view.h"
 #include "view/poll_control.h"
@@ -24,10 +25,19 @@ class TrendChart;
 // The measured value page: value, state, contacts, counters and the reading
 // buttons. It owns the cyclic poll that the other pages stop before their own
 // exchanges.
-class MeasurementPage final : public QWidget, public PollControl
+class MeasurementPage final : public QWidget, public Page, public PollControl
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageMeasurement, "TabSheet11", "Измеренное значение", true, "Button3"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void showProfile(const ProfileValues& profile) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void linkShown() override;
+    void stopPolls() override;
+
     MeasurementPage(PageServices& services, QWidget* parent);
     ~MeasurementPage() override;
 
@@ -62,7 +72,6 @@ public:
 
     const PollCounters& counters() const { return m_counters; }
     TrendChart& trend() { return *m_trend; }
-    void setCounters(const PollCounters& counters) { m_counters = counters; }
 
 public Q_SLOTS:
     void Button3Click();

@@ -115,4 +115,33 @@ void MetranPage::Button46Click()
     dialogs.result(QStringLiteral("Запись параметров успешно осуществлена."));
 }
 
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* MetranPage::focusButton() const
+{
+    return m_ui->Button45;
+}
+
+void MetranPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ProfileShown)
+        ShowMetranParams();
+}
+
+void MetranPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        GatherMetranParams();
+}
+
+void MetranPage::showProfileValues()
+{
+    ShowMetranParams();
+}
+
+void MetranPage::gatherProfileFields()
+{
+    GatherMetranParams();
+}
+
 } // namespace kve

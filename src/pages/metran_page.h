@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include <QWidget>
 
 #include <memory>
@@ -16,10 +17,18 @@ struct MetranFields;
 struct PageServices;
 
 // The page "Совместимость с Метраном": descriptive parameters the device keeps for Metran compatibility.
-class MetranPage final : public QWidget
+class MetranPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageMetran, "TabSheet10", "Совместимость с Метраном", false, "Button45"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void showProfileValues() override;
+    void gatherProfileFields() override;
+
     MetranPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~MetranPage() override;
 

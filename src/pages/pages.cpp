@@ -15,36 +15,61 @@
 
 #include <QLayout>
 
+#include <type_traits>
+
 namespace kve {
 namespace {
 
 // The page fills its tab sheet.
-template <class Page, class... Args>
-Page* place(QWidget* sheet, Args&... args)
+template <class P>
+Page* build(QWidget* sheet, PageServices& services, PollControl* poll)
 {
-    auto* page = new Page(args..., sheet);
+    P* page = nullptr;
+    if constexpr (std::is_constructible_v<P, PageServices&, PollControl&, QWidget*>)
+        page = new P(services, *poll, sheet);
+    else
+        page = new P(services, sheet);
     sheet->layout()->addWidget(page);
     return page;
 }
 
+template <class P>
+constexpr PageSlot slot()
+{
+    return {P::kTab, &build<P>};
+}
+
 } // namespace
 
-InstalledPages installPages(const TabSheets& sheets, PageServices& services)
+const std::array<PageSlot, kPageCount>& PageList()
+{
+    static const std::array<PageSlot, kPageCount> list = {
+        slot<MeasurementPage>(),
+        slot<SensorPage>(),
+        slot<AdcPage>(),
+        slot<PolynomialPage>(),
+        slot<ExchangePage>(),
+        slot<AdcDebugPage>(),
+        slot<ProcessingDebugPage>(),
+        slot<SearchPage>(),
+        slot<IntegrityPage>(),
+        slot<MetranPage>(),
+        slot<UserRegistersPage>(),
+    };
+    return list;
+}
+
+InstalledPages installPages(const std::array<QWidget*, kPageCount>& sheets, PageServices& services)
 {
     InstalledPages pages;
-    pages.measurement = place<MeasurementPage>(sheets[kPageMeasurement], services);
-    // The other pages stop the measured value poll before their own exchanges.
-    PollControl& poll = *pages.measurement;
-    pages.sensor = place<SensorPage>(sheets[kPageSensor], services, poll);
-    pages.adc = place<AdcPage>(sheets[kPageAdc], services, poll);
-    pages.polynomials = place<PolynomialPage>(sheets[kPagePolynomials], services, poll);
-    pages.exchange = place<ExchangePage>(sheets[kPageExchange], services, poll);
-    pages.adcDebug = place<AdcDebugPage>(sheets[kPageAdcDebug], services, poll);
-    pages.processingDebug = place<ProcessingDebugPage>(sheets[kPageProcessingDebug], services, poll);
-    pages.search = place<SearchPage>(sheets[kPageSearch], services, poll);
-    pages.integrity = place<IntegrityPage>(sheets[kPageIntegrity], services, poll);
-    pages.metran = place<MetranPage>(sheets[kPageMetran], services, poll);
-    pages.userRegisters = place<UserRegistersPage>(sheets[kPageUserRegisters], services, poll);
+    PollControl* poll = nullptr;
+    for (const PageSlot& slot : PageList()) {
+        Page* page = slot.build(sheets[size_t(slot.tab.index)], services, poll);
+        // The measured value page comes first and owns the poll the others stop.
+        if (!poll)
+            poll = dynamic_cast<PollControl*>(page);
+        pages.list.push_back(page);
+    }
     return pages;
 }
 

@@ -1,46 +1,47 @@
 #pragma once
 
+#include "pages/page.h"
 #include "view/page_index.h"
 
 #include <array>
+#include <vector>
 
 class QWidget;
 
 namespace kve {
 
-class AdcDebugPage;
-class AdcPage;
-class ExchangePage;
-class IntegrityPage;
-class MeasurementPage;
-class MetranPage;
-class PolynomialPage;
-class ProcessingDebugPage;
-class SearchPage;
-class SensorPage;
-class UserRegistersPage;
+class PollControl;
 struct PageServices;
 
-// The eleven tab sheets of PageControl1, in page-index order.
-using TabSheets = std::array<QWidget*, kPageCount>;
-
-// The page units, for the window's start-up and shut-down to call.
-struct InstalledPages
+// One page of the window: its tab, and how it is built into its tab sheet.
+// The other pages stop the measured value page's cyclic reading before their
+// own exchanges; it is built first and handed to them.
+struct PageSlot
 {
-    MeasurementPage* measurement = nullptr;
-    SensorPage* sensor = nullptr;
-    AdcPage* adc = nullptr;
-    PolynomialPage* polynomials = nullptr;
-    ExchangePage* exchange = nullptr;
-    AdcDebugPage* adcDebug = nullptr;
-    ProcessingDebugPage* processingDebug = nullptr;
-    SearchPage* search = nullptr;
-    IntegrityPage* integrity = nullptr;
-    MetranPage* metran = nullptr;
-    UserRegistersPage* userRegisters = nullptr;
+    const PageTab& tab;
+    Page* (*build)(QWidget* sheet, PageServices& services, PollControl* poll);
 };
 
-// Builds every page into its tab sheet.
-InstalledPages installPages(const TabSheets& sheets, PageServices& services);
+// Every page of the window, in page-index order: adding a page adds one line.
+const std::array<PageSlot, kPageCount>& PageList();
+
+// The pages once built, in page-index order.
+struct InstalledPages
+{
+    std::vector<Page*> list;
+
+    // The page of a given class (the window's tests and its few direct wires).
+    template <class P>
+    P* find() const
+    {
+        for (Page* page : list)
+            if (auto* found = dynamic_cast<P*>(page))
+                return found;
+        return nullptr;
+    }
+};
+
+// Builds every page into its tab sheet (the sheets in page-index order).
+InstalledPages installPages(const std::array<QWidget*, kPageCount>& sheets, PageServices& services);
 
 } // namespace kve

@@ -277,4 +277,35 @@ void PolynomialPage::BitBtn3Click()
         dialogs.error(saved.message);
 }
 
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* PolynomialPage::focusButton() const
+{
+    return m_ui->Button22;
+}
+
+void PolynomialPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ProfileShown)
+        ShowPolynomials();
+    else if (phase == StartPhase::PollsCleared)
+        StartUp();
+}
+
+void PolynomialPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        GatherPolynomialsQuietly();
+}
+
+void PolynomialPage::showProfileValues()
+{
+    ShowPolynomials();
+}
+
+void PolynomialPage::gatherProfileFields()
+{
+    GatherPolynomialsQuietly();
+}
+
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "link/transport.h"
 
 #include <QWidget>
@@ -25,10 +26,18 @@ struct DeviceContext;
 // holds them, their files and the sensor-head functions. The coefficients are
 // the device mirror's PolynomialSet, which the settings profile fills from and
 // saves to "poly_res.pol" (view/coefficient_files.h).
-class PolynomialPage final : public QWidget
+class PolynomialPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPagePolynomials, "TabSheet4", "Градуировки", false, "Button22"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void showProfileValues() override;
+    void gatherProfileFields() override;
+
     PolynomialPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~PolynomialPage() override;
 

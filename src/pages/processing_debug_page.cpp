@@ -6,6 +6,7 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_processing_debug_page.h"
+#include "view/profile.h"
 #include "view/diagnostics_view.h"
 
 #include <QDateTime>
@@ -158,6 +159,41 @@ void ProcessingDebugPage::Timer6Timer()
             logIfEnabled();
     }
     m_timer6->start();
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* ProcessingDebugPage::focusButton() const
+{
+    return m_ui->Button38;
+}
+
+void ProcessingDebugPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::PollsCleared)
+        StartUp();
+}
+
+void ProcessingDebugPage::showProfile(const ProfileValues& profile)
+{
+    setProcessingLogEnabled(profile.processingLog != 0);
+    setProcessingLogName(profile.processingLogName);
+}
+
+void ProcessingDebugPage::gatherProfile(ProfileValues& profile) const
+{
+    profile.processingLog = processingLogEnabled() ? 1 : 0;
+    profile.processingLogName = processingLogName();
+}
+
+void ProcessingDebugPage::linkShown()
+{
+    ShowLogFlag();
+}
+
+void ProcessingDebugPage::stopPolls()
+{
+    stopPoll();
 }
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include <QString>
 #include <QWidget>
 
@@ -21,10 +22,19 @@ struct PageServices;
 // device computes them, with the error and state words spelled out in their
 // hints, read once or once a period while the page is shown, with a log of
 // its own.
-class ProcessingDebugPage final : public QWidget
+class ProcessingDebugPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageProcessingDebug, "TabSheet7", "Отладка измерения", false, "Button38"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void showProfile(const ProfileValues& profile) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void linkShown() override;
+    void stopPolls() override;
+
     ProcessingDebugPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~ProcessingDebugPage() override;
 

@@ -5,6 +5,7 @@
 #include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "ui_search_page.h"
+#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/poll_control.h"
 #include "view/text_tables.h"
@@ -218,6 +219,55 @@ void SearchPage::SaveFoundList()
         return;
     }
     m_services.dialogs.result(QStringLiteral("Список найденных приборов записан в файл %1.").arg(name));
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* SearchPage::focusButton() const
+{
+    return m_ui->Button41;
+}
+
+void SearchPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ListsFilled)
+        ClearFoundList();
+    else if (phase == StartPhase::ValuesShown)
+        UntickRate57600();
+}
+
+void SearchPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        GatherSearchSettings();
+}
+
+void SearchPage::showProfile(const ProfileValues& profile)
+{
+    setSearchSettings(SearchSettingsFromChoices(profile.search));
+    setFastSearch(profile.fastSearch);
+}
+
+void SearchPage::gatherProfile(ProfileValues& profile) const
+{
+    profile.search = SearchChoicesFromSettings(searchSettings());
+    profile.fastSearch = fastSearch();
+}
+
+void SearchPage::showProfileValues()
+{
+    ShowSearchSettings();
+}
+
+void SearchPage::gatherProfileFields()
+{
+    GatherSearchSettings();
+}
+
+void SearchPage::stopPolls()
+{
+    // A search under way ends after its probe rather than go on unseen.
+    Button42Click();
 }
 
 } // namespace kve

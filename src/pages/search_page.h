@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "view/bus_search.h"
 
 #include <QWidget>
@@ -21,10 +22,21 @@ struct PageServices;
 // The page "Поиск": which baud rates, parities and addresses the bus search tries, and what it found.
 // The search runs inside the start button's handler and keeps the window
 // alive between probes; the stop button ends it after the probe under way.
-class SearchPage final : public QWidget, private SearchHost
+class SearchPage final : public QWidget, public Page, private SearchHost
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageSearch, "TabSheet1", "Поиск", true, "Button41"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void showProfile(const ProfileValues& profile) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void showProfileValues() override;
+    void gatherProfileFields() override;
+    void stopPolls() override;
+
     SearchPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~SearchPage() override;
 
@@ -46,7 +58,6 @@ public:
     bool fastSearch() const;
     void setFastSearch(bool fast);
 
-    const FoundList& foundList() const { return m_found; }
     bool searchRunning() const { return m_running; }
 
 Q_SIGNALS:

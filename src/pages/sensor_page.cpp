@@ -9,6 +9,7 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_sensor_page.h"
+#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/poll_control.h"
 #include "view/sensor_view.h"
@@ -465,6 +466,77 @@ void SensorPage::BitBtn1Click()
     Ui::SensorPage& ui = *m_ui;
     ui.Edit7->setText(ComposeDesignType(ui.ComboBox4->currentText(), ui.ComboBox5->currentText(),
                                         ui.ComboBox6->currentText()));
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* SensorPage::focusButton() const
+{
+    return m_ui->Button9;
+}
+
+void SensorPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ValuesShown)
+        StartUp();
+}
+
+void SensorPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        ShutDown();
+}
+
+void SensorPage::fillDesignLists(const DesignListsView& design)
+{
+    FillLists(design);
+}
+
+void SensorPage::showProfile(const ProfileValues& profile)
+{
+    setAdjustSettings({profile.zeroTarget, profile.spanTarget, profile.zeroCount, profile.spanCount});
+    setDesignChoice({profile.designTypeIndex, profile.designPressureIndex, profile.designUnitIndex});
+}
+
+void SensorPage::gatherProfile(ProfileValues& profile) const
+{
+    profile.zeroTarget = m_adjust.zeroTarget;
+    profile.spanTarget = m_adjust.spanTarget;
+    profile.zeroCount = m_adjust.zeroCount;
+    profile.spanCount = m_adjust.spanCount;
+    profile.designTypeIndex = uint16_t(m_design.model);
+    profile.designPressureIndex = uint16_t(m_design.upperLimit);
+    profile.designUnitIndex = uint16_t(m_design.unit);
+}
+
+void SensorPage::showProfileValues()
+{
+    ShowSensorSettings();
+    ShowDesignType();
+    ShowUserText();
+    ShowAdjustFields();
+}
+
+bool SensorPage::checkProfileFields()
+{
+    return GatherSensorSettings();
+}
+
+void SensorPage::gatherProfileFields()
+{
+    GatherDesignType();
+    GatherUserText();
+    GatherSensorSettingsForProfile();
+}
+
+bool SensorPage::pageChanged(int activePage)
+{
+    // Leaving the page, or any change that does not show it, ends an
+    // adjustment under way.
+    if (activePage == kPageSensor)
+        return false;
+    AbandonAdjustment();
+    return true;
 }
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include "link/transport.h"
 #include "view/choice_lists.h"
 #include "view/trim_view.h"
@@ -25,10 +26,23 @@ struct PageServices;
 // overlay Panel41 that lies over the page while a semi-automatic zero or span
 // adjustment runs. The settings handlers live in sensor_page.cpp, the trim
 // and the overlay in sensor_adjust.cpp.
-class SensorPage final : public QWidget
+class SensorPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageSensor, "TabSheet2", "Настройки датчика", true, "Button9"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void fillDesignLists(const DesignListsView& design) override;
+    void showProfile(const ProfileValues& profile) override;
+    void gatherProfile(ProfileValues& profile) const override;
+    void showProfileValues() override;
+    bool checkProfileFields() override;
+    void gatherProfileFields() override;
+    bool pageChanged(int activePage) override;
+
     SensorPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~SensorPage() override;
 
@@ -89,7 +103,6 @@ public:
         int upperLimit = 0; // ComboBox5
         int unit = 0;       // ComboBox6
     };
-    const DesignChoice& designChoice() const { return m_design; }
     void setDesignChoice(const DesignChoice& choice) { m_design = choice; }
 
 public Q_SLOTS:

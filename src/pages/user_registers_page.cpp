@@ -5,6 +5,7 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_user_registers_page.h"
+#include "view/profile.h"
 #include "view/user_registers_view.h"
 
 #include <QHeaderView>
@@ -325,6 +326,41 @@ void layOutUserRegisterGrid(QTableWidget& grid)
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int frame = 2 * grid.frameWidth();
     grid.setFixedSize(grid.horizontalHeader()->length() + frame, grid.verticalHeader()->length() + frame);
+}
+
+// ---- The window's calls -----------------------------------------------------
+
+QPushButton* UserRegistersPage::focusButton() const
+{
+    return m_ui->Button47;
+}
+
+void UserRegistersPage::startUp(StartPhase phase)
+{
+    if (phase == StartPhase::ValuesShown)
+        ShowUserRegisters();
+}
+
+void UserRegistersPage::shutDown(ShutPhase phase)
+{
+    if (phase == ShutPhase::ForProfile)
+        GatherUserRegisters();
+}
+
+void UserRegistersPage::showProfile(const ProfileValues&)
+{
+    // The grid shows the loaded registers as unchanged.
+    ClearRowMarks();
+}
+
+void UserRegistersPage::showProfileValues()
+{
+    ShowUserRegisters();
+}
+
+void UserRegistersPage::gatherProfileFields()
+{
+    GatherUserRegisters();
 }
 
 } // namespace kve

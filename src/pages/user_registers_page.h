@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/page.h"
 #include <QWidget>
 
 #include <array>
@@ -20,10 +21,19 @@ class UserRegisterDelegate;
 struct PageServices;
 
 // The page "Пользовательские регистры": eight free 16-bit registers in a grid, edited in hex.
-class UserRegistersPage final : public QWidget
+class UserRegistersPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
+    static constexpr PageTab kTab = {kPageUserRegisters, "TabSheet8", "Пользовательские регистры", true, "Button47"};
+    const PageTab& tab() const override { return kTab; }
+    QPushButton* focusButton() const override;
+    void startUp(StartPhase phase) override;
+    void shutDown(ShutPhase phase) override;
+    void showProfile(const ProfileValues&) override;
+    void showProfileValues() override;
+    void gatherProfileFields() override;
+
     UserRegistersPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~UserRegistersPage() override;
 

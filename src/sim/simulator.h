@@ -49,7 +49,6 @@ public:
     std::string command(std::string_view line, Session& session);
 
     std::vector<std::unique_ptr<SimDevice>>& devices() { return m_devices; }
-    const LineStats& lineStats() const { return m_lineStats; }
 
 private:
     struct Outgoing

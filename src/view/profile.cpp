@@ -409,8 +409,13 @@ FileResult first(const FileResult& a, const FileResult& b)
 
 } // namespace
 
+QString PageKeyName(const PageProfileKey& key)
+{
+    return QString::fromLatin1(key.section) + QLatin1Char('/') + QString::fromLatin1(key.key);
+}
+
 FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues& values, DesignLists& design,
-                       const ProfileWindow& window)
+                       const ProfileWindow& window, std::span<const PageProfileKey> pageKeys)
 {
     SettingsFile file(path);
     FileResult written;
@@ -439,8 +444,6 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
 
         for (const Key& k : userRegisterKeys())
             take(k, file, params, values);
-        if (window.clearUserRegisterMarks)
-            window.clearUserRegisterMarks();
 
         const Key& active = key("TAB", "ActivePageIndex");
         take(active, file, params, values);
@@ -509,6 +512,9 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
         // Kept apart from the keys every profile has, and read only: a
         // profile from elsewhere loads unchanged.
         values.fastSearch = file.readInteger(QStringLiteral("KVECONF"), QStringLiteral("fast_search"), 0) != 0;
+        for (const PageProfileKey& k : pageKeys)
+            values.pageKeys[PageKeyName(k)] = file.readString(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
+                                                             QString::fromUtf8(k.missing));
         written = batch.commit();
     }
     written = first(written, loadDesignLists(design));
@@ -516,7 +522,7 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
 }
 
 FileResult SaveProfile(const QString& path, const DeviceParams& params, const ProfileValues& values, int activePage,
-                       int visibleTab)
+                       int visibleTab, std::span<const PageProfileKey> pageKeys)
 {
     // A read-only mark does not stop the save.
     if (QFileInfo::exists(path))
@@ -553,6 +559,11 @@ FileResult SaveProfile(const QString& path, const DeviceParams& params, const Pr
         for (const Key& k : userRegisterKeys())
             put(k, file, params, values);
         file.writeInteger(QStringLiteral("KVECONF"), QStringLiteral("fast_search"), values.fastSearch ? 1 : 0);
+        for (const PageProfileKey& k : pageKeys) {
+            const auto held = values.pageKeys.find(PageKeyName(k));
+            file.writeString(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
+                             held != values.pageKeys.end() ? held->second : QString::fromUtf8(k.missing));
+        }
         written = batch.commit();
     }
     return first(written, SavePolynomialFile(kProfilePolynomialFile, params.polynomials));

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <span>
 
 namespace kve {
 
@@ -30,6 +32,17 @@ struct SearchChoices
     uint16_t parityNone = 0;
     uint16_t parityOdd = 0;
     uint16_t parityEven = 1;
+};
+
+// A key a page keeps in the profile beyond those every profile has always
+// had. The page's own view declares its table; the page hands it to the
+// window, which loads and saves it with the rest. Its value is held as the
+// file's text, under "SECTION/key", and the page reads and writes that text.
+struct PageProfileKey
+{
+    const char* section;
+    const char* key;
+    const char* missing; // what a file without the key reads as
 };
 
 // What the profile holds besides the register mirrors. Integers are 16-bit
@@ -56,7 +69,11 @@ struct ProfileValues
     uint16_t adcLog = 1;
     std::array<uint16_t, 8> spareUserWords{}; // reg_0..reg_7: read and saved, no other use
     bool fastSearch = false;            // the bus search's fast mode
+    std::map<QString, QString> pageKeys; // the pages' own keys: "SECTION/key" → text
 };
+
+// The name a page's key is held under in ProfileValues::pageKeys.
+QString PageKeyName(const PageProfileKey& key);
 
 // The design lists of "konstr_type.dat": every entry from 0 to the list's last index.
 struct DesignLists
@@ -73,8 +90,6 @@ struct ProfileWindow
     // Makes the page with that index active; gives the index then active
     // (-1 when the index names no page).
     std::function<int(int pageIndex)> selectPage;
-    // The user-register grid's rows lose their changed marks.
-    std::function<void()> clearUserRegisterMarks;
     // Hears of each log name refused (a path instead of a plain file name in
     // the working folder); the default name is held instead.
     std::function<void(const QString& message)> notice = {};
@@ -85,14 +100,16 @@ struct ProfileWindow
 // the file has always had; then the design lists of "konstr_type.dat" and the
 // polynomial "poly_res.pol", both in the working folder. Values read are taken
 // even when the file cannot be written back; the first failure is returned.
+// The pages' own keys are read only, after the others, as the program's own
+// fast-search key is: a profile from elsewhere loads unchanged.
 FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues& values, DesignLists& design,
-                       const ProfileWindow& window);
+                       const ProfileWindow& window, std::span<const PageProfileKey> pageKeys = {});
 
 // Writes every key (giving the owner write permission back first, so a
 // read-only file is saved too), then "poly_res.pol". activePage is the active
 // page's index, visibleTab its position among the shown tabs.
 FileResult SaveProfile(const QString& path, const DeviceParams& params, const ProfileValues& values,
-                       int activePage, int visibleTab);
+                       int activePage, int visibleTab, std::span<const PageProfileKey> pageKeys = {});
 
 // The search page's settings and the profile's "Seach" keys: any value but 0
 // chooses, and the addresses pass as they stand (the page shows only those

@@ -5,6 +5,7 @@
 #include "pages/metran_page.h"
 #include "pages/page_services.h"
 #include "pages/user_registers_page.h"
+#include "view/profile.h"
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"
 #include "ui_integrity_page.h"
@@ -410,7 +411,9 @@ private Q_SLOTS:
         QVERIFY(m_registers->rowMarked(6));
 
         // The marked rows are drawn aqua, the others white, the titles in the button face.
-        m_registers->ClearRowMarks();
+        // A loaded settings profile leaves no row marked.
+        m_registers->showProfile(ProfileValues{});
+        QVERIFY(!m_registers->rowMarked(6));
         QLineEdit* third = edit(3);
         typeText(third, QStringLiteral("1"));
         QTest::keyClick(third, Qt::Key_Return);

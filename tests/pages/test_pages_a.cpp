@@ -311,7 +311,7 @@ private Q_SLOTS:
         click(start);
         QCoreApplication::processEvents();
         QCOMPARE(started.count(), 1);
-        m_form->pages().measurement->StopCyclicPoll();
+        m_form->pages().find<MeasurementPage>()->StopCyclicPoll();
     }
 
     void fixedSizesAndFit()

@@ -352,7 +352,7 @@ private Q_SLOTS:
 
         m_form->resize(1280, 800);
         m_form->show();
-        m_form->ui().PageControl1->setCurrentWidget(m_form->ui().TabSheet8);
+        m_form->ui().PageControl1->setCurrentWidget(m_form->findChild<QWidget*>(QStringLiteral("TabSheet8")));
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         QVERIFY(grid->isVisible());
         QVERIFY(!grid->horizontalScrollBar()->isVisible());

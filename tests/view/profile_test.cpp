@@ -41,7 +41,6 @@ struct Loaded
     ProfileValues values;
     DesignLists design;
     std::vector<int> pagesSelected;
-    int marksCleared = 0;
     QStringList notices;
     FileResult result;
 
@@ -51,7 +50,7 @@ struct Loaded
                                        pagesSelected.push_back(page);
                                        return page <= 10 ? page : -1;
                                    },
-                                   [this] { ++marksCleared; }, [this](const QString& text) { notices << text; }};
+                                   [this](const QString& text) { notices << text; }};
         result = LoadProfile(path, params, values, design, window);
     }
 };
@@ -184,7 +183,6 @@ TEST_F(Profile, ANewProfileAsItHasAlwaysBeenMadeThenCompletedByTheLoad)
     EXPECT_EQ(p.exchangeToWrite.day_new, 15);
     EXPECT_EQ(loaded.values.spanTarget, 250.0f);
     EXPECT_EQ(loaded.pagesSelected, std::vector<int>{0});
-    EXPECT_EQ(loaded.marksCleared, 1);
     EXPECT_FALSE(loaded.values.fastSearch);
 
     // The design lists and the profile's polynomial come with it.
@@ -354,6 +352,33 @@ TEST_F(Profile, AProfileFromElsewhereLoadsUnchangedByTheFastSearchKey)
     EXPECT_FALSE(before.contains("fast_search"));
     const Loaded again;
     EXPECT_EQ(readAll(kRecentProfile), before);
+}
+
+// A page's own keys: read without a trace at the load, written at the save,
+// and read back as the page gave them.
+TEST_F(Profile, APagesOwnKeysLoadQuietlyAndSaveAsThePageGaveThem)
+{
+    const PageProfileKey keys[] = {{"JOURNAL", "depth", "100"}, {"JOURNAL", "name", "журнал.txt"}};
+    const auto load = [&](ProfileValues& values) {
+        DeviceParams params;
+        DesignLists design;
+        return LoadProfile(kRecentProfile, params, values, design, ProfileWindow{}, keys);
+    };
+    ProfileValues first;
+    ASSERT_TRUE(load(first));
+    EXPECT_EQ(first.pageKeys.at(QStringLiteral("JOURNAL/depth")), QStringLiteral("100"));
+    EXPECT_EQ(first.pageKeys.at(QStringLiteral("JOURNAL/name")), QStringLiteral("журнал.txt"));
+    EXPECT_FALSE(readAll(kRecentProfile).contains("JOURNAL"));
+
+    first.pageKeys[QStringLiteral("JOURNAL/depth")] = QStringLiteral("250");
+    first.pageKeys.erase(QStringLiteral("JOURNAL/name")); // a page that gave nothing: its default is kept
+    ASSERT_TRUE(SaveProfile(kRecentProfile, DeviceParams{}, first, 0, 0, keys));
+    const QByteArray file = readAll(kRecentProfile);
+    EXPECT_TRUE(file.contains(cp1251Lines("\n[JOURNAL]\ndepth=250\nname=журнал.txt\n"))) << file.toStdString();
+
+    ProfileValues back;
+    ASSERT_TRUE(load(back));
+    EXPECT_EQ(back.pageKeys.at(QStringLiteral("JOURNAL/depth")), QStringLiteral("250"));
 }
 
 TEST(ProfileNames, MenuSaveAppendsPrfToANewName)

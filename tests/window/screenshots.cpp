@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     everyPage(QString());
     // The adjustment overlay, as it lies over the sensor page.
     {
-        kve::SensorPage& sensor = *form.pages().sensor;
+        kve::SensorPage& sensor = *form.pages().find<kve::SensorPage>();
         pages->setCurrentIndex(kve::kPageSensor);
         sensor.ShowAdjustFields();
         sensor.ShowAdjustValue(1.2f, 0, 0x0200);

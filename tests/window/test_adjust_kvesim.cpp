@@ -32,7 +32,7 @@ class AdjustKvesimTest : public QObject
     Q_OBJECT
 private:
     KvesimWindow w;
-    SensorPage& page() { return *w.form->pages().sensor; }
+    SensorPage& page() { return *w.form->pages().find<SensorPage>(); }
     Ui::SensorPage& ui() { return page().ui(); }
 
     void control(const std::string& command) { QCOMPARE(w.control(command), std::string("ok")); }

@@ -117,11 +117,11 @@ private Q_SLOTS:
         m_form = std::make_unique<TForm1>(&m_dialogs);
         QVERIFY(m_form->port().isOpen());
 
-        pages().measurement->ui().Button3->click();
+        pages().find<MeasurementPage>()->ui().Button3->click();
         showPage(kPageAdcDebug);
-        pages().adcDebug->ui().Button35->click();
+        pages().find<AdcDebugPage>()->ui().Button35->click();
         showPage(kPageProcessingDebug);
-        pages().processingDebug->ui().Button38->click();
+        pages().find<ProcessingDebugPage>()->ui().Button38->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Прочитано измеренное значение."),
                                        QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
                                        QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
@@ -138,14 +138,14 @@ private Q_SLOTS:
 
     void adcPollMovesBarsAndTrackingUntilThePageIsLeft()
     {
-        Ui::AdcDebugPage& ui = pages().adcDebug->ui();
+        Ui::AdcDebugPage& ui = pages().find<AdcDebugPage>()->ui();
         QVERIFY(!ui.Button37->isEnabled()); // as the window starts
         showPage(kPageAdcDebug);
         ui.Button36->click();
         QSet<int> bars;
         QSet<QString> codes;
         QTRY_VERIFY_WITH_TIMEOUT((bars << ui.Panel49->width(), codes << ui.Panel13->text(),
-                                  codes.size() >= 4 && bars.size() >= 3 && pages().adcDebug->tracking().a1.spread > 0),
+                                  codes.size() >= 4 && bars.size() >= 3 && pages().find<AdcDebugPage>()->tracking().a1.spread > 0),
                                  15000);
         QVERIFY(ui.Panel16->text() != ui.Panel15->text());
         QCOMPARE(ui.Panel25->text(), QStringLiteral("20 ' 0000"));
@@ -155,14 +155,14 @@ private Q_SLOTS:
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
 
         showPage(kPageMeasurement);
-        QTRY_VERIFY_WITH_TIMEOUT(!pages().adcDebug->adcPollActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages().find<AdcDebugPage>()->adcPollActive(), 3000);
         QVERIFY(ui.Button35->isEnabled());
         QVERIFY(!ui.Button37->isEnabled());
     }
 
     void processingPollAndTheChecksumReference()
     {
-        Ui::ProcessingDebugPage& ui = pages().processingDebug->ui();
+        Ui::ProcessingDebugPage& ui = pages().find<ProcessingDebugPage>()->ui();
         control("set 1151 4660"); // a reference that no longer matches
         showPage(kPageProcessingDebug);
         ui.Button38->click();
@@ -178,9 +178,9 @@ private Q_SLOTS:
 
         // Store the computed checksum as the reference, and read both back.
         showPage(kPageIntegrity);
-        QTRY_VERIFY_WITH_TIMEOUT(!pages().processingDebug->processingPollActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages().find<ProcessingDebugPage>()->processingPollActive(), 3000);
         m_dialogs.shown.clear();
-        Ui::IntegrityPage& integrity = pages().integrity->ui();
+        Ui::IntegrityPage& integrity = pages().find<IntegrityPage>()->ui();
         integrity.Button44->click();
         QCOMPARE(boxes().last(),
                  QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     void metranAndUserRegistersWrittenAndReadBack()
     {
         showPage(kPageMetran);
-        Ui::MetranPage& metran = pages().metran->ui();
+        Ui::MetranPage& metran = pages().find<MetranPage>()->ui();
         metran.Edit92->setText(QStringLiteral("2"));
         metran.ComboBox24->setCurrentIndex(1);
         metran.ComboBox25->setCurrentIndex(2);
@@ -221,16 +221,16 @@ private Q_SLOTS:
         QCOMPARE(metran.Edit95->text(), QStringLiteral("АБВ") + QString(29, QLatin1Char(' ')));
 
         showPage(kPageUserRegisters);
-        QTableWidget& grid = *pages().userRegisters->ui().StringGrid1;
+        QTableWidget& grid = *pages().find<UserRegistersPage>()->ui().StringGrid1;
         for (int row = 1; row <= 8; ++row)
             grid.item(row, 1)->setText(QString());
         grid.item(1, 1)->setText(QStringLiteral("1234"));
         grid.item(8, 1)->setText(QStringLiteral("beef"));
-        pages().userRegisters->ui().Button48->click();
+        pages().find<UserRegistersPage>()->ui().Button48->click();
         QCOMPARE(boxes().last(), QStringLiteral("Запись пользовательских регистров успешно осуществлено."));
         QCOMPARE(registers(65528, 8), QStringLiteral("ok %1 0 0 0 0 0 0 %2").arg(0x1234).arg(0xBEEF));
         control("set 65529 43981");
-        pages().userRegisters->ui().Button47->click();
+        pages().find<UserRegistersPage>()->ui().Button47->click();
         QCOMPARE(grid.item(2, 1)->text(), QStringLiteral("ABCD"));
         QCOMPARE(grid.item(8, 1)->text(), QStringLiteral("BEEF"));
     }

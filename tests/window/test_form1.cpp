@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "pages/busy_panel.h"
+#include "pages/measurement_page.h"
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
@@ -301,7 +302,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs, nullptr, {}, TForm1::StartMode::AfterFirstFrame);
-            QVERIFY(!form.pages().measurement);
+            QVERIFY(!form.pages().find<MeasurementPage>());
             QCOMPARE(form.ui().Label7->text(), QStringLiteral("COM1, 19200 , без паритета "));
             QCOMPARE(form.ui().ComboBox2->currentText(), QStringLiteral("19200"));
             // Closed before the pages exist: the link is saved, the profile is not made.
@@ -312,7 +313,7 @@ private Q_SLOTS:
 
         TForm1 form(&dialogs, nullptr, {}, TForm1::StartMode::AfterFirstFrame);
         form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(form.pages().measurement != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.pages().find<MeasurementPage>() != nullptr, 10000);
         QVERIFY(QFile::exists(QStringLiteral("recent.prf")));
         QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->count(), 12);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
@@ -482,7 +483,7 @@ private Q_SLOTS:
         auto* search = form.findChild<QPushButton*>(QStringLiteral("Button41"));
         if (!search) {
             // Until the search page has its controls, stand a button in for it.
-            search = new QPushButton(QStringLiteral("Начать поиск"), form.ui().TabSheet1);
+            search = new QPushButton(QStringLiteral("Начать поиск"), form.findChild<QWidget*>(QStringLiteral("TabSheet1")));
             search->setObjectName(QStringLiteral("Button41"));
         }
         form.show();
@@ -506,7 +507,7 @@ private Q_SLOTS:
                 QTRY_VERIFY(!timer7->isActive()); // its moment has passed while hidden
             form.show();
             QVERIFY(QTest::qWaitForWindowActive(&form));
-            QTRY_VERIFY_WITH_TIMEOUT(form.pages().measurement != nullptr, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(form.pages().find<MeasurementPage>() != nullptr, 10000);
             auto* read = form.findChild<QPushButton*>(QStringLiteral("Button3"));
             QTRY_VERIFY_WITH_TIMEOUT(read->hasFocus(), 5000);
             // Still there once the splash has gone.

@@ -17,7 +17,7 @@ class SensorKvesimTest : public QObject
     Q_OBJECT
 private:
     KvesimWindow w;
-    Ui::SensorPage& ui() { return w.form->pages().sensor->ui(); }
+    Ui::SensorPage& ui() { return w.form->pages().find<SensorPage>()->ui(); }
 
     // The labels of the write blocks in the exchange log, in their order.
     static QStringList logLabels()

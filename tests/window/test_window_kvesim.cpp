@@ -36,7 +36,7 @@ private:
 
     test::KvesimProcess& sim() { return *m_sim; }
     TForm1& form() { return *m_form; }
-    MeasurementPage& page() { return *m_form->pages().measurement; }
+    MeasurementPage& page() { return *m_form->pages().find<MeasurementPage>(); }
     Ui::MeasurementPage& ui() { return page().ui(); }
 
     void control(const std::string& command) { QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok")); }
@@ -50,7 +50,7 @@ private:
 
     QStringList boxes() const { return m_dialogs.texts(); }
 
-    Ui::ExchangePage& exchange() { return m_form->pages().exchange->ui(); }
+    Ui::ExchangePage& exchange() { return m_form->pages().find<ExchangePage>()->ui(); }
     // 115200 baud, even parity, address 5 chosen on the exchange page.
     void chooseNewLink(const QString& delay = QStringLiteral("0"))
     {

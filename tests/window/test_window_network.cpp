@@ -71,7 +71,7 @@ private:
     std::unique_ptr<TForm1> m_form;
 
     TForm1& form() { return *m_form; }
-    Ui::MeasurementPage& ui() { return m_form->pages().measurement->ui(); }
+    Ui::MeasurementPage& ui() { return m_form->pages().find<MeasurementPage>()->ui(); }
     QStringList boxes() const { return m_dialogs.texts(); }
     void control(const std::string& command)
     {

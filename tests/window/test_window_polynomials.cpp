@@ -39,9 +39,9 @@ private:
 
     test::KvesimProcess& sim() { return *m_sim; }
     TForm1& form() { return *m_form; }
-    PolynomialPage& page() { return *m_form->pages().polynomials; }
+    PolynomialPage& page() { return *m_form->pages().find<PolynomialPage>(); }
     Ui::PolynomialPage& ui() { return page().ui(); }
-    Ui::AdcPage& adc() { return m_form->pages().adc->ui(); }
+    Ui::AdcPage& adc() { return m_form->pages().find<AdcPage>()->ui(); }
     QStringList boxes() const { return m_dialogs.texts(); }
 
     void control(const std::string& command) { QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok")); }

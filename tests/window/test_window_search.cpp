@@ -34,7 +34,7 @@ private:
     std::unique_ptr<TForm1> m_form;
 
     TForm1& form() { return *m_form; }
-    Ui::SearchPage& search() { return m_form->pages().search->ui(); }
+    Ui::SearchPage& search() { return m_form->pages().find<SearchPage>()->ui(); }
     QStringList boxes() const { return m_dialogs.texts(); }
 
     static void write(const char* name, const QByteArray& text)
@@ -60,7 +60,7 @@ private:
     QStringList readMeasurement()
     {
         m_dialogs.shown.clear();
-        form().pages().measurement->ui().Button3->click();
+        form().pages().find<MeasurementPage>()->ui().Button3->click();
         return boxes();
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(!form().ui().CheckBox2->isChecked());
         QCOMPARE(form().ui().ComboBox3->currentIndex(), 7);
         QCOMPARE(form().ui().Label7->text(), QStringLiteral("COM1, 38400 , нечетный паритет "));
-        QCOMPARE(form().pages().exchange->ui().ComboBox15->currentIndex(), 7);
+        QCOMPARE(form().pages().find<ExchangePage>()->ui().ComboBox15->currentIndex(), 7);
         QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         press.start(1);
         search().Button41->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Процедура поиска завершена пользователем.")});
-        QVERIFY(!form().pages().search->searchRunning());
+        QVERIFY(!form().pages().find<SearchPage>()->searchRunning());
         QCOMPARE(form().linkSettings().baudIndex, uint16_t(7));
         QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
     }
