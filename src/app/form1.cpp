@@ -122,6 +122,7 @@ void TForm1::makeTrafficMonitor()
     show->setText(QStringLiteral("Обмен по линии"));
     show->setObjectName(QStringLiteral("ActionTraffic"));
     view->addAction(show);
+    makeServicePagesMenu(*view);
     // Opened first at a height that shows a dozen frames; later the user's
     // own height stands.
     connect(show, &QAction::triggered, this, [this](bool shown) {
@@ -140,6 +141,38 @@ void TForm1::makeTrafficMonitor()
         }
         resizeDocks({m_monitor}, {wanted}, Qt::Vertical);
     });
+}
+
+// "Вид" → "Служебные страницы": the pages without tabs, by caption. Their
+// tabs stay hidden; a page chosen here is the active page until another is,
+// and its caption stands at the right of the tab bar while it shows.
+void TForm1::makeServicePagesMenu(QMenu& view)
+{
+    QMenu* service = view.addMenu(QStringLiteral("Служебные страницы"));
+    service->setObjectName(QStringLiteral("MenuServicePages"));
+    for (const PageSlot& slot : PageList()) {
+        if (slot.tab.shown)
+            continue;
+        QAction* open = service->addAction(QString::fromUtf8(slot.tab.caption));
+        const int index = slot.tab.index;
+        connect(open, &QAction::triggered, this, [this, index] { m_ui->PageControl1->setCurrentIndex(index); });
+    }
+    m_servicePageCaption = new QLabel(m_ui->PageControl1);
+    m_servicePageCaption->setObjectName(QStringLiteral("LabelServicePage"));
+    m_servicePageCaption->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 160); padding: 0 6px; }"));
+    m_ui->PageControl1->setCornerWidget(m_servicePageCaption, Qt::TopRightCorner);
+    showServicePageCaption();
+}
+
+void TForm1::showServicePageCaption()
+{
+    if (!m_servicePageCaption)
+        return;
+    const int active = m_ui->PageControl1->currentIndex();
+    const bool hidden = active >= 0 && !m_ui->PageControl1->isTabVisible(active);
+    m_servicePageCaption->setText(hidden ? QStringLiteral("Служебная страница: ") + m_ui->PageControl1->tabText(active)
+                                         : QString());
+    m_servicePageCaption->setVisible(hidden);
 }
 
 void TForm1::makeTimers()
@@ -305,6 +338,7 @@ void TForm1::Timer10Timer()
 
 void TForm1::HighlightActivePage()
 {
+    showServicePageCaption();
     QTabBar* bar = m_ui->PageControl1->tabBar();
     const int active = m_ui->PageControl1->currentIndex();
     // A hidden tab that is current still leaves a sliver of its caption at

@@ -28,6 +28,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QTimer;
 
 namespace Ui {
@@ -131,6 +132,8 @@ private:
     void makeTimers();
     void makeTrafficMonitor();
     void makeTabSheets();
+    void makeServicePagesMenu(QMenu& view);
+    void showServicePageCaption();
     void startPages(StartPhase phase);
 
     // Settings profile
@@ -195,6 +198,7 @@ private:
     // not reopen the port at every control.
     bool m_linkEventsSuppressed = true;
 
+    QLabel* m_servicePageCaption = nullptr; // the active page's caption when it has no tab
     QWidget* m_panel52 = nullptr; // splash panel
     QLabel* m_image2 = nullptr;   // splash picture
 

@@ -5,6 +5,7 @@
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 
+#include <QMenu>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -326,6 +327,35 @@ private Q_SLOTS:
         QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
         QVERIFY(!form.ui().PageControl1->isTabVisible(kPagePolynomials));
         QCOMPARE(form.ui().PageControl1->tabText(kPagePolynomials), QStringLiteral("Градуировки"));
+    }
+
+    // The pages without tabs are reached from the menu, and back again; the
+    // page shown without a tab is named beside the tabs.
+    void servicePagesFromTheMenu()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        QTabWidget& pages = *form.ui().PageControl1;
+        auto* menu = form.findChild<QMenu*>(QStringLiteral("MenuServicePages"));
+        QVERIFY(menu);
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{"АЦП", "Градуировки", "Отладка АЦП", "Отладка измерения", "Целостность кода",
+                                        "Совместимость с Метраном"}));
+        auto* caption = form.findChild<QLabel*>(QStringLiteral("LabelServicePage"));
+        QVERIFY(caption);
+        pages.setCurrentIndex(kPageMeasurement);
+        QVERIFY(caption->isHidden());
+
+        menu->actions().at(4)->trigger();
+        QCOMPARE(pages.currentIndex(), int(kPageIntegrity));
+        QVERIFY(!pages.isTabVisible(kPageIntegrity));
+        QVERIFY(!caption->isHidden());
+        QCOMPARE(caption->text(), QStringLiteral("Служебная страница: Целостность кода"));
+
+        pages.setCurrentIndex(kPageSearch);
+        QVERIFY(caption->isHidden());
     }
 
     void commandLine()
