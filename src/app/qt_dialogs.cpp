@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 
 namespace kve {
@@ -35,16 +37,39 @@ void QtDialogs::tell(const QString& title, const QString& text, DialogIcon icon)
     box.exec();
 }
 
+namespace {
+
 // Files are taken relative to the working directory, where the tool keeps all
-// of its own files, so the dialogs start there.
+// of its own files, so the dialogs start there. The dialog opens wide enough
+// that the list's name, size, type and date columns are not cut.
+QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& filter)
+{
+    QFileDialog dialog(parent, title, QDir::currentPath(), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 QString QtDialogs::openFileName(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, QDir::currentPath(), filter);
+    return chooseFile(m_parent, QFileDialog::AcceptOpen, title, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, QDir::currentPath(), filter);
+    return chooseFile(m_parent, QFileDialog::AcceptSave, title, filter);
 }
 
 } // namespace kve

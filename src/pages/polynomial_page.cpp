@@ -246,7 +246,7 @@ void PolynomialPage::Button23Click()
 // created with the values of a new file and loaded.
 void PolynomialPage::BitBtn2Click()
 {
-    const QString name = m_services.dialogs.openFileName(QStringLiteral("Полином из файла"), QString());
+    const QString name = m_services.dialogs.openFileName(QStringLiteral("Полином из файла"), kPolynomialFileFilter);
     if (name.isEmpty())
         return;
     const FileLoad load = LoadPolynomialFile(name, m_services.device.params.polynomials);
@@ -264,7 +264,7 @@ void PolynomialPage::BitBtn3Click()
         dialogs.result(QStringLiteral("Запись остановлена."));
         return;
     }
-    const QString chosen = dialogs.saveFileName(QStringLiteral("Полином в файл"), QString());
+    const QString chosen = dialogs.saveFileName(QStringLiteral("Полином в файл"), kPolynomialFileFilter);
     if (chosen.isEmpty())
         return;
     const QString name = PolynomialSaveName(chosen);

@@ -21,6 +21,9 @@
 
 namespace kve {
 
+// What the polynomial dialogs offer: polynomial files first, any file still reachable.
+inline const QString kPolynomialFileFilter = QStringLiteral("Полиномы (*.pol);;Все файлы (*)");
+
 // Sixteen values the tool only carries from run to run: groups CA, CB, CC, CD
 // of four each.
 struct CorrectionSet

@@ -22,6 +22,8 @@ namespace kve {
 
 inline const QString kRecentProfile = QStringLiteral("recent.prf");
 inline const QString kDesignListsFile = QStringLiteral("konstr_type.dat");
+// What the profile dialogs offer: profiles first, any file still reachable.
+inline const QString kProfileFileFilter = QStringLiteral("Профили настроек (*.prf);;Все файлы (*)");
 
 // The bus search's choices, as the search page shows them (1 chosen, 0 not).
 struct SearchChoices

@@ -33,8 +33,18 @@ public:
     {
         shown.append({title, text, icon, false});
     }
-    QString openFileName(const QString&, const QString&) override { return nextFile(); }
-    QString saveFileName(const QString&, const QString&) override { return nextFile(); }
+    QStringList fileFilters; // the filter of every file dialog opened, in order
+
+    QString openFileName(const QString&, const QString& filter) override
+    {
+        fileFilters << filter;
+        return nextFile();
+    }
+    QString saveFileName(const QString&, const QString& filter) override
+    {
+        fileFilters << filter;
+        return nextFile();
+    }
 
     QStringList texts() const
     {

@@ -122,6 +122,7 @@ private Q_SLOTS:
             form.ui().N3->trigger();
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
             QVERIFY(QFile::exists(QStringLiteral("saved.prf")));
+            QCOMPARE(dialogs.fileFilters, QStringList{kProfileFileFilter});
 
             // Change what every page carries.
             const auto edit = [&](const char* name, const QString& text) {
