@@ -88,7 +88,9 @@ struct PolynomialSet
 };
 
 inline constexpr uint16_t kPolynomialImageStart = reg::kPolynomials;
-inline constexpr size_t kPolynomialImageWords = 234; // 1341..1574
+// The polynomial read keeps the whole area, up to the display digits.
+inline constexpr size_t kPolynomialImageWords = reg::kDisplayDigits + 1 - reg::kPolynomials;
+static_assert(kPolynomialImageWords == 234 && kPolynomialImageWords >= reg::kPolynomialWriteWords);
 
 struct DeviceParams
 {

@@ -135,7 +135,7 @@ ExchangeStatus WritePolynomials(DeviceContext& device, BusyDisplay& busy, uint16
 ExchangeStatus ReadKeptPolynomialWords(DeviceContext& device, uint16_t& exception);
 // The 164 words sent to 1341..1504: the coefficients, then registers 1475..1504
 // as last read (the device's own content of that area goes back unchanged).
-std::array<uint16_t, 164> PolynomialWriteBuffer(const DeviceParams& params);
+std::array<uint16_t, reg::kPolynomialWriteWords> PolynomialWriteBuffer(const DeviceParams& params);
 // The coefficients held in a polynomial image.
 PolynomialSet DecodePolynomials(const std::array<uint16_t, kPolynomialImageWords>& image);
 

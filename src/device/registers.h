@@ -69,6 +69,16 @@ inline constexpr uint16_t kUserTrim = 1568; // SHIFT_USR, SHIFT_SCALE, DIAP_USR
 inline constexpr uint16_t kDIAP_USR = 1572;
 inline constexpr uint16_t kDisplayDigits = 1574;
 
+// The polynomial write covers 1341..1504 in two frames: the coefficients, then
+// the device's own words up to the sensor information, which it leaves alone.
+inline constexpr uint16_t kPolynomialWriteEnd = kSensorInfo; // one past the last word written
+inline constexpr uint16_t kPolynomialCoefficientWords = kPolynomialsAfterCoefficients - kPolynomials;
+inline constexpr uint16_t kPolynomialWriteWords = kPolynomialWriteEnd - kPolynomials;
+inline constexpr uint16_t kPolynomialFirstFrameWords = 85; // the rest goes in the second frame
+static_assert(kPolynomialCoefficientWords == 134 && kPolynomialWriteWords == 164
+                  && kPolynomials + kPolynomialWriteWords - 1 == 1504,
+              "the polynomial write sends 164 words to 1341..1504, the coefficients in the first 134");
+
 inline constexpr uint16_t kUserRegisters = 65528; // USR_REG_HOLD, 8 words
 
 } // namespace kve::reg

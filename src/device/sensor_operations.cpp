@@ -3,6 +3,7 @@
 
 #include "device/operation_steps.h"
 #include "device/operations.h"
+#include "device/polynomial_coefficients.h"
 
 #include <algorithm>
 
@@ -161,56 +162,28 @@ ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception)
 
 namespace {
 
-// Word offsets in the polynomial area (register - 1341).
-constexpr size_t kRowsOffset = 0;   // A0..F9, 20 words a row
-constexpr size_t kSOffset = 120;    // S0..S3
-constexpr size_t kM1Offset = 128;
-constexpr size_t kM2Offset = 130;
-constexpr size_t kWSOffset = 132;
-constexpr size_t kCoefficientWords = 134;
-constexpr size_t kWriteWords = 164; // up to 1504
-constexpr size_t kFirstFrameWords = 85;
-
-float floatAt(std::span<const uint16_t> words, size_t offset)
-{
-    return AssembleFloat(words[offset], words[offset + 1]);
-}
-
-void putFloat(std::span<uint16_t> words, size_t offset, float value)
-{
-    const auto pair = EncodeFloat(value);
-    words[offset] = pair[0];
-    words[offset + 1] = pair[1];
-}
+constexpr size_t kCoefficientWords = reg::kPolynomialCoefficientWords;
+constexpr size_t kWriteWords = reg::kPolynomialWriteWords;
+constexpr size_t kFirstFrameWords = reg::kPolynomialFirstFrameWords;
 
 } // namespace
 
 PolynomialSet DecodePolynomials(const std::array<uint16_t, kPolynomialImageWords>& image)
 {
     PolynomialSet set;
-    for (size_t row = 0; row < set.rows.size(); ++row)
-        for (size_t j = 0; j < set.rows[row].size(); ++j)
-            set.rows[row][j] = floatAt(image, kRowsOffset + 20 * row + 2 * j);
-    for (size_t i = 0; i < set.S.size(); ++i)
-        set.S[i] = floatAt(image, kSOffset + 2 * i);
-    set.M1 = floatAt(image, kM1Offset);
-    set.M2 = floatAt(image, kM2Offset);
-    set.WS = floatAt(image, kWSOffset);
+    for (const Coefficient& c : kCoefficients)
+        CoefficientValue(set, c) = AssembleFloat(image[c.word()], image[c.word() + 1]);
     return set;
 }
 
-std::array<uint16_t, 164> PolynomialWriteBuffer(const DeviceParams& params)
+std::array<uint16_t, kWriteWords> PolynomialWriteBuffer(const DeviceParams& params)
 {
     std::array<uint16_t, kWriteWords> words{};
-    const PolynomialSet& set = params.polynomials;
-    for (size_t row = 0; row < set.rows.size(); ++row)
-        for (size_t j = 0; j < set.rows[row].size(); ++j)
-            putFloat(words, kRowsOffset + 20 * row + 2 * j, set.rows[row][j]);
-    for (size_t i = 0; i < set.S.size(); ++i)
-        putFloat(words, kSOffset + 2 * i, set.S[i]);
-    putFloat(words, kM1Offset, set.M1);
-    putFloat(words, kM2Offset, set.M2);
-    putFloat(words, kWSOffset, set.WS);
+    for (const Coefficient& c : kCoefficients) {
+        const auto pair = EncodeFloat(CoefficientValue(params.polynomials, c));
+        words[c.word()] = pair[0];
+        words[c.word() + 1] = pair[1];
+    }
     // The frames reach up to 1504; the page has no values for 1475..1504, so
     // the device gets back what it last showed there instead of zeros.
     std::copy(params.polynomialImage.begin() + kCoefficientWords,

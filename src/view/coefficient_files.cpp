@@ -1,7 +1,7 @@
 #include "view/coefficient_files.h"
 
+#include "device/polynomial_coefficients.h"
 #include "view/numeric.h"
-#include "view/polynomial_view.h"
 
 #include <QFileInfo>
 
@@ -23,11 +23,11 @@ struct FileKey
 
 float& slot(PolynomialSet& set, size_t index)
 {
-    return CoefficientAt(set, index);
+    return CoefficientValue(set, kCoefficients[index]);
 }
 float slot(const PolynomialSet& set, size_t index)
 {
-    return CoefficientAt(set, index);
+    return CoefficientValue(set, kCoefficients[index]);
 }
 float& slot(CorrectionSet& set, size_t index)
 {
@@ -42,25 +42,22 @@ const QString kOne = QStringLiteral("1.0");
 const QString kZero = QStringLiteral("0.0");
 const QString kBareZero = QStringLiteral("0");
 
-// A0..F9, M1, M2, S0..S3, WS: every operation on a polynomial file goes
-// through the keys in this order, which is the layout of a new file. The
-// defaults of a missing key differ from a new file's values (keys 7 to 9 of a
-// row read as 1.0); files in use were made with both, so both stay.
+// Every operation on a polynomial file goes through the keys in the table's
+// order, which is the layout of a new file. A new file has 1.0 in the first
+// key of each section (A0..F0, M1, S0, WS). The defaults of a missing key
+// differ from a new file's values (keys 7 to 9 of a row read as 1.0, S0 as
+// 0); files in use were made with both, so both stay.
 const std::vector<FileKey>& polynomialKeys()
 {
     static const std::vector<FileKey> keys = [] {
         std::vector<FileKey> k;
-        for (size_t row = 0; row < 6; ++row) {
-            const QString section(QChar(char16_t(u'A' + row)));
-            for (size_t j = 0; j < 10; ++j)
-                k.push_back({section, QString::number(j), j == 0 ? kOne : kZero,
-                             j == 0 || j >= 7 ? kOne : kBareZero, row * 10 + j});
+        for (size_t i = 0; i < kCoefficients.size(); ++i) {
+            const Coefficient& c = kCoefficients[i];
+            const bool first = i == 0 || kCoefficients[i - 1].section != c.section;
+            const bool missingOne = c.section != "S" && (first || c.digit >= '7');
+            k.push_back({QString::fromLatin1(c.section.data(), qsizetype(c.section.size())),
+                         QString::fromStdString(c.key()), first ? kOne : kZero, missingOne ? kOne : kBareZero, i});
         }
-        k.push_back({QStringLiteral("M"), QStringLiteral("1"), kOne, kOne, kCoefficientM1});
-        k.push_back({QStringLiteral("M"), QStringLiteral("2"), kZero, kBareZero, kCoefficientM2});
-        for (size_t j = 0; j < 4; ++j)
-            k.push_back({QStringLiteral("S"), QString::number(j), j == 0 ? kOne : kZero, kBareZero, kCoefficientS0 + j});
-        k.push_back({QStringLiteral("WS"), QStringLiteral("WS"), kOne, kOne, kCoefficientWS});
         return k;
     }();
     return keys;
@@ -144,7 +141,7 @@ FileResult EnsureSamplePolynomialFile(const QString& fileName)
         return {};
     // The sample keeps its own short texts: A1 "340.55", every other value "0.0".
     return writeTexts(file, polynomialKeys(), [](const FileKey& key) {
-        return key.slot == 1 ? QStringLiteral("340.55") : kZero;
+        return key.section == QLatin1String("A") && key.key == QLatin1String("1") ? QStringLiteral("340.55") : kZero;
     });
 }
 

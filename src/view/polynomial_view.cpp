@@ -5,54 +5,25 @@
 #include <cmath>
 
 namespace kve {
-namespace {
 
-constexpr size_t kRowCoefficients = 60; // A0..F9
-
-// One accessor for both constness.
-template <class Set>
-auto& coefficient(Set& set, size_t index)
+const Coefficient& CoefficientOnField(size_t index)
 {
-    if (index < kRowCoefficients)
-        return set.rows[index / 10][index % 10];
-    switch (index) {
-    case kCoefficientWS:
-        return set.WS;
-    case kCoefficientM1:
-        return set.M1;
-    case kCoefficientM2:
-        return set.M2;
-    default:
-        return set.S[index - kCoefficientS0];
-    }
+    return kCoefficients[kPageOrder[index]];
 }
-
-} // namespace
 
 std::string CoefficientName(size_t index)
 {
-    if (index < kRowCoefficients)
-        return std::string(1, char('A' + index / 10)) + char('0' + index % 10);
-    switch (index) {
-    case kCoefficientWS:
-        return "WS";
-    case kCoefficientM1:
-        return "M1";
-    case kCoefficientM2:
-        return "M2";
-    default:
-        return "S" + std::string(1, char('0' + (index - kCoefficientS0)));
-    }
+    return CoefficientOnField(index).name();
 }
 
 float& CoefficientAt(PolynomialSet& set, size_t index)
 {
-    return coefficient(set, index);
+    return CoefficientValue(set, CoefficientOnField(index));
 }
 
 float CoefficientAt(const PolynomialSet& set, size_t index)
 {
-    return coefficient(set, index);
+    return CoefficientValue(set, CoefficientOnField(index));
 }
 
 PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK)

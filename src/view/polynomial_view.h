@@ -4,6 +4,7 @@
 // 67 coefficients as texts, the head-number check box, the load error code.
 
 #include "device/device_params.h"
+#include "device/polynomial_coefficients.h"
 #include "view/dialogs.h"
 #include "view/gathered.h"
 
@@ -13,15 +14,10 @@
 
 namespace kve {
 
-// The coefficients in the order the page reads its fields: A0..A9 ... F0..F9,
-// then WS (the field labelled "X"), M1, M2, S0..S3. Field i of the page is
-// Edit19 + i in this order.
-inline constexpr size_t kCoefficientCount = 67;
-inline constexpr size_t kCoefficientWS = 60; // A0..F9 come first
-inline constexpr size_t kCoefficientM1 = 61;
-inline constexpr size_t kCoefficientM2 = 62;
-inline constexpr size_t kCoefficientS0 = 63;
-
+// The coefficients by the page's fields: index i is Edit19 + i, in the order
+// the page reads them: A0..A9 ... F0..F9, then WS (the field labelled "X"),
+// M1, M2, S0..S3.
+const Coefficient& CoefficientOnField(size_t index);
 // "A0" ... "F9", "WS", "M1", "M2", "S0" ... "S3": the names the messages use.
 std::string CoefficientName(size_t index);
 float& CoefficientAt(PolynomialSet& set, size_t index);
