@@ -211,7 +211,7 @@ IdentityCheck CheckIdentity(DeviceContext& device, ExchangeStatus& status, uint1
     status = sequence.lastStatus();
     if (!read && nothingAnswered(status))
         return IdentityCheck::NoAnswer;
-    if (!read || status != 0)
+    if (!exchangeClean(status, exception))
         return IdentityCheck::NoMatch;
     return words == ExpectedIdentity(device.guard) ? IdentityCheck::Match : IdentityCheck::NoMatch;
 }

@@ -359,7 +359,7 @@ bool SensorPage::readSettings()
     m_services.readMarks.settingsUnread = false;
     uint16_t exception = 0;
     const ExchangeStatus status = ReadSensorSettings(m_services.device, *m_panel51, exception);
-    if (status != 0 || exception != 0) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return false;
     }

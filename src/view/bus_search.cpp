@@ -162,7 +162,7 @@ bool BusSearch::probe(SearchMode mode)
                                       : ReadMeasurement(m_device, MeasurementBlock::Live, exception);
     // An answer that needed a retry does not count: a device is listed only
     // where it answers cleanly the first time.
-    return status == 0 && exception == 0;
+    return exchangeClean(status, exception);
 }
 
 void BusSearch::RestoreLink()
