@@ -466,17 +466,14 @@ void ExchangePage::Button32Click()
 void ExchangePage::Button33Click()
 {
     ReadMarks& marks = m_services.readMarks;
-    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs,
-                           QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs))
         return;
     if (!GatherExchangePage() || !newAddressAllowed() || !lineChangeAllowed())
         return;
-    if (!marks.configReadMark) {
-        marks.configReadMark = true;
-        if (!m_services.dialogs.confirm(
-                QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.")))
-            return;
-    }
+    const bool configUnread = !marks.configReadMark;
+    marks.configReadMark = true;
+    if (!ConfirmNeverRead(configUnread, m_services.dialogs, NeverRead::Configuration))
+        return;
     if (!m_services.dialogs.confirm(kOverwriteQuestion))
         return;
     m_panel46->showText(kWritingLink);

@@ -23,7 +23,6 @@ namespace kve {
 
 namespace {
 
-const QString kNeverReadQuestion = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
 const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
 
 std::string typed(const QLineEdit* field)
@@ -114,7 +113,7 @@ void SensorPage::Button15Click()
     MarkClean(m_ui->Edit15);
     MarkClean(m_ui->Edit16);
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
         return;

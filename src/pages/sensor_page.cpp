@@ -23,7 +23,6 @@
 namespace kve {
 namespace {
 
-const QString kNeverReadQuestion = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
 
 std::string typed(const QLineEdit* field)
 {
@@ -386,7 +385,7 @@ void SensorPage::Button10Click()
 {
     markSettingsClean();
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные канала будут переписаны.")))
         return;
@@ -414,7 +413,7 @@ void SensorPage::Button10Click()
 void SensorPage::factorySettings(bool restore)
 {
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(restore
                              ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")
