@@ -4,6 +4,7 @@
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "link/exchange_log.h"
+#include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
@@ -188,14 +189,14 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         path = *o.portPath;
     } else {
         const uint16_t number = o.portNumber.value_or(settings.portNumber);
-        identity.name = QStringLiteral("COM%1").arg(number);
+        identity.name = PortName(number);
         PortMap ports;
         ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
         if (!ports.lastWriteResult())
             err << "kvectl: " << ports.lastWriteResult().message.toStdString() << '\n';
         path = ports.devicePath(number);
         if (path.empty()) {
-            err << "kvectl: COM" << number << " is not in ports.dat\n";
+            err << "kvectl: " << identity.name.toStdString() << " is not in ports.dat\n";
             return kExitFailed;
         }
     }
