@@ -7,6 +7,7 @@
 #include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
+#include "link/modbus_protocol.h"
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
@@ -175,10 +176,10 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     // Checked before the port is opened: nothing goes out for a refused read.
-    if (!command->writesOnly && !command->searchesLink && (settings.netAddress == 0 || settings.netAddress == 255)) {
+    const bool broadcast = settings.netAddress == modbus::kBroadcastAddress;
+    if (!command->writesOnly && !command->searchesLink && (broadcast || settings.netAddress == kUncheckedAddress)) {
         err << "kvectl: " << command->name << ": address " << settings.netAddress
-            << (settings.netAddress == 0 ? " is a broadcast, which no device answers"
-                                         : " takes any answer unchecked")
+            << (broadcast ? " is a broadcast, which no device answers" : " takes any answer unchecked")
             << "; reads need an address 1..247\n";
         return kExitBadUsage;
     }
