@@ -5,6 +5,7 @@
 #include "app/splash.h"
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
+#include "link/link_codes.h"
 #include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
@@ -55,7 +56,7 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
     m_port.setPump(pumpWithoutUserInput);
     m_master = std::make_unique<ModbusMaster>(m_port, m_link, *m_waiter, m_exchangeLog);
     m_keeper = std::make_unique<PortKeeper>(m_port, m_link, [this] {
-        return PortIdentity{QStringLiteral("COM%1").arg(m_link.portNumber),
+        return PortIdentity{PortName(m_link.portNumber),
                             QString::fromStdString(m_portMap.devicePath(m_link.portNumber))};
     });
     m_master->setPortKeeper(m_keeper.get());

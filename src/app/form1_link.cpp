@@ -158,8 +158,8 @@ void TForm1::Button1Click()
     if (!m_dialogs->confirm(QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
         return;
     m_poll->StopCyclicPoll();
-    m_link.baudIndex = 7;
-    m_link.parity = 0;
+    m_link.baudIndex = kBaudIndex19200;
+    m_link.parity = kParityNone;
     m_link.netAddress = 1;
     ShowLinkRow();
     QCoreApplication::processEvents();

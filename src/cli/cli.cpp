@@ -4,8 +4,10 @@
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "link/exchange_log.h"
+#include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/modbus_master.h"
+#include "link/modbus_protocol.h"
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
@@ -174,10 +176,10 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     // Checked before the port is opened: nothing goes out for a refused read.
-    if (!command->writesOnly && !command->searchesLink && (settings.netAddress == 0 || settings.netAddress == 255)) {
+    const bool broadcast = settings.netAddress == modbus::kBroadcastAddress;
+    if (!command->writesOnly && !command->searchesLink && (broadcast || settings.netAddress == kUncheckedAddress)) {
         err << "kvectl: " << command->name << ": address " << settings.netAddress
-            << (settings.netAddress == 0 ? " is a broadcast, which no device answers"
-                                         : " takes any answer unchecked")
+            << (broadcast ? " is a broadcast, which no device answers" : " takes any answer unchecked")
             << "; reads need an address 1..247\n";
         return kExitBadUsage;
     }
@@ -188,14 +190,14 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         path = *o.portPath;
     } else {
         const uint16_t number = o.portNumber.value_or(settings.portNumber);
-        identity.name = QStringLiteral("COM%1").arg(number);
+        identity.name = PortName(number);
         PortMap ports;
         ports.EnumeratePorts(); // numbers new devices in ports.dat, as the window does at start-up
         if (!ports.lastWriteResult())
             err << "kvectl: " << ports.lastWriteResult().message.toStdString() << '\n';
         path = ports.devicePath(number);
         if (path.empty()) {
-            err << "kvectl: COM" << number << " is not in ports.dat\n";
+            err << "kvectl: " << identity.name.toStdString() << " is not in ports.dat\n";
             return kExitFailed;
         }
     }

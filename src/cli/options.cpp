@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include "link/link_settings.h"
+#include "view/text_tables.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -29,25 +32,22 @@ std::optional<std::string> applyOption(const std::string& name, const std::strin
         return std::nullopt;
     }
     if (name == "--baud") {
-        static const uint32_t kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
         const auto rate = parseNumber(value, 0, UINT32_MAX);
-        const auto* it = rate ? std::find(std::begin(kRates), std::end(kRates), *rate) : std::end(kRates);
-        if (it == std::end(kRates))
-            return "--baud: one of 1200 2400 4800 9600 19200 38400 57600 115200: " + value;
-        link.baudIndex = uint16_t(3 + (it - std::begin(kRates)));
-        return std::nullopt;
+        for (uint16_t code = kFirstSpeedCode; rate && code <= kLastSpeedCode; ++code)
+            if (baudRateOfIndex(code) == *rate) {
+                link.baudIndex = code;
+                return std::nullopt;
+            }
+        return "--baud: one of 1200 2400 4800 9600 19200 38400 57600 115200: " + value;
     }
     if (name == "--parity") {
         const std::string l = lower(value);
-        if (l == "none")
-            link.parity = 0;
-        else if (l == "odd")
-            link.parity = 1;
-        else if (l == "even")
-            link.parity = 2;
-        else
-            return "--parity: none, odd or even: " + value;
-        return std::nullopt;
+        for (uint16_t code = kParityNone; code < kParityCodes; ++code)
+            if (l == ParityName(code)) {
+                link.parity = code;
+                return std::nullopt;
+            }
+        return "--parity: none, odd or even: " + value;
     }
     if (name == "--address") {
         const auto a = parseNumber(value, 0, 255);

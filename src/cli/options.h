@@ -12,8 +12,8 @@ struct LinkOptions
 {
     std::optional<std::string> portPath;   // --port /dev/ttyUSB0
     std::optional<uint16_t> portNumber;    // --port COM3
-    std::optional<uint16_t> baudIndex;     // --baud 19200 -> 7
-    std::optional<uint16_t> parity;        // --parity: 0 none, 1 odd, 2 even
+    std::optional<uint16_t> baudIndex;     // --baud 19200 -> kBaudIndex19200
+    std::optional<uint16_t> parity;        // --parity none, odd, even: ParityCode
     std::optional<uint16_t> address;       // --address 0..255
     std::optional<std::string> logFile;    // --log FILE: turns the exchange log on
 };

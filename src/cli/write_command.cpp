@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "cli/options.h"
 #include "link/modbus_master.h"
+#include "link/modbus_protocol.h"
 
 #include <vector>
 
@@ -33,7 +34,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     for (size_t i = 1; i < args.size(); ++i)
         values.push_back(uint16_t(*parseNumber(args[i], 0, 65535)));
     // No device answers a broadcast: it goes out once and that is all.
-    if (c.address == 0 && c.master) {
+    if (c.address == modbus::kBroadcastAddress && c.master) {
         if (!c.master->BroadcastWriteRegisters(start, uint8_t(values.size()), values.data(), u"Запись kvectl"))
             return reportFailure(c.err, kPortGone | kNothingReceived, 0, c.port);
         c.out << "sent " << values.size() << " register(s) from " << start

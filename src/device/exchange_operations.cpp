@@ -211,7 +211,7 @@ IdentityCheck CheckIdentity(DeviceContext& device, ExchangeStatus& status, uint1
     status = sequence.lastStatus();
     if (!read && nothingAnswered(status))
         return IdentityCheck::NoAnswer;
-    if (!read || status != 0)
+    if (!exchangeClean(status, exception))
         return IdentityCheck::NoMatch;
     return words == ExpectedIdentity(device.guard) ? IdentityCheck::Match : IdentityCheck::NoMatch;
 }
@@ -264,8 +264,7 @@ ExchangeStatus ReadMetranParams(DeviceContext& device, uint16_t& exception)
 ExchangeStatus WriteMetranParams(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    if (!sequence.write(100, fields::kMetran, reg::kMetran, 22, device.params,
-                        u"Запись msenstype, mox, mcl, mdest, mprecis, mmat."))
+    if (!sequence.write(100, fields::kMetran, device.params, u"Запись msenstype, mox, mcl, mdest, mprecis, mmat."))
         return sequence.status();
     sequence.writeWait(300);
     return 0;
@@ -283,8 +282,7 @@ ExchangeStatus ReadUserRegisters(DeviceContext& device, uint16_t& exception)
 ExchangeStatus WriteUserRegisters(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    if (!sequence.write(kNoWait, fields::kUserRegisters, reg::kUserRegisters, 8, device.params,
-                        u"Записать USR_REG_HOLD."))
+    if (!sequence.write(kNoWait, fields::kUserRegisters, device.params, u"Записать USR_REG_HOLD."))
         return sequence.status();
     sequence.writeWait(300);
     device.waiter.ProcessEvents();

@@ -71,6 +71,12 @@ public:
         EncodeRegisters(block, first, std::span<uint16_t>(words), record);
         return write(waitMs, first, words, label);
     }
+    // The whole block, at its own start and length.
+    template <class Record>
+    bool write(uint16_t waitMs, const RegisterBlock<Record>& block, const Record& record, QStringView label)
+    {
+        return write(waitMs, block, block.start, block.count, record, label);
+    }
 
     void readWait(uint16_t ms) { m_device.waiter.PumpWait(WaitChannel::Read, ms); }
     void writeWait(uint16_t ms) { m_device.waiter.PumpWait(WaitChannel::Write, ms); }

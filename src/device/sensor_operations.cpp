@@ -49,10 +49,9 @@ ExchangeStatus WriteSensorSettings(DeviceContext& device, BusyDisplay& busy, uin
     if (!sequence.write(400, block, reg::kCutoffs, 6, params,
                         u"Запись NULCUTOFF, MAXCUTOFF, LINCUTOFF, MAXOVLD, MINOVLD, XSQR"))
         return sequence.status();
-    if (!sequence.write(400, fields::kUserText, reg::kUserText, 8, params, u"Запись пользовательский текст"))
+    if (!sequence.write(400, fields::kUserText, params, u"Запись пользовательский текст"))
         return sequence.status();
-    if (!sequence.write(400, fields::kDisplayDigits, reg::kDisplayDigits, 1, params,
-                        u"Запись числа цифр после запятой"))
+    if (!sequence.write(400, fields::kDisplayDigits, params, u"Запись числа цифр после запятой"))
         return sequence.status();
     return 0;
 }
@@ -64,7 +63,7 @@ ExchangeStatus WriteShiftAndRange(DeviceContext& device, BusyDisplay& busy, uint
     const DeviceParams& params = device.params;
     if (!sequence.write(100, fields::kSensorSettings, reg::kSHIFT, 4, params, u"Запись SHIFT, DIAP."))
         return sequence.status();
-    if (!sequence.write(400, fields::kUserTrim, reg::kUserTrim, 6, params, u"Запись shift_usr, shift_scale, diap_usr."))
+    if (!sequence.write(400, fields::kUserTrim, params, u"Запись shift_usr, shift_scale, diap_usr."))
         return sequence.status();
     return 0;
 }
@@ -133,7 +132,7 @@ ExchangeStatus WriteHeadCheck(DeviceContext& device, BusyDisplay& busy, uint16_t
 {
     const BusyScope shown(busy, QStringLiteral("Идет запись разрешения анализа номера головки"));
     Sequence sequence(device, exception);
-    if (!sequence.write(100, reg::kXHCHK, {&device.params.XHCHK, 1}, u"Записать XHCHK."))
+    if (!sequence.write(100, fields::kXHCHK, device.params, u"Записать XHCHK."))
         return sequence.status();
     sequence.writeWait(300);
     return 0;
@@ -152,10 +151,10 @@ ExchangeStatus ReadAdcSettings(DeviceContext& device, uint16_t& exception)
 ExchangeStatus WriteAdcSettings(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);
-    if (!sequence.write(400, fields::kAdcSettings, reg::kAdcSettings, 10, device.params,
+    if (!sequence.write(400, fields::kAdcSettings, device.params,
                         u"Запись ADCMAX, ADCMIN, ADCGAIN, ADCRATE, ADCNS, ADCCALIB, XADC, ADCGAIN2."))
         return sequence.status();
-    if (!sequence.write(400, fields::kXEPWR, reg::kXEPWR, 1, device.params, u"Запись XEPWR."))
+    if (!sequence.write(400, fields::kXEPWR, device.params, u"Запись XEPWR."))
         return sequence.status();
     return 0;
 }

@@ -9,7 +9,6 @@ namespace kve {
 
 namespace {
 
-const char* const kRateTexts[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const char* const kTimeoutRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "DF"};
 
 const QString kComSettings = QStringLiteral("COM_SETTINGS");
@@ -28,34 +27,37 @@ uint16_t readU16(const SettingsFile& file, const QString& section, const char* k
 uint32_t baudRateOfIndex(uint16_t baudIndex)
 {
     static constexpr uint32_t kRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    return baudIndex <= 10 ? kRates[baudIndex] : 19200;
+    static_assert(sizeof kRates / sizeof kRates[0] == kLastBaudIndex + 1);
+    return baudIndex <= kLastBaudIndex ? kRates[baudIndex] : 19200;
 }
 
 size_t timeoutSlotOfIndex(uint16_t baudIndex)
 {
-    return baudIndex >= 3 && baudIndex <= 10 ? size_t(baudIndex - 3) : TimeoutTable::kSlots - 1;
+    return isSpeedCode(baudIndex) ? size_t(baudIndex - kFirstSpeedCode) : TimeoutTable::kSlots - 1;
 }
 
 void parseLineSettings(QStringView text, uint16_t& baudIndex, uint16_t& parity)
 {
-    baudIndex = 7;
-    for (uint16_t i = 0; i < 8; ++i)
-        if (text.contains(QLatin1String(kRateTexts[i]), Qt::CaseSensitive))
-            baudIndex = uint16_t(3 + i);
-    parity = 0;
+    baudIndex = kBaudIndex19200;
+    for (uint16_t code = kFirstSpeedCode; code <= kLastSpeedCode; ++code)
+        if (text.contains(QLatin1String(BaudRateText(code)), Qt::CaseSensitive))
+            baudIndex = code;
+    parity = kParityNone;
     if (text.contains(u'N', Qt::CaseSensitive))
-        parity = 0;
+        parity = kParityNone;
     if (text.contains(u'E', Qt::CaseSensitive))
-        parity = 2;
+        parity = kParityEven;
     if (text.contains(u'O', Qt::CaseSensitive))
-        parity = 1;
+        parity = kParityOdd;
 }
 
 QString composeLineSettings(uint16_t baudIndex, uint16_t parity)
 {
-    QString text = QLatin1String(baudIndex >= 3 && baudIndex <= 10 ? kRateTexts[baudIndex - 3] : "19200");
+    QString text = QLatin1String(BaudRateText(speedCodeOr19200(baudIndex)));
     text += u',';
-    text += parity == 1 ? QStringLiteral("O,") : parity == 2 ? QStringLiteral("E,") : QStringLiteral("N,");
+    text += parity == kParityOdd    ? QStringLiteral("O,")
+            : parity == kParityEven ? QStringLiteral("E,")
+                                    : QStringLiteral("N,");
     text += QStringLiteral("8,2");
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/settings_file.h"
+#include "link/link_codes.h"
 
 #include <QString>
 
@@ -23,12 +24,12 @@ struct TimeoutTable
 // as the files hold them (a negative number in a file wraps around).
 struct LinkSettings
 {
-    uint16_t portNumber = 1;  // "COM" + n
-    uint16_t baudIndex = 7;   // 3 = 1200 … 10 = 115200
-    uint16_t parity = 0;      // 0 none, 1 odd, 2 even
+    uint16_t portNumber = 1;  // PortName
+    uint16_t baudIndex = kBaudIndex19200; // BaudIndex
+    uint16_t parity = kParityNone;        // ParityCode
     uint16_t dataBits = 8;    // never changed
     uint16_t stopBits = 1;    // never changed
-    uint16_t netAddress = 1;  // 0..255; 255 skips all validation
+    uint16_t netAddress = 1;  // 0..255; kUncheckedAddress skips all validation
     uint16_t replyDelay = 0;  // mirror of the device register DELY
     uint16_t timeOut = 2000;  // total read time-out constant, ms
     uint16_t timeGapDev = 0;  // mirror of the device register TimeGapDev
@@ -45,13 +46,13 @@ struct LinkSettings
 inline constexpr const char* kDevFileName = "dev.dat";
 inline constexpr const char* kTimeoutFileName = "to.dat";
 
-// Baud rate of a baud-rate index 0..10 (110 … 115200); 19200 for any other.
+// Baud rate of a baud-rate index (110 … 115200); 19200 for any other.
 uint32_t baudRateOfIndex(uint16_t baudIndex);
 // The slot of TimeoutTable for a baud-rate index.
 size_t timeoutSlotOfIndex(uint16_t baudIndex);
 
 // "Settings" text of dev.dat: the last rate found wins, then N, E, O in that
-// order; unknown rate gives index 7, no letter gives no parity.
+// order; unknown rate gives 19200, no letter gives no parity.
 void parseLineSettings(QStringView text, uint16_t& baudIndex, uint16_t& parity);
 // As written on save: "9600,O,8,2".
 QString composeLineSettings(uint16_t baudIndex, uint16_t parity);

@@ -1,13 +1,22 @@
 #include "link/modbus_master.h"
 
 #include "link/crc16.h"
+#include "link/modbus_protocol.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace kve {
 
+using namespace modbus;
+
 namespace {
+
+// Data bits plus start and stop bits, and the parity bit when there is one.
+uint64_t bitsPerCharacter(const LinkSettings& s)
+{
+    return parityOn(s.parity) ? 11 : 10;
+}
 
 void putCrc(uint8_t* frame, size_t lastIndex)
 {
@@ -36,19 +45,18 @@ ReadTimeouts ModbusMaster::timeoutsFor(const LinkSettings& s)
 std::chrono::nanoseconds ModbusMaster::frameSilence(const LinkSettings& s)
 {
     const uint32_t baud = baudRateOfIndex(s.baudIndex);
-    if (baud > 19200)
-        return std::chrono::microseconds(1750);
-    const uint64_t bits = s.parity == 1 || s.parity == 2 ? 11 : 10;
-    return std::chrono::nanoseconds(35 * bits * 100'000'000 / baud);
+    if (baud > kFixedSilenceAboveBaud)
+        return kFixedFrameSilence;
+    // 3.5 characters: 35 tenths of a character's bits, each 1e9 / baud ns.
+    return std::chrono::nanoseconds(35 * bitsPerCharacter(s) * 100'000'000 / baud);
 }
 
 ModbusMaster::ReadLimits ModbusMaster::probeLimits(const LinkSettings& s)
 {
     constexpr uint64_t kRequestCharacters = 8;
     constexpr uint64_t kEndOfRequestCharacters = 4;
-    const uint64_t bits = s.parity == 1 || s.parity == 2 ? 11 : 10;
     const uint64_t baud = baudRateOfIndex(s.baudIndex);
-    const uint64_t wireBits = (kRequestCharacters + kEndOfRequestCharacters) * bits;
+    const uint64_t wireBits = (kRequestCharacters + kEndOfRequestCharacters) * bitsPerCharacter(s);
     const uint32_t wireMs = uint32_t((wireBits * 1000 + baud - 1) / baud);
     ReadLimits limits;
     limits.attempts = 1;
@@ -79,7 +87,7 @@ ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, boo
 {
     stray = 0;
     ExchangeStatus status = 0;
-    if (lineError && parityOn())
+    if (lineError && parityOn(m_settings.parity))
         status |= kLineError;
     if (received == 0)
         return status | kNothingReceived | judge(t, m_answer.data(), 0, exception);
@@ -107,9 +115,9 @@ ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, s
                                    uint16_t& exception) const
 {
     exception = 0;
-    const bool addressOk = m_settings.netAddress == 0 || frame[0] == uint8_t(m_settings.netAddress);
+    const bool addressOk = m_settings.netAddress == kBroadcastAddress || frame[0] == uint8_t(m_settings.netAddress);
 
-    if (received > 1 && frame[1] == (t.function | 0x80))
+    if (received > 1 && frame[1] == (t.function | kExceptionBit))
         return validateException(t, frame, received, addressOk, exception);
 
     ExchangeStatus status = 0;
@@ -126,15 +134,15 @@ ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, s
     if (carried != ModbusCrc16(frame, crcAt - 1))
         status |= kCrcMismatch;
     if (frame[1] == t.function) {
-        if (t.function == 3 && frame[2] != t.answerLength - 5)
+        if (t.function == kReadHoldingRegisters && frame[2] != t.answerLength - 5)
             status |= kWrongLength;
-        if (t.function == 16 && !std::equal(&frame[2], &frame[6], &m_request[2]))
+        if (t.function == kWriteMultipleRegisters && !std::equal(&frame[2], &frame[6], &m_request[2]))
             status |= kWrongFunction;
     }
     return status;
 }
 
-// Address, function | 0x80, code, CRC. Only a frame whose own CRC and address
+// Address, function | kExceptionBit, code, CRC. Only a frame whose own CRC and address
 // hold is the device's word; the bits are then the ones such a short frame
 // has always raised against the normal length (0x001A for a read or a write),
 // so a caller sees the exception as before. Anything else in exception form
@@ -144,9 +152,8 @@ ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, s
 ExchangeStatus ModbusMaster::validateException(const Transaction& t, const uint8_t* frame, size_t received,
                                                bool addressOk, uint16_t& exception) const
 {
-    constexpr size_t kExceptionLength = 5;
     const uint16_t carried = uint16_t(frame[3] | (frame[4] << 8));
-    const bool crcOk = received >= kExceptionLength && carried == ModbusCrc16(frame, 2);
+    const bool crcOk = received >= kExceptionFrameLength && carried == ModbusCrc16(frame, 2);
     if (crcOk && addressOk) {
         exception = frame[2];
         return kDeviceException | kWrongFunction | (received != t.answerLength ? kWrongLength : 0);
@@ -156,7 +163,7 @@ ExchangeStatus ModbusMaster::validateException(const Transaction& t, const uint8
         status |= kCrcMismatch;
     if (!addressOk)
         status |= kWrongAddress;
-    if (received != kExceptionLength)
+    if (received != kExceptionFrameLength)
         status |= kWrongLength;
     return status;
 }
@@ -165,7 +172,7 @@ void ModbusMaster::logSend(const Transaction& t, unsigned attempt)
 {
     if (!m_settings.loggingOn())
         return;
-    if (t.function == 3)
+    if (t.function == kReadHoldingRegisters)
         m_log.readSend(m_settings.logFileName, attempt, m_request.data(), t.requestLength);
     else
         m_log.writeSend(m_settings.logFileName, t.label, m_request.data(), t.requestLength);
@@ -175,7 +182,7 @@ void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, size_t rece
 {
     if (!m_settings.loggingOn())
         return;
-    if (t.function == 3)
+    if (t.function == kReadHoldingRegisters)
         m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
     else
         m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
@@ -196,14 +203,15 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
     // answer but does not check out ends it after the line has gone quiet,
     // so that what else belongs to it is counted.
     const uint8_t function = t.function;
-    const uint8_t exceptionForm = t.function | 0x80;
+    const uint8_t exceptionForm = t.function | kExceptionBit;
     const size_t answerLength = t.answerLength;
     const size_t strayRoom = t.strayRoom();
     const uint16_t address = m_settings.netAddress;
     // Bytes from `from` on: not yet an answer, one as long as an answer
     // that does not check out, or one proven whole by its CRC.
     const auto progressAt = [exceptionForm, answerLength](const uint8_t* bytes, size_t count, size_t from) {
-        const size_t length = count >= from + 2 && bytes[from + 1] == exceptionForm ? 5 : answerLength;
+        const size_t length =
+            count >= from + 2 && bytes[from + 1] == exceptionForm ? kExceptionFrameLength : answerLength;
         if (count < from + length)
             return FrameProgress::Partial;
         const uint16_t carried = uint16_t(bytes[from + length - 2] | (bytes[from + length - 1] << 8));
@@ -219,7 +227,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
                                     return atStart;
                                 bool coming = false;
                                 for (size_t skip = 1; skip <= strayRoom && skip + 1 < count; ++skip) {
-                                    const bool looksLikeAnswer = (address == 0 || bytes[skip] == address)
+                                    const bool looksLikeAnswer =
+                                        (address == kBroadcastAddress || bytes[skip] == address)
                                         && (bytes[skip + 1] == function || bytes[skip + 1] == exceptionForm);
                                     if (!looksLikeAnswer)
                                         continue;
@@ -269,7 +278,7 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         events();
 
         // The broadcast-to-all address gets no checks, no retry and no values.
-        if (m_settings.netAddress == 255) {
+        if (m_settings.netAddress == kUncheckedAddress) {
             exception = 0;
             if (m_observer)
                 m_observer->answerTaken(m_answer.data(), received, 0, 0);
@@ -292,7 +301,7 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
             if (attempt < (t.limits ? t.limits->attempts : m_settings.attempts)) {
                 events();
                 if (!t.limits)
-                    m_waiter.PumpWait(WaitChannel::Write, 1000);
+                    m_waiter.PumpWait(WaitChannel::Write, kRetryPauseMs);
                 continue;
             }
         }
@@ -327,7 +336,7 @@ ExchangeStatus ModbusMaster::read(uint16_t start, uint8_t count, uint16_t* value
 {
     m_request.fill(0);
     m_request[0] = uint8_t(m_settings.netAddress);
-    m_request[1] = 3;
+    m_request[1] = kReadHoldingRegisters;
     m_request[2] = uint8_t(start >> 8);
     m_request[3] = uint8_t(start & 0xFF);
     m_request[4] = 0;
@@ -337,7 +346,7 @@ ExchangeStatus ModbusMaster::read(uint16_t start, uint8_t count, uint16_t* value
     const size_t answerLength = 2u * count + 5;
     // Two more than a normal answer, so that up to two surplus bytes show up
     // as a length error.
-    const Transaction t{3, 8, answerLength, answerLength + 2, {}, limits};
+    const Transaction t{kReadHoldingRegisters, kReadRequestLength, answerLength, answerLength + 2, {}, limits};
     const Outcome outcome = transact(t, exception);
     if (!outcome.checked)
         return outcome.status;
@@ -352,7 +361,7 @@ size_t ModbusMaster::buildWriteRequest(uint8_t address, uint16_t start, uint8_t 
     const size_t requestLength = 2u * count + 9;
     m_request.fill(0);
     m_request[0] = address;
-    m_request[1] = 16;
+    m_request[1] = kWriteMultipleRegisters;
     m_request[2] = uint8_t(start >> 8);
     m_request[3] = uint8_t(start & 0xFF);
     m_request[4] = 0;
@@ -370,7 +379,7 @@ ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const
                                             uint16_t& exception, QStringView label)
 {
     const size_t requestLength = buildWriteRequest(uint8_t(m_settings.netAddress), start, count, values);
-    const Transaction t{16, requestLength, 8, 8, label};
+    const Transaction t{kWriteMultipleRegisters, requestLength, kWriteAnswerLength, kWriteAnswerLength, label};
     const ExchangeStatus status = transact(t, exception).status;
     if (m_settings.loggingOn() && status != 0)
         m_log.writeError(m_settings.logFileName, status, exception);
@@ -379,7 +388,7 @@ ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const
 
 bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, QStringView label)
 {
-    const size_t requestLength = buildWriteRequest(0, start, count, values);
+    const size_t requestLength = buildWriteRequest(kBroadcastAddress, start, count, values);
     if (m_keeper)
         m_keeper->ensureOpen();
     settleLine();

@@ -82,12 +82,18 @@ private:
     // the right address, of the right function and length, its CRC correct.
     static constexpr size_t kMostStrayBytes = 2;
     using Buffer = std::array<uint8_t, kBufferSize>;
+    // Address, function, start, count, CRC: the read request; the write's
+    // answer echoes the same fields.
+    static constexpr size_t kReadRequestLength = 8;
+    static constexpr size_t kWriteAnswerLength = 8;
+    // Between the attempts of one transaction, on the write channel.
+    static constexpr uint16_t kRetryPauseMs = 1000;
 
     // What one transaction is, as far as the shared request path cares; the
     // request itself is already in m_request.
     struct Transaction
     {
-        uint8_t function;      // 3 or 16
+        uint8_t function;      // modbus::kReadHoldingRegisters or kWriteMultipleRegisters
         size_t requestLength;
         size_t answerLength;   // of a normal answer
         size_t receiveLength;  // asked of the port
@@ -123,7 +129,6 @@ private:
                                      uint16_t& exception) const;
     void logSend(const Transaction& t, unsigned attempt);
     void logAnswer(const Transaction& t, unsigned attempt, size_t received);
-    bool parityOn() const { return m_settings.parity == 1 || m_settings.parity == 2; }
 
     SerialPort& m_port;
     const LinkSettings& m_settings;

@@ -1,5 +1,6 @@
 #include "link/open_port.h"
 
+#include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/network_entry.h"
 #include "link/port_map.h"
@@ -49,7 +50,8 @@ QString portFailureReason(const std::string& devicePath, int error)
 uint32_t openTimeoutOfIndex(uint16_t baudIndex)
 {
     static constexpr uint32_t kOpenTimeouts[] = {1536, 768, 384, 192, 96, 48, 24, 24, 24, 24, 24};
-    return kOpenTimeouts[baudIndex <= 10 ? baudIndex : 7];
+    static_assert(sizeof kOpenTimeouts / sizeof kOpenTimeouts[0] == kLastBaudIndex + 1);
+    return kOpenTimeouts[baudIndex <= kLastBaudIndex ? baudIndex : uint16_t(kBaudIndex19200)];
 }
 
 PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
@@ -63,10 +65,10 @@ PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uin
     LineSettings line;
     line.baudRate = baudRateOfIndex(baudIndex);
     line.dataBits = dataBits >= 5 && dataBits <= 8 ? uint8_t(dataBits) : uint8_t(8);
-    line.parity = parity == 1 ? Parity::Odd : parity == 2 ? Parity::Even : Parity::None;
+    line.parity = parity == kParityOdd ? Parity::Odd : parity == kParityEven ? Parity::Even : Parity::None;
 
     ReadTimeouts timeouts = port.timeouts();
-    if (baudIndex <= 10) {
+    if (baudIndex <= kLastBaudIndex) {
         timeouts.interval = openTimeoutOfIndex(baudIndex);
         timeouts.multiplier = openTimeoutOfIndex(baudIndex);
     }
@@ -90,7 +92,7 @@ bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint1
     const std::string path = ports.devicePath(portNumber);
     if (path.empty()) {
         port.close();
-        return failed(QStringLiteral("COM%1 нет в %2").arg(portNumber).arg(QString::fromLatin1(kPortMapFileName)),
+        return failed(PortName(portNumber) + QStringLiteral(" нет в ") + QString::fromLatin1(kPortMapFileName),
                       reporter)
             .ok;
     }

@@ -1,5 +1,6 @@
 #include "link/port_map.h"
 
+#include "link/link_codes.h"
 #include "link/network_entry.h"
 #include "link/posix_serial_port.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 const QString kPortsSection = QStringLiteral("PORTS");
 constexpr uint16_t kMaxPort = 255;
-
-QString portKey(uint16_t n)
-{
-    return QStringLiteral("COM") + QString::number(n);
-}
 
 // The legacy 8250 driver registers ttyS0..ttyS31 whether or not a UART is
 // fitted; only a port whose type is known is real.
@@ -85,7 +81,7 @@ std::string PortMap::devicePath(uint16_t portNumber) const
     if (portNumber == 0 || portNumber > kMaxPort)
         return {};
     const SettingsFile file(m_mapFile);
-    return QFile::encodeName(file.readString(kPortsSection, portKey(portNumber), u"")).toStdString();
+    return QFile::encodeName(file.readString(kPortsSection, PortName(portNumber), u"")).toStdString();
 }
 
 std::vector<QString> PortMap::serialDeviceNames() const
@@ -111,7 +107,7 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
 
     std::vector<QString> mapped(kMaxPort + 1);
     for (uint16_t n = 1; n <= kMaxPort; ++n)
-        mapped[n] = file.readString(kPortsSection, portKey(n), u"");
+        mapped[n] = file.readString(kPortsSection, PortName(n), u"");
 
     // An entry may be a stable link, a bare node or a hand-made alias: all
     // count as the device they resolve to today.
@@ -137,7 +133,7 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
         const auto slot = uint16_t(freeSlot - mapped.begin());
         *freeSlot = path;
         mappedDevices[slot] = device;
-        file.writeString(kPortsSection, portKey(slot), path);
+        file.writeString(kPortsSection, PortName(slot), path);
     }
     // The batch keeps the first failed write and reports it here.
     m_lastWrite = batch.commit();

@@ -13,7 +13,7 @@ namespace kve {
 
 inline constexpr const char* kPortMapFileName = "ports.dat";
 
-// Port numbers as the user knows them ("COM" + n, 1..255) mapped to device
+// Port numbers as the user knows them (PortName: "COM" + n, 1..255) mapped to device
 // paths in "ports.dat" (section "PORTS", keys "COM1" … "COM255"). A number
 // keeps its device between runs; a hand-written entry (a pty, a
 // /dev/serial/by-id link) is honoured like any other, and so is a serial

@@ -26,10 +26,19 @@ inline constexpr ExchangeStatus kPortGone = 0x0080;
 inline constexpr ExchangeStatus kBroadcastRefused = 0x0100;
 inline constexpr ExchangeStatus kRetried = 0x8000;
 
+// Exactly clean: the first attempt was answered without a fault. Stricter
+// than readSucceeded and writeSucceeded, which also take an answer that came
+// only on a later attempt (the retried bit alone); what must not trust a
+// line that needed a retry (the identity check, the bus search, a page that
+// stops on any sign of trouble) asks this.
+inline bool exchangeClean(ExchangeStatus status, uint16_t exception)
+{
+    return status == 0 && exception == 0;
+}
 // The retried bit alone is success: the device did answer, on a later attempt.
 inline bool readSucceeded(ExchangeStatus status, uint16_t exception)
 {
-    return (status & ~kRetried) == 0 && exception == 0;
+    return exchangeClean(status & ~kRetried, exception);
 }
 // A write the device confirmed on a later attempt is written: the registers
 // hold the values either way (a first attempt whose answer was lost wrote the

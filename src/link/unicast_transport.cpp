@@ -1,11 +1,13 @@
 #include "link/unicast_transport.h"
 
+#include "link/modbus_protocol.h"
+
 namespace kve {
 
 bool UnicastTransport::refused(uint16_t& exception) const
 {
     exception = 0;
-    return m_settings.netAddress == 0;
+    return m_settings.netAddress == modbus::kBroadcastAddress;
 }
 
 ExchangeStatus UnicastTransport::ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception)

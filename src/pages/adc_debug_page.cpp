@@ -132,7 +132,7 @@ void AdcDebugPage::Button35Click()
     ResetAdcTracking();
     uint16_t exception = 0;
     const ExchangeStatus status = ReadAdcCodes(m_services.device, exception);
-    if (status != 0 || exception != 0) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return;
     }

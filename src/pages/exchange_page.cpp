@@ -74,9 +74,9 @@ void ExchangePage::TakeLinkSettings()
     m_linkTaken = {m_services.link.baudIndex, m_services.link.parity, m_services.link.netAddress};
     // Nothing has given a rate yet: 19200 without parity, as a new settings
     // profile has it, rather than a rate no device has.
-    if (toWrite.ser_spd_new < kFirstSpeedCode || toWrite.ser_spd_new > kLastSpeedCode) {
-        toWrite.ser_spd_new = 7;
-        toWrite.ser_parity_new = 0;
+    if (!isSpeedCode(toWrite.ser_spd_new)) {
+        toWrite.ser_spd_new = kBaudIndex19200;
+        toWrite.ser_parity_new = kParityNone;
     }
 }
 
@@ -264,8 +264,7 @@ void ExchangePage::followDevice()
 {
     const ExchangeGroup& sent = m_services.device.params.exchange;
     LinkSettings& link = m_services.link;
-    link.baudIndex = sent.ser_spd_new >= kFirstSpeedCode && sent.ser_spd_new <= kLastSpeedCode ? sent.ser_spd_new
-                                                                                                  : uint16_t(7);
+    link.baudIndex = speedCodeOr19200(sent.ser_spd_new);
     link.parity = sent.ser_parity_new;
     link.netAddress = sent.Net_num_new;
     ShowExchangePage();
@@ -467,17 +466,14 @@ void ExchangePage::Button32Click()
 void ExchangePage::Button33Click()
 {
     ReadMarks& marks = m_services.readMarks;
-    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs,
-                           QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs))
         return;
     if (!GatherExchangePage() || !newAddressAllowed() || !lineChangeAllowed())
         return;
-    if (!marks.configReadMark) {
-        marks.configReadMark = true;
-        if (!m_services.dialogs.confirm(
-                QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.")))
-            return;
-    }
+    const bool configUnread = !marks.configReadMark;
+    marks.configReadMark = true;
+    if (!ConfirmNeverRead(configUnread, m_services.dialogs, NeverRead::Configuration))
+        return;
     if (!m_services.dialogs.confirm(kOverwriteQuestion))
         return;
     m_panel46->showText(kWritingLink);
@@ -504,8 +500,8 @@ void ExchangePage::CheckBox19Click()
     Ui::ExchangePage& ui = *m_ui;
     ExchangeGroup& toWrite = m_services.device.params.exchangeToWrite;
     toWrite.ser_parity_new = ParityOfBoxes(ui.CheckBox19->isChecked(), ui.CheckBox20->isChecked());
-    ui.CheckBox19->setChecked(toWrite.ser_parity_new != 0);
-    ui.CheckBox20->setChecked(toWrite.ser_parity_new == 2);
+    ui.CheckBox19->setChecked(parityOn(toWrite.ser_parity_new));
+    ui.CheckBox20->setChecked(toWrite.ser_parity_new == kParityEven);
     showParitySummary();
 }
 

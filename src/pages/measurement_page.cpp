@@ -148,7 +148,7 @@ void MeasurementPage::Button3Click()
     uint16_t exception = 0;
     const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
     ShowMeasurementRead(status, exception);
-    if (status == 0 && exception == 0) {
+    if (exchangeClean(status, exception)) {
         logIfEnabled();
         m_services.dialogs.result(QStringLiteral("Прочитано измеренное значение."));
         return;
@@ -193,7 +193,7 @@ void MeasurementPage::Button7Click()
     uint16_t exception = 0;
     ReadLatchedMeasurement(m_services.device, exception);
     const ExchangeStatus status = params.lastMeasurementStatus;
-    if (status != 0 || exception != 0) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return;
     }

@@ -93,8 +93,7 @@ void MetranPage::Button46Click()
     // The mark stays until the write is really under way: a "No" here asks
     // again next time. The Metran parameters are descriptive and need neither
     // the identity check nor the unlock.
-    if (marks.metranUnread
-        && !dialogs.confirm(QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?")))
+    if (!ConfirmNeverRead(marks.metranUnread, dialogs))
         return;
     if (!CheckMetranParams())
         return;

@@ -218,8 +218,7 @@ void PolynomialPage::Button23Click()
 {
     DeviceContext& device = m_services.device;
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs,
-                           QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?")))
+    if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs, NeverRead::Polynomials))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
         return;

@@ -102,7 +102,7 @@ void ProcessingDebugPage::Button38Click()
 {
     uint16_t exception = 0;
     const ExchangeStatus status = ReadProcessingValues(m_services.device, exception);
-    if (status != 0 || exception != 0) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return;
     }

@@ -192,8 +192,7 @@ void SearchPage::ListBox1Click()
     const FoundDevice& device = m_found[size_t(row)];
     LinkSettings& link = m_services.link;
     link.netAddress = device.address;
-    link.baudIndex = device.baudIndex >= kFirstSpeedCode && device.baudIndex <= kLastSpeedCode ? device.baudIndex
-                                                                                                 : uint16_t(7);
+    link.baudIndex = speedCodeOr19200(device.baudIndex);
     link.parity = device.parity;
     LinkControl& control = m_services.linkChanges();
     control.ReopenPort(true);

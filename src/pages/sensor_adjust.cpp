@@ -23,17 +23,11 @@ namespace kve {
 
 namespace {
 
-const QString kNeverReadQuestion = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
 const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
 
 std::string typed(const QLineEdit* field)
 {
     return field->text().toStdString();
-}
-
-bool failed(ExchangeStatus status, uint16_t exception)
-{
-    return status != 0 || exception != 0;
 }
 
 } // namespace
@@ -102,11 +96,11 @@ void SensorPage::Button14Click()
     DeviceContext& device = m_services.device;
     uint16_t exception = 0;
     ExchangeStatus status = ReadUnit(device, exception);
-    if (!failed(status, exception))
+    if (exchangeClean(status, exception))
         status = ReadShiftGroup(device, exception);
-    if (!failed(status, exception))
+    if (exchangeClean(status, exception))
         status = ReadRangeGroup(device, exception);
-    if (failed(status, exception)) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return;
     }
@@ -119,7 +113,7 @@ void SensorPage::Button15Click()
     MarkClean(m_ui->Edit15);
     MarkClean(m_ui->Edit16);
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
         return;
@@ -306,12 +300,12 @@ void SensorPage::Button13Click()
     bool unlockSent = false;
     ExchangeStatus status = UnlockWrites(device, exception, unlockSent);
     m_unlockSent = m_unlockSent || unlockSent;
-    bool ok = !failed(status, exception);
+    bool ok = exchangeClean(status, exception);
     for (const auto read : {&ReadUnit, &ReadShiftGroup, &ReadRangeGroup}) {
         if (!ok)
             break;
         status = read(device, exception);
-        ok = !failed(status, exception);
+        ok = exchangeClean(status, exception);
     }
     if (ok) {
         status = ReadMeasurement(device, MeasurementBlock::Live, exception);
@@ -398,7 +392,7 @@ std::optional<float> SensorPage::averageReadings(uint16_t count, uint16_t pauseM
             return std::nullopt;
         uint16_t exception = 0;
         const ExchangeStatus status = ReadProcessingValues(device, exception);
-        if (failed(status, exception)) {
+        if (!exchangeClean(status, exception)) {
             m_services.reportExchange(status, exception);
             return std::nullopt;
         }
@@ -423,9 +417,9 @@ std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
     showStatus(kReadingPanel);
     uint16_t exception = 0;
     ExchangeStatus status = ReadShiftGroup(device, exception);
-    if (!failed(status, exception))
+    if (exchangeClean(status, exception))
         status = ReadRangeGroup(device, exception);
-    if (failed(status, exception)) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return std::nullopt;
     }
@@ -438,7 +432,7 @@ std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
                                  [this](const QString& q) { return m_services.dialogs.critical(q); }))
         return std::nullopt;
     status = ReadProcessingValues(device, exception);
-    if (failed(status, exception)) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return std::nullopt;
     }
@@ -526,7 +520,7 @@ void SensorPage::Button51Click()
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteShiftGroup(m_services.device, exception);
-    if (failed(status, exception)) {
+    if (!exchangeClean(status, exception)) {
         showStatus(QStringLiteral("Смещение не записано"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);
@@ -551,7 +545,7 @@ void SensorPage::Button53Click()
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteRangeGroup(m_services.device, exception);
-    if (failed(status, exception)) {
+    if (!exchangeClean(status, exception)) {
         showStatus(QStringLiteral("Коррекция диапазона не записана"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);

@@ -24,7 +24,6 @@
 namespace kve {
 namespace {
 
-const QString kNeverReadQuestion = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
 
 std::string typed(const QLineEdit* field)
 {
@@ -360,7 +359,7 @@ bool SensorPage::readSettings()
     m_services.readMarks.settingsUnread = false;
     uint16_t exception = 0;
     const ExchangeStatus status = ReadSensorSettings(m_services.device, *m_panel51, exception);
-    if (status != 0 || exception != 0) {
+    if (!exchangeClean(status, exception)) {
         m_services.reportExchange(status, exception);
         return false;
     }
@@ -387,7 +386,7 @@ void SensorPage::Button10Click()
 {
     markSettingsClean();
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные канала будут переписаны.")))
         return;
@@ -415,7 +414,7 @@ void SensorPage::Button10Click()
 void SensorPage::factorySettings(bool restore)
 {
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs, kNeverReadQuestion))
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(restore
                              ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")

@@ -10,13 +10,11 @@ namespace kve {
 
 namespace {
 
-constexpr uint16_t kParityCodes = 3;
-
 const char* progressParityText(uint16_t parity)
 {
     switch (parity) {
-    case 1: return "нечетный паритет";
-    case 2: return "четный паритет";
+    case kParityOdd: return "нечетный паритет";
+    case kParityEven: return "четный паритет";
     default: return "без паритета";
     }
 }
@@ -24,8 +22,8 @@ const char* progressParityText(uint16_t parity)
 const char* listParityText(uint16_t parity)
 {
     switch (parity) {
-    case 1: return "нечёт. пар.";
-    case 2: return "чет. пар.";
+    case kParityOdd: return "нечёт. пар.";
+    case kParityEven: return "чет. пар.";
     default: return "без парит.";
     }
 }
@@ -46,8 +44,8 @@ SearchSettings NormaliseSearchSettings(SearchSettings s)
     if (ticked(s.parities) == 0)
         s.parities = {true, true, true};
     if (ticked(s.bauds) == 0) {
-        s.bauds[6 - kFirstSpeedCode] = true; // 9600
-        s.bauds[7 - kFirstSpeedCode] = true; // 19200
+        s.bauds[kBaudIndex9600 - kFirstSpeedCode] = true;
+        s.bauds[kBaudIndex19200 - kFirstSpeedCode] = true;
     }
     return s;
 }
@@ -121,7 +119,7 @@ SearchEnd BusSearch::Run(const SearchSettings& raw, SearchMode mode, FoundList& 
         if (!settings.bauds[baud - kFirstSpeedCode])
             continue;
         for (uint16_t address = settings.first;;) {
-            for (uint16_t parity = 0; parity < kParityCodes; ++parity) {
+            for (uint16_t parity = kParityNone; parity < kParityCodes; ++parity) {
                 if (settings.parities[parity]) {
                     ++progress.number;
                     progress.baudIndex = baud;
@@ -162,7 +160,7 @@ bool BusSearch::probe(SearchMode mode)
                                       : ReadMeasurement(m_device, MeasurementBlock::Live, exception);
     // An answer that needed a retry does not count: a device is listed only
     // where it answers cleanly the first time.
-    return status == 0 && exception == 0;
+    return exchangeClean(status, exception);
 }
 
 void BusSearch::RestoreLink()

@@ -40,10 +40,11 @@ inline constexpr uint16_t kLastSearchAddress = 247;
 // the settings profile; these are the values of a new profile).
 struct SearchSettings
 {
-    // 1200 … 115200, by speed code - 3.
-    std::array<bool, 8> bauds{false, false, false, true, true, false, false, false};
+    // 1200 … 115200, by speed code - kFirstSpeedCode.
+    std::array<bool, kLastSpeedCode - kFirstSpeedCode + 1> bauds{false, false, false, true,
+                                                                 true,  false, false, false};
     // None, odd, even, by parity code.
-    std::array<bool, 3> parities{true, true, true};
+    std::array<bool, kParityCodes> parities{true, true, true};
     uint16_t first = 1;
     uint16_t last = 3;
 
@@ -144,8 +145,8 @@ private:
     LinkControl& m_linkControl;
     SearchHost& m_host;
     uint16_t m_savedAddress = 1;
-    uint16_t m_savedParity = 0;
-    uint16_t m_savedBaud = 7;
+    uint16_t m_savedParity = kParityNone;
+    uint16_t m_savedBaud = kBaudIndex19200;
     bool m_portFailureShown = false;
 };
 

@@ -1,6 +1,7 @@
 #include "view/calibration_record.h"
 
 #include "files/append_file.h"
+#include "link/link_codes.h"
 #include "view/csv_field.h"
 
 #include <QStringList>
@@ -33,7 +34,7 @@ QString CalibrationRecordLine(const CalibrationRecord& record)
     const bool zero = record.adjustment == Adjustment::Zero;
     QStringList fields;
     fields << record.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-           << QStringLiteral("COM%1").arg(record.portNumber)
+           << PortName(record.portNumber)
            << QString::number(record.address)
            << (record.serialNumber ? QString::number(*record.serialNumber) : QString())
            << (zero ? QStringLiteral("ноль") : QStringLiteral("диапазон"))

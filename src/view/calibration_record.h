@@ -23,7 +23,7 @@ enum class Adjustment
 struct CalibrationRecord
 {
     QDateTime at;                        // local time of the write
-    uint16_t portNumber = 1;             // "COM" + n
+    uint16_t portNumber = 1;             // PortName
     uint16_t address = 1;                // network address
     std::optional<uint32_t> serialNumber; // only when read from the device this run
     Adjustment adjustment = Adjustment::Zero;

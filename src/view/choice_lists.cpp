@@ -39,6 +39,12 @@ QStringList BaudRateChoices()
     return list;
 }
 
+uint16_t SpeedCodeOfEntry(int entry)
+{
+    return entry >= 0 && entry <= kLastSpeedCode - kFirstSpeedCode ? uint16_t(kFirstSpeedCode + entry)
+                                                                    : uint16_t(kBaudIndex19200);
+}
+
 QStringList AddressChoices() { return numbers(0, kLastListedAddress, true); }
 QStringList DayChoices() { return numbers(1, 31); }
 QStringList MonthChoices() { return numbers(1, 12); }

@@ -6,9 +6,11 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 namespace kve {
 
-QStringList BaudRateChoices();      // speed code - 3: "1200" … "115200"
+QStringList BaudRateChoices();      // speed code - kFirstSpeedCode: "1200" … "115200"
 QStringList AddressChoices();       // network address 0..247, "%3u"
 QStringList DayChoices();           // day - 1: "1" … "31"
 QStringList MonthChoices();         // month - 1: "1" … "12"
@@ -24,6 +26,9 @@ QStringList MetranDestinationChoices(); // mox
 QStringList MetranClimateChoices();     // mcl
 QStringList MetranExecutionChoices();   // mdest
 
+// The speed code of an entry of BaudRateChoices; 19200 for no entry (-1) or
+// one past the list.
+uint16_t SpeedCodeOfEntry(int entry);
 // The three design lists of the sensor page as its choosers receive them:
 // every entry from index 0 up to and including the list's last index.
 struct DesignListsView

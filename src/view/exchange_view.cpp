@@ -75,17 +75,17 @@ std::optional<SerialHalves> serialOf(bool longView, const SerialTexts& texts)
 
 uint16_t ParityOfBoxes(bool parityOn, bool parityEven)
 {
-    return !parityOn ? 0 : parityEven ? 2 : 1;
+    return !parityOn ? kParityNone : parityEven ? kParityEven : kParityOdd;
 }
 
 QString ParitySummary(uint16_t portNumber, uint16_t speedCode, uint16_t parityCode)
 {
-    QString text = QStringLiteral("COM%1, ").arg(portNumber);
+    QString text = PortName(portNumber) + QStringLiteral(", ");
     const char* rate = BaudRateText(speedCode);
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (parityCode) {
-    case 1: text += QStringLiteral("нечетный паритет "); break;
-    case 2: text += QStringLiteral("четный паритет "); break;
+    case kParityOdd: text += QStringLiteral("нечетный паритет "); break;
+    case kParityEven: text += QStringLiteral("четный паритет "); break;
     default: text += QStringLiteral("без паритета "); break;
     }
     return text;
@@ -110,10 +110,10 @@ ExchangeView ViewExchangePage(const DeviceParams& params, bool longSerial, uint1
     view.date = entryText(days, view.day) + QString(16, u' ') + entryText(months, view.month) + QString(18, u' ')
         + entryText(years, view.year);
 
-    if (g.ser_spd_new >= kFirstSpeedCode && g.ser_spd_new <= kLastSpeedCode)
+    if (isSpeedCode(g.ser_spd_new))
         view.baud = g.ser_spd_new - kFirstSpeedCode;
-    view.parityOn = g.ser_parity_new == 1 || g.ser_parity_new == 2;
-    view.parityEven = g.ser_parity_new == 2;
+    view.parityOn = parityOn(g.ser_parity_new);
+    view.parityEven = g.ser_parity_new == kParityEven;
     view.paritySummary = ParitySummary(portNumber, g.ser_spd_new, g.ser_parity_new);
     // The list holds 0..247; an address it does not hold leaves it as it is.
     if (g.Net_num_new < AddressChoices().size())
@@ -129,8 +129,7 @@ ExchangeView ViewExchangePage(const DeviceParams& params, bool longSerial, uint1
 Gathered<LinkParamsInput> GatherLinkParams(const ExchangeFields& f)
 {
     LinkParamsInput in;
-    in.speedCode = f.baud >= 0 && f.baud <= kLastSpeedCode - kFirstSpeedCode ? uint16_t(kFirstSpeedCode + f.baud)
-                                                                            : uint16_t(7);
+    in.speedCode = SpeedCodeOfEntry(f.baud);
     in.parity = ParityOfBoxes(f.parityOn, f.parityEven);
     in.address = selected(f.address, 0);
     const Parsed<uint16_t> delay = parse16(f.replyDelay);

@@ -5,6 +5,7 @@
 // the message of the first field that is not a number.
 
 #include "device/device_params.h"
+#include "link/link_codes.h"
 #include "view/gathered.h"
 #include "view/numeric.h"
 
@@ -74,8 +75,8 @@ struct ExchangeFields
 // The link values to write. A list without selection keeps the value held.
 struct LinkParamsInput
 {
-    uint16_t speedCode = 7;
-    uint16_t parity = 0;
+    uint16_t speedCode = kBaudIndex19200;
+    uint16_t parity = kParityNone;
     std::optional<uint16_t> address;
     uint16_t replyDelay = 0; // DELY, at most 255
     uint16_t fltype = 0;

@@ -1,5 +1,6 @@
 #include "view/link_bar.h"
 
+#include "view/choice_lists.h"
 #include "view/text_tables.h"
 
 #include <algorithm>
@@ -26,17 +27,8 @@ void SettingsFromLinkBar(const LinkBarState& bar, const std::vector<uint16_t>& p
 {
     if (bar.portIndex >= 0 && size_t(bar.portIndex) < portList.size())
         s.portNumber = portList[size_t(bar.portIndex)];
-    switch (bar.baudIndex) {
-    case 0: s.baudIndex = 3; break;
-    case 1: s.baudIndex = 4; break;
-    case 2: s.baudIndex = 5; break;
-    case 3: s.baudIndex = 6; break;
-    case 5: s.baudIndex = 8; break;
-    case 6: s.baudIndex = 9; break;
-    case 7: s.baudIndex = 10; break;
-    default: s.baudIndex = 7; break;
-    }
-    s.parity = !bar.parityOn ? 0 : bar.parityEven ? 2 : 1;
+    s.baudIndex = SpeedCodeOfEntry(bar.baudIndex);
+    s.parity = !bar.parityOn ? kParityNone : bar.parityEven ? kParityEven : kParityOdd;
     if (bar.addressIndex >= 0)
         s.netAddress = uint16_t(bar.addressIndex);
 }
@@ -45,9 +37,11 @@ LinkBarState ShowLinkRow(const LinkSettings& s, const std::vector<uint16_t>& por
 {
     LinkBarState bar;
     bar.portIndex = portEntry(portList, s.portNumber);
-    bar.baudIndex = s.baudIndex >= 3 && s.baudIndex <= 10 ? s.baudIndex - 3 : 3;
-    bar.parityOn = s.parity == 1 || s.parity == 2;
-    bar.parityEven = s.parity == 2;
+    // A code that names no rate selects the 9600 entry, though an entry the
+    // bar does not know reads back as 19200.
+    bar.baudIndex = (isSpeedCode(s.baudIndex) ? s.baudIndex : uint16_t(kBaudIndex9600)) - kFirstSpeedCode;
+    bar.parityOn = parityOn(s.parity);
+    bar.parityEven = s.parity == kParityEven;
     bar.summary = ShowLinkSummary(s, kind);
     // An address the box does not list (248..255) leaves it without selection.
     bar.addressIndex = s.netAddress < kAddressEntries ? int(s.netAddress) : -1;
@@ -57,12 +51,12 @@ LinkBarState ShowLinkRow(const LinkSettings& s, const std::vector<uint16_t>& por
 
 QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
 {
-    QString text = QStringLiteral("COM%1, ").arg(s.portNumber);
+    QString text = PortName(s.portNumber) + QStringLiteral(", ");
     const char* rate = BaudRateText(s.baudIndex);
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (s.parity) {
-    case 1: text += QStringLiteral(" нечетный паритет "); break;
-    case 2: text += QStringLiteral(" четный паритет "); break;
+    case kParityOdd: text += QStringLiteral(" нечетный паритет "); break;
+    case kParityEven: text += QStringLiteral(" четный паритет "); break;
     default: text += QStringLiteral(" без паритета "); break;
     }
     if (kind == PortKind::RawTcp)
@@ -72,21 +66,20 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
 
 bool LineChangeOutOfReach(const LinkSettings& link, PortKind kind, uint16_t speedCode, uint16_t parity)
 {
-    const uint16_t followed = *BaudRateText(speedCode) ? speedCode : uint16_t(7);
+    const uint16_t followed = speedCodeOr19200(speedCode);
     return !toolSetsLine(kind) && (followed != link.baudIndex || parity != link.parity);
 }
 
 QString LineChangeOutOfReachQuestion(uint16_t speedCode, uint16_t parity)
 {
-    const char* rate = BaudRateText(speedCode);
-    const QString parityText = parity == 1   ? QStringLiteral("нечетный паритет")
-                               : parity == 2 ? QStringLiteral("четный паритет")
-                                             : QStringLiteral("без паритета");
+    const QString parityText = parity == kParityOdd    ? QStringLiteral("нечетный паритет")
+                               : parity == kParityEven ? QStringLiteral("четный паритет")
+                                                       : QStringLiteral("без паритета");
     return QStringLiteral("Порт подключен к серверу последовательного порта по TCP без управления линией: "
                           "скорость и паритет линии задает сам сервер, программа изменить их не может.\n\n"
                           "Прибор перейдет на %1 бод, %2 и будет отвечать только после того, как сервер "
                           "перенастроят вручную на те же значения.\n\nЗаписать все равно?")
-        .arg(QLatin1String(*rate ? rate : "19200"), parityText);
+        .arg(QLatin1String(BaudRateText(speedCodeOr19200(speedCode))), parityText);
 }
 
 PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t configuredPort)
@@ -99,7 +92,7 @@ PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t config
     for (size_t i = 0; i < view.numbers.size(); ++i) {
         const uint16_t n = view.numbers[i];
         const bool absent = std::find(portList.begin(), portList.end(), n) == portList.end();
-        view.items << (absent ? QStringLiteral("COM%1 — нет устройства") : QStringLiteral("COM%1")).arg(n);
+        view.items << (absent ? PortName(n) + QStringLiteral(" — нет устройства") : PortName(n));
         if (absent)
             view.absent = int(i);
         if (n == configuredPort)

@@ -435,12 +435,11 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
         // The device's link values as read: what no device can answer at
         // becomes something one can.
         ExchangeGroup& read = params.exchange;
-        if (read.ser_spd_new < 3 || read.ser_spd_new > 10)
-            read.ser_spd_new = 7;
+        read.ser_spd_new = speedCodeOr19200(read.ser_spd_new);
         if (read.Net_num_new < 1 || read.Net_num_new > 247)
             read.Net_num_new = 2;
-        if (read.ser_parity_new > 2)
-            read.ser_parity_new = 0;
+        if (read.ser_parity_new >= kParityCodes)
+            read.ser_parity_new = kParityNone;
 
         for (const Key& k : userRegisterKeys())
             take(k, file, params, values);

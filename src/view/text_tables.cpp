@@ -2,12 +2,6 @@
 
 namespace kve {
 
-const char* BaudRateText(uint16_t speedCode)
-{
-    static const char* const kRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-    return speedCode >= kFirstSpeedCode && speedCode <= kLastSpeedCode ? kRates[speedCode - kFirstSpeedCode] : "";
-}
-
 const char* ParityName(uint16_t parityCode)
 {
     static const char* const kNames[] = {"none", "odd", "even"};

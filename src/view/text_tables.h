@@ -3,15 +3,13 @@
 // Texts that stand for codes of the device and the link, one table each.
 
 #include "device/register_encoding.h"
+#include "link/link_codes.h"
 
 #include <cstdint>
 
 namespace kve {
 
-// The rate of a speed code 3..10 ("1200" … "115200"); empty for any other code.
-const char* BaudRateText(uint16_t speedCode);
-inline constexpr uint16_t kFirstSpeedCode = 3;
-inline constexpr uint16_t kLastSpeedCode = 10;
+// BaudRateText, the rate of a speed code, is the link's (link/link_codes.h).
 
 // kvectl's words for the parity codes 0..2: "none", "odd", "even"; empty for any other.
 const char* ParityName(uint16_t parityCode);

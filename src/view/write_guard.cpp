@@ -4,12 +4,29 @@
 
 namespace kve {
 
-bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, const QString& question)
+QString NeverReadQuestion(NeverRead what)
 {
-    if (!mark)
-        return true;
+    switch (what) {
+    case NeverRead::Settings:
+        return QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
+    case NeverRead::Polynomials:
+        return QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?");
+    case NeverRead::Configuration:
+        return QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.");
+    }
+    return {};
+}
+
+bool ConfirmNeverRead(bool unread, Dialogs& dialogs, NeverRead what)
+{
+    return !unread || dialogs.confirm(NeverReadQuestion(what));
+}
+
+bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, NeverRead what)
+{
+    const bool unread = mark;
     mark = false;
-    return dialogs.confirm(question);
+    return ConfirmNeverRead(unread, dialogs, what);
 }
 
 bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs, const PortIdentity& port)

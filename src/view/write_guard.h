@@ -25,9 +25,22 @@ struct ReadMarks
     void reset() { *this = ReadMarks{}; }
 };
 
-// When mark is set, clears it and asks question (Yes/No, "Подтвердите
-// действие"); true to go on. The question is thus asked at most once a run.
-bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, const QString& question);
+// What a write may be about to send without its page ever having read it
+// from the device this run; each has its own question.
+enum class NeverRead
+{
+    Settings,      // the sensor settings, trim, ADC, exchange and Metran pages
+    Polynomials,
+    Configuration, // the exchange page's write-all (ReadMarks::configReadMark clear)
+};
+QString NeverReadQuestion(NeverRead what);
+
+// When unread, asks the question (Yes/No, "Подтвердите действие"); true to
+// go on. The mark is the caller's to clear.
+bool ConfirmNeverRead(bool unread, Dialogs& dialogs, NeverRead what = NeverRead::Settings);
+// As ConfirmNeverRead, clearing the mark as it asks: the question is thus
+// asked at most once a run, whatever the answer.
+bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, NeverRead what = NeverRead::Settings);
 
 // The identity check before a protected write: reads the identity words and,
 // unless they are the expected ones in a clean answer, asks whether to write

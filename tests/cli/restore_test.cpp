@@ -343,7 +343,7 @@ TEST_F(KvectlRestore, TheNewLinkIsKeptInDevDatWhenTheRunTookItFromThere)
     LinkSettings kept;
     ASSERT_TRUE(LoadLinkSettings(kept));
     EXPECT_EQ(kept.netAddress, 1);
-    EXPECT_EQ(kept.baudIndex, 7);
+    EXPECT_EQ(kept.baudIndex, kBaudIndex19200);
     EXPECT_EQ(kept.parity, 0);
     EXPECT_EQ(kept.useLogFile, 0);
     // The next run finds the device.

@@ -41,7 +41,7 @@ TEST(LinkSettingsFiles, CreatedInAnEmptyDirectory)
     EXPECT_EQ(readAll(dir.filePath("dev.dat")), fixture("dev_created.dat"));
     EXPECT_EQ(readAll(dir.filePath("to.dat")), fixture("to_created.dat"));
     EXPECT_EQ(s.useLogFile, 0); // a new file starts with logging off
-    EXPECT_EQ(s.baudIndex, 7);
+    EXPECT_EQ(s.baudIndex, kBaudIndex19200);
     EXPECT_EQ(s.attempts, 2);
     EXPECT_EQ(s.retryMask, 127);
     EXPECT_EQ(s.timeouts.perByte[0], 192);
@@ -182,9 +182,9 @@ TEST(OpenPortTest, ReportsFailureOnlyWhenAsked)
     } reporter;
     PortMap map(dir.filePath("ports.dat"));
     ScriptedPort port;
-    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, nullptr)); // not mapped
+    EXPECT_FALSE(OpenPort(port, map, 3, kBaudIndex19200, 8, kParityNone, 1, 2000, nullptr)); // not mapped
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, &reporter));
+    EXPECT_FALSE(OpenPort(port, map, 3, kBaudIndex19200, 8, kParityNone, 1, 2000, &reporter));
     ASSERT_EQ(reporter.shown.size(), 1u);
     EXPECT_EQ(reporter.shown[0], QStringLiteral("Ошибка|Невозможно открыть последовательный порт"));
 
@@ -229,8 +229,8 @@ TEST(OpenPortTest, ReasonGoesOnASecondLine)
     } reporter;
     PortMap map(dir.filePath("ports.dat"));
     ScriptedPort port;
-    EXPECT_FALSE(OpenPort(port, map, 3, 7, 8, 0, 1, 2000, &reporter));
-    const PortOpenResult unnamed = openPortPath(port, "", 7, 8, 0, 2000, &reporter);
+    EXPECT_FALSE(OpenPort(port, map, 3, kBaudIndex19200, 8, kParityNone, 1, 2000, &reporter));
+    const PortOpenResult unnamed = openPortPath(port, "", kBaudIndex19200, 8, kParityNone, 2000, &reporter);
     EXPECT_FALSE(unnamed);
     EXPECT_EQ(unnamed.message(), QStringLiteral("Невозможно открыть последовательный порт\nустройство порта не задано"));
     EXPECT_EQ(reporter.shown,

@@ -2,6 +2,7 @@
 // telnet com-port control written and read as bytes by hand, and the socket
 // port against servers the test plays on the loopback address.
 #include "link/any_serial_port.h"
+#include "link/link_codes.h"
 #include "link/network_entry.h"
 #include "link/network_serial_port.h"
 #include "link/open_port.h"
@@ -435,7 +436,7 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
             EXPECT_GE(pumps.calls, elapsed / 15 / 2); // loose, as above
         }
         // The same reason through OpenPort's message, under the server's heading.
-        const PortOpenResult result = openPortPath(port, row.entry, 7, 8, 0, 2000, nullptr);
+        const PortOpenResult result = openPortPath(port, row.entry, kBaudIndex19200, 8, kParityNone, 2000, nullptr);
         EXPECT_EQ(result.text, kServerFailureText);
         EXPECT_TRUE(result.reason.startsWith(QString::fromStdString(where))) << result.reason.toStdString();
     }
@@ -543,7 +544,7 @@ TEST(AnySerialPort, FollowsTheEntry)
     port.setPump([&] { ++pumps; });
     port.setTimeouts({0, 0, 30});
 
-    ASSERT_TRUE(openPortPath(port, server.entry("tcp"), 7, 8, 0, 30, nullptr));
+    ASSERT_TRUE(openPortPath(port, server.entry("tcp"), kBaudIndex19200, 8, kParityNone, 30, nullptr));
     const int peer = server.accept();
     ASSERT_TRUE(writeAll(peer, hex("42")));
     uint8_t buf[4];
@@ -551,7 +552,7 @@ TEST(AnySerialPort, FollowsTheEntry)
     EXPECT_EQ(port.receive(buf, 1), 1u);
     EXPECT_EQ(buf[0], 0x42);
 
-    ASSERT_TRUE(openPortPath(port, pty.slavePath(), 7, 8, 0, 30, nullptr));
+    ASSERT_TRUE(openPortPath(port, pty.slavePath(), kBaudIndex19200, 8, kParityNone, 30, nullptr));
     ASSERT_TRUE(pty.writeMaster(hex("43")));
     port.setTimeouts({0, 0, 2000});
     EXPECT_EQ(port.receive(buf, 1), 1u);

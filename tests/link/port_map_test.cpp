@@ -1,3 +1,4 @@
+#include "link/link_codes.h"
 #include "link/open_port.h"
 #include "link/port_map.h"
 #include "link/posix_serial_port.h"
@@ -174,7 +175,7 @@ TEST(PortMapOnPty, OpensTheNodeTheLinkPointsAtToday)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         FakeDevices::link(QString::fromStdString(row.node.slavePath()), adapter);
-        ASSERT_TRUE(OpenPort(port, ports, 1, 7, 8, 0, 1, 100, nullptr));
+        ASSERT_TRUE(OpenPort(port, ports, 1, kBaudIndex19200, 8, kParityNone, 1, 100, nullptr));
         ASSERT_EQ(port.send(&row.byte, 1), 1u);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         uint8_t got = 0;

@@ -1,3 +1,4 @@
+#include "link/link_codes.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
 #include "link/port_keeper.h"
@@ -127,7 +128,7 @@ TEST(PosixSerialPort, OpenSaysWhyItFailed)
         PosixSerialPort port;
         EXPECT_FALSE(port.open(row.path));
         EXPECT_EQ(port.openError(), row.error);
-        const PortOpenResult result = openPortPath(port, row.path, 7, 8, 0, 2000, nullptr);
+        const PortOpenResult result = openPortPath(port, row.path, kBaudIndex19200, 8, kParityNone, 2000, nullptr);
         EXPECT_TRUE(result.message().startsWith(QStringLiteral("Невозможно открыть последовательный порт\n")
                                                 + QString::fromStdString(row.path) + u':'));
     }
@@ -164,7 +165,7 @@ TEST(PosixSerialPort, WhatIsNoTerminalIsNoSerialPort)
         SCOPED_TRACE(row.what);
         const QString path = QString::fromStdString(row.path);
         PosixSerialPort port;
-        EXPECT_EQ(openPortPath(port, row.path, 7, 8, 0, 2000, nullptr).message(),
+        EXPECT_EQ(openPortPath(port, row.path, kBaudIndex19200, 8, kParityNone, 2000, nullptr).message(),
                   QStringLiteral("Невозможно открыть последовательный порт\n") + path + row.reason);
 
         LinkSettings settings;

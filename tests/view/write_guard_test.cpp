@@ -71,10 +71,24 @@ TEST(WriteGuard, NeverReadQuestionAskedOnceARun)
     test::ScriptedDialogs dialogs;
     dialogs.answers = {false};
     bool unread = true;
-    EXPECT_FALSE(ConfirmUnreadOnce(unread, dialogs, QStringLiteral("ещё не читали")));
+    EXPECT_FALSE(ConfirmUnreadOnce(unread, dialogs, NeverRead::Polynomials));
     EXPECT_FALSE(unread);
-    EXPECT_TRUE(ConfirmUnreadOnce(unread, dialogs, QStringLiteral("ещё не читали")));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("ещё не читали")});
+    EXPECT_TRUE(ConfirmUnreadOnce(unread, dialogs, NeverRead::Polynomials));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?")});
+}
+
+// Asked only while unread, each write in its own words.
+TEST(WriteGuard, NeverReadQuestionOnlyWhileUnread)
+{
+    test::ScriptedDialogs dialogs;
+    dialogs.answers = {false, true};
+    EXPECT_TRUE(ConfirmNeverRead(false, dialogs));
+    EXPECT_FALSE(ConfirmNeverRead(true, dialogs));
+    EXPECT_TRUE(ConfirmNeverRead(true, dialogs, NeverRead::Configuration));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
+                           QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите "
+                                          "новые?.")}));
 }
 
 } // namespace

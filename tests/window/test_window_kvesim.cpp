@@ -265,7 +265,7 @@ private Q_SLOTS:
 
         m_dialogs.shown.clear();
         form().ui().Button1->click(); // Yes
-        QCOMPARE(form().linkSettings().baudIndex, uint16_t(7));
+        QCOMPARE(form().linkSettings().baudIndex, uint16_t(kBaudIndex19200));
         QCOMPARE(form().linkSettings().parity, uint16_t(0));
         QCOMPARE(form().linkSettings().netAddress, uint16_t(1));
         QCOMPARE(form().ui().ComboBox2->currentText(), QStringLiteral("19200"));
@@ -330,7 +330,7 @@ private Q_SLOTS:
                                        QStringLiteral("Прибор находится в INIT режиме. Будьте внимательны при выборе "
                                                       "параметров обмена.")}));
         QCOMPARE(deviceLink(), std::string("ok 5 10 2"));
-        QCOMPARE(form().linkSettings().baudIndex, uint16_t(7));
+        QCOMPARE(form().linkSettings().baudIndex, uint16_t(kBaudIndex19200));
         QCOMPARE(form().linkSettings().parity, uint16_t(0));
         QCOMPARE(form().linkSettings().netAddress, uint16_t(1));
         QCOMPARE(form().ui().ComboBox2->currentText(), QStringLiteral("19200"));

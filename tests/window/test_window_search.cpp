@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         // The link from before the search, and the port open at it.
         const LinkSettings& link = form().linkSettings();
-        QCOMPARE(link.baudIndex, uint16_t(7));
+        QCOMPARE(link.baudIndex, uint16_t(kBaudIndex19200));
         QCOMPARE(link.parity, uint16_t(0));
         QCOMPARE(link.netAddress, uint16_t(1));
         QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
@@ -153,7 +153,7 @@ private Q_SLOTS:
         search().Button41->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Процедура поиска завершена пользователем.")});
         QVERIFY(!form().pages().find<SearchPage>()->searchRunning());
-        QCOMPARE(form().linkSettings().baudIndex, uint16_t(7));
+        QCOMPARE(form().linkSettings().baudIndex, uint16_t(kBaudIndex19200));
         QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
     }
 };
