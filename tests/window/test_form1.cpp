@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "pages/busy_panel.h"
 #include "support/scripted_dialogs.h"
+#include "support/working_folder.h"
 #include "ui_form1.h"
 
 #include <QApplication>
@@ -16,12 +17,12 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -40,22 +41,15 @@ class Form1Test : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::optional<test::WorkingFolder> m_workingFolder;
 
 private Q_SLOTS:
     void init()
     {
-        m_oldDir = QDir::currentPath();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir::setCurrent(m_dir->path());
+        m_workingFolder.emplace();
+        QVERIFY(m_workingFolder->isValid());
     }
-    void cleanup()
-    {
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { m_workingFolder.reset(); }
 
     void pagesAndCaption()
     {
