@@ -3,7 +3,8 @@
 // The whole window against kvesim, as a window test's base: a working folder
 // of its own, a kvesim on its own pseudo-terminal mapped to COM1 in
 // ports.dat, and the window started there, answering boxes from a script.
-// startWindow() in init(), stopWindow() in cleanup().
+// startWindow() in init(), stopWindow() in cleanup(). The test's target
+// defines KVESIM_PATH, the kvesim it starts.
 
 #include "app/form1.h"
 #include "support/kvesim_process.h"
@@ -55,7 +56,8 @@ public:
         if (!m_sim->ready())
             return fail(why, QString::fromStdString("kvesim did not start: " + m_sim->pty()));
         std::vector<std::pair<QString, QByteArray>> files = start.files;
-        files.emplace_back(QStringLiteral("ports.dat"), "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
+        files.emplace_back(QStringLiteral("ports.dat"),
+                           "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
         for (const auto& [name, text] : files) {
             QFile file(name);
             if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
