@@ -7,6 +7,7 @@
 
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
@@ -95,7 +96,7 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     ASSERT_EQ(sim.control("set 65528 1 2 3 4 5 6 0x8000 65535"), "ok");
     ASSERT_EQ(sim.control("temperature 21.25"), "ok");
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     LocaleScope locale("ru_RU.UTF-8");
 
     const CliRun r = kvectl({"--port", sim.pty(), "dump"});
@@ -186,7 +187,7 @@ TEST(KvectlDump, AFailingGroupIsReportedInPlaceAndTheRestIsRead)
     KvesimProcess sim(KVESIM_PATH);
     ASSERT_TRUE(sim.ready());
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     {
         // One attempt per transaction, so one faulty answer fails its group.
         QFile f(dir.filePath("dev.dat"));
@@ -286,7 +287,7 @@ TEST(KvectlDump, ControlCharactersOfDeviceAndFileTextsAreWrittenOut)
     // "A", DEL, "B", then blanks.
     ASSERT_EQ(sim.control("set 1038 0x417F 0x4220 0x2020 0x2020 0x2020 0x2020 0x2020 0x2020"), "ok");
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     const CliRun r = kvectl({"--port", sim.pty(), "dump"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\nusr_txt=A\\x7fB\n"), std::string::npos) << r.out;
@@ -308,7 +309,7 @@ TEST(KvectlDump, ControlCharactersOfDeviceAndFileTextsAreWrittenOut)
 TEST(KvectlDump, ArgumentsAndHelp)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"dump", "extra"}, {"dump", "-o"}, {"dump", "-o", "a", "b"}, {"dump", "-x", "file"},
              {"dump", "--keep-going", "--keep-going"}, {"dump", "-o", "a", "-o", "b"}}) {
@@ -326,7 +327,7 @@ TEST(KvectlDump, ArgumentsAndHelp)
 TEST(KvectlDump, ASilentOrBabblingLineEndsTheDumpAtTheFirstGroupUnlessKeepGoing)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     {
         QFile devDat(dir.filePath("dev.dat"));
         ASSERT_TRUE(devDat.open(QIODevice::WriteOnly));
@@ -373,7 +374,7 @@ TEST(KvectlDump, UnwritableOutputFileFailsBeforeAnyExchange)
     KvesimProcess sim(KVESIM_PATH);
     ASSERT_TRUE(sim.ready());
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     const CliRun r = kvectl({"--port", sim.pty(), "dump", "-o", "no-such-dir/device.ini"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Unable to write to no-such-dir/device.ini"), std::string::npos) << r.err;

@@ -2,6 +2,7 @@
 #include "support/kvectl_run.h"
 
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 #include "support/pty_pair.h"
 
 #include "link/posix_serial_port.h"
@@ -65,7 +66,7 @@ private:
 TEST(Kvectl, ReadRoundTripOnAPty)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     PtyPair pty;
     ASSERT_TRUE(pty.valid());
     Responder device(pty, 8, hex("01 03 04 00 0A 00 0B 9B F6"));
@@ -83,7 +84,7 @@ TEST(Kvectl, ReadRoundTripOnAPty)
 TEST(Kvectl, WriteRoundTripWithSettingsFromDevDat)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     {
         QFile f(dir.filePath("dev.dat"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -103,7 +104,7 @@ TEST(Kvectl, WriteRoundTripWithSettingsFromDevDat)
 TEST(Kvectl, ExchangeFailureExitsOne)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     {
         QFile f(dir.filePath("dev.dat"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -138,7 +139,7 @@ TEST(Kvectl, ExchangeLogThatIsNoRegularFileOrOutsideTheFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("work"));
-    CwdGuard cwd(dir.filePath("work"));
+    WorkingFolder cwd(dir.filePath("work"));
     PtyPair pty;
     ASSERT_TRUE(pty.valid());
     const Bytes answer = hex("01 03 02 12 34 B5 33");
@@ -188,7 +189,7 @@ TEST(Kvectl, ExchangeLogThatIsNoRegularFileOrOutsideTheFolder)
 TEST(Kvectl, BadArgumentsExitTwo)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     const std::vector<std::vector<std::string>> rows{
         {},
         {"dump", "extra"},
@@ -242,7 +243,7 @@ TEST(Kvectl, ExecutableExitCodes)
 TEST(Kvectl, SpecialAddresses)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     PtyPair pty;
     ASSERT_TRUE(pty.valid());
     {

@@ -6,6 +6,7 @@
 
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -53,7 +54,7 @@ protected:
 
     KvesimProcess sim{KVESIM_PATH};
     QTemporaryDir dir;
-    CwdGuard cwd{dir.path()};
+    WorkingFolder cwd{dir.path()};
 };
 
 TEST_F(KvectlMeasure, OneReadingInThePagesWords)

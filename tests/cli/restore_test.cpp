@@ -4,6 +4,7 @@
 #include "support/kvectl_run.h"
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include "link/link_settings.h"
 
@@ -82,7 +83,7 @@ protected:
 
     KvesimProcess sim{KVESIM_PATH};
     QTemporaryDir dir;
-    CwdGuard cwd{dir.path()};
+    WorkingFolder cwd{dir.path()};
     Sections original;
 };
 

@@ -4,6 +4,7 @@
 #include "support/kvectl_run.h"
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,18 +32,22 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
+    // Side by side in address, so that a search needs few combinations to
+    // meet both; each silent combination costs a probe's whole time-out.
     KvesimProcess sim{KVESIM_PATH,
-                      {"--device", "address=1,baud=19200,parity=none", "--device", "address=7,baud=38400,parity=odd"}};
+                      {"--device", "address=1,baud=19200,parity=none", "--device", "address=2,baud=38400,parity=odd"}};
     QTemporaryDir dir;
-    CwdGuard cwd{dir.path()};
+    WorkingFolder cwd{dir.path()};
 };
 
+// Every parity at both rates, the broadcast address included: each device is
+// found once, at its own rate and parity only.
 TEST_F(KvectlScan, FastSearchFindsBothDevices)
 {
     const CliRun r = kvectl({"--port", sim.pty(), "scan", "--bauds", "19200,38400", "--parities", "all", "--from",
-                             "0", "--to", "10", "--fast"});
+                             "0", "--to", "2", "--fast"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "19200,none,1\n38400,odd,7\n");
+    EXPECT_EQ(r.out, "19200,none,1\n38400,odd,2\n");
     EXPECT_EQ(r.err, ""); // no progress line: stderr is no terminal
 }
 
@@ -53,9 +58,9 @@ TEST_F(KvectlScan, StandardSearchWithTheLinkSettings)
 {
     writeFile(dir, "dev.dat", "[DEVICE]\r\nNetAdrr=255\r\n[SETTINGS]\r\nReask_val=1\r\nTimeOut=100\r\n");
     writeFile(dir, "to.dat", "[TIME_OUTS]\r\nRTTM19200=1\r\nRTTM38400=1\r\n");
-    const CliRun r = kvectl({"--port", sim.pty(), "scan", "--bauds", "38400,19200", "--from", "7", "--to", "5"});
+    const CliRun r = kvectl({"--port", sim.pty(), "scan", "--bauds", "38400,19200", "--from", "3", "--to", "2"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "38400,odd,7\n");
+    EXPECT_EQ(r.out, "38400,odd,2\n");
 
     const CliRun none = kvectl({"--port", sim.pty(), "scan", "--bauds", "9600", "--parities", "even,odd", "--to", "1"});
     EXPECT_EQ(none.code, 1) << none.err;

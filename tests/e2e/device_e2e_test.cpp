@@ -2,6 +2,7 @@
 // kvesim as the transmitter.
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include "device/device_context.h"
 #include "device/guard_words.h"
@@ -156,7 +157,7 @@ TEST_F(DeviceE2e, AStrayByteAfterEachAnswerCostsNoRetry)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     settings.useLogFile = 1;
     ASSERT_EQ(sim.control("fault straybyte=100"), "ok");
     constexpr int kReads = 5;

@@ -6,6 +6,7 @@
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
 #include "support/ser2net_process.h"
+#include "support/working_folder.h"
 
 #include "link/any_serial_port.h"
 #include "link/exchange_log.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,7 @@ protected:
     {
         if (Ser2netProcess::binary().empty())
             GTEST_SKIP() << Ser2netProcess::kMissing;
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        ASSERT_TRUE(m_workingFolder.isValid());
         m_sim = std::make_unique<KvesimProcess>(KVESIM_PATH);
         ASSERT_TRUE(m_sim->ready()) << "kvesim did not start: pty '" << m_sim->pty() << "'";
         m_server = std::make_unique<Ser2netProcess>(m_sim->pty());
@@ -65,14 +63,11 @@ protected:
     {
         m_server.reset();
         m_sim.reset();
-        if (!m_oldDir.isEmpty())
-            QDir::setCurrent(m_oldDir);
     }
 
     std::string control(const std::string& command) { return m_sim->control(command); }
 
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    WorkingFolder m_workingFolder;
     std::unique_ptr<KvesimProcess> m_sim;
     std::unique_ptr<Ser2netProcess> m_server;
 };

@@ -2,6 +2,7 @@
 #include "link/modbus_master.h"
 #include "view/report_exchange.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 
 #include <QTemporaryDir>
 
@@ -477,7 +478,7 @@ TEST(ExchangeLogFile, ReadFailingTwiceWritesTwoBlockPairs)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     Rig rig;
     rig.settings.useLogFile = 1;
     rig.settings.logFileName = QStringLiteral("COM.txt");
@@ -505,7 +506,7 @@ TEST(ExchangeLogFile, StrayBytesBeforeAnAnswerAreNoted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     Rig rig;
     rig.settings.useLogFile = 1;
     rig.port.answers = {{hex("00 FF 01 03 04 00 0A 00 0B 9B F6")}};
@@ -527,7 +528,7 @@ TEST(ExchangeLogFile, WriteWithExceptionEndsWithErrorBlock)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     Rig rig;
     rig.settings.useLogFile = 1;
     rig.settings.attempts = 1;
@@ -557,7 +558,7 @@ TEST(ExchangeLogFile, WriteOnAGonePortSaysSoInItsErrorBlock)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     Rig rig;
     rig.settings.useLogFile = 1;
     rig.settings.attempts = 1;
@@ -585,11 +586,11 @@ TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)
     uint16_t values[1];
     uint16_t exception = 0;
     {
-        CwdGuard cwd(first.path());
+        WorkingFolder cwd(first.path());
         rig.master.ReadRegisters(0, 1, values, exception);
     }
     {
-        CwdGuard cwd(second.path());
+        WorkingFolder cwd(second.path());
         rig.master.ReadRegisters(0, 1, values, exception);
         // A log "file" that is a directory cannot be opened: the exchange goes on.
         rig.settings.logFileName = QStringLiteral("sub");
@@ -609,7 +610,7 @@ TEST(ExchangeLogFile, FollowsTheWorkingDirectoryAndSkipsWhatCannotBeOpened)
 TEST(ExchangeLogFile, AFifoIsRefusedOnceAndTheExchangesGoOn)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     Rig rig;
     QStringList notices;
@@ -635,7 +636,7 @@ TEST(ExchangeLogFile, AFifoIsRefusedOnceAndTheExchangesGoOn)
 TEST(ExchangeLogFile, LoggingOffWritesNothing)
 {
     QTemporaryDir dir;
-    CwdGuard cwd(dir.path());
+    WorkingFolder cwd(dir.path());
     Rig rig;
     rig.settings.useLogFile = 0;
     uint16_t values[1];

@@ -2,10 +2,7 @@
 // shows, the protected write and its register words, the stops, the marks and
 // the quiet gather of shut-down.
 #include "pages/adc_page.h"
-#include "pages/page_services.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
-#include "view/poll_control.h"
+#include "support/page_rig.h"
 #include "ui_adc_page.h"
 
 #include <QTest>
@@ -13,62 +10,32 @@
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
-namespace {
-
-const QColor kAqua(0, 255, 255);
-const QColor kWhite(255, 255, 255);
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-
-class FakePoll final : public PollControl
-{
-public:
-    bool active = true;
-    bool CyclicPollActive() const override { return active; }
-    void StopCyclicPoll() override { active = false; }
-};
-
-QColor base(const QWidget* w)
-{
-    return w->palette().color(QPalette::Base);
-}
-
-} // namespace
-
-class AdcPageTest : public QObject
+class AdcPageTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
-    FakePoll m_poll;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<AdcPage> m_page;
 
     Ui::AdcPage& ui() { return m_page->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_bus = std::make_unique<test::FakeBus>();
+        startRig();
         m_bus->set(1152, {0x4B56, 0x4532, 0x0014});
         // ADCMAX 16777215, ADCMIN 0x10, gain 4, rate "?" ... averaging 2, 2400 cycles, XADC, gain2 1.
         m_bus->set(1328, {0x00FF, 0xFFFF, 0x0000, 0x0010, 2, 0, 1, 2400, 0xF002, 1});
         m_bus->set(1285, {0x8001});
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
-        m_marks.reset();
-        m_poll.active = true;
-        m_services = std::make_unique<PageServices>(
-            PageServices{*m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1});
         m_page = std::make_unique<AdcPage>(*m_services, m_poll, nullptr);
         m_page->ShowAdcSettings();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        stopRig();
     }
 
     void readShowsCodesInHexAndCountsAsASettingsRead()
@@ -90,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(ui().CheckBox17->isChecked());
         for (QWidget* w : {static_cast<QWidget*>(ui().Edit17), static_cast<QWidget*>(ui().EditAdcCalib),
                            static_cast<QWidget*>(ui().ComboBox10)})
-            QCOMPARE(base(w), kWhite);
+            QCOMPARE(background(w), kWhite);
     }
 
     void failedSupplyReadKeepsTheFirstBlockButShowsNothing()
@@ -111,7 +78,7 @@ private Q_SLOTS:
         ui().CheckBox15->setChecked(true);
         ui().CheckBox17->setChecked(false);
         ui().EditAdcCalib->setText(QStringLiteral(" 4464 "));
-        QCOMPARE(base(ui().EditAdcCalib), kAqua);
+        QCOMPARE(background(ui().EditAdcCalib), kAqua);
         m_bus->events.clear();
         m_dialogs.shown.clear();
 
@@ -125,20 +92,20 @@ private Q_SLOTS:
                                "ADCGAIN, ADCRATE, ADCNS, ADCCALIB, XADC, ADCGAIN2.",
                                "w400", "W 1285x1 8000 | Запись XEPWR.", "w400", "W 1278x2 0000 0000 | Запись USERLOCK.",
                                "w100"}));
-        QCOMPARE(base(ui().EditAdcCalib), kWhite);
+        QCOMPARE(background(ui().EditAdcCalib), kWhite);
     }
 
     void badFieldStopsBeforeAnythingIsSent()
     {
         ui().Edit17->setText(QStringLiteral("   "));
-        QCOMPARE(base(ui().Edit17), kAqua);
+        QCOMPARE(background(ui().Edit17), kAqua);
         ui().Button17->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек АЦП будут переписаны."),
                                        QStringLiteral("Данные нижнего граничного значения кодов АЦП не удается "
                                                       "представить числом. Проверьте поле ввода.")}));
         QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
         QVERIFY(m_bus->events.empty());
-        QCOMPARE(base(ui().Edit17), kWhite); // the write cleans its marks first, whatever follows
+        QCOMPARE(background(ui().Edit17), kWhite); // the write cleans its marks first, whatever follows
 
         m_dialogs.shown.clear();
         m_dialogs.answers = {false};

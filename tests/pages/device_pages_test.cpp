@@ -3,15 +3,12 @@
 // user-register grid with its keys, row marks and drawing.
 #include "pages/integrity_page.h"
 #include "pages/metran_page.h"
-#include "pages/page_services.h"
 #include "pages/user_registers_page.h"
+#include "support/page_rig.h"
 #include "view/profile.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
 #include "ui_integrity_page.h"
 #include "ui_metran_page.h"
 #include "ui_user_registers_page.h"
-#include "view/poll_control.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,25 +19,9 @@
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
 namespace {
-
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-
-const QColor kAqua(0, 255, 255);
-const QColor kWhite(255, 255, 255);
-
-class IdlePoll final : public PollControl
-{
-public:
-    bool CyclicPollActive() const override { return false; }
-    void StopCyclicPoll() override {}
-};
-
-// The unlock and lock sequences with the default guard words.
-const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100", "w100",
-                              "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
-const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
 
 // Types text into a widget a character at a time, as a keyboard in any layout
 // would: each key event carries its character (QTest's own clicks take Latin-1
@@ -55,12 +36,6 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
-test::Events operator+(test::Events a, const test::Events& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Read, unlock, write the checksum as the reference, lock.
 const test::Events kStoreReference = test::Events{"R 1150x2"} + kUnlock
                                      + test::Events{"w100", "W 1151x1 1A2B | Записать pgmcsacnt1.", "w300"}
@@ -68,18 +43,10 @@ const test::Events kStoreReference = test::Events{"R 1150x2"} + kUnlock
 
 } // namespace
 
-class DevicePagesTest : public QObject
+class DevicePagesTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
-    IdlePoll m_poll;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<IntegrityPage> m_integrity;
     std::unique_ptr<MetranPage> m_metran;
     std::unique_ptr<UserRegistersPage> m_registers;
@@ -87,17 +54,6 @@ private:
     Ui::IntegrityPage& integrity() { return m_integrity->ui(); }
     Ui::MetranPage& metran() { return m_metran->ui(); }
     QTableWidget& grid() { return *m_registers->ui().StringGrid1; }
-    QStringList boxes() const { return m_dialogs.texts(); }
-    int transactions() const
-    {
-        return int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
-                                 [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }));
-    }
-    // The n-th transaction from now on has this outcome.
-    void nextOutcome(int n, std::pair<ExchangeStatus, uint16_t> outcome)
-    {
-        m_bus->outcomes[transactions() + n] = outcome;
-    }
 
     QString cell(int row) { return grid().item(row, 1)->text(); }
     // Opens the editor of a value cell, as a double click would.
@@ -116,13 +72,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_bus = std::make_unique<test::FakeBus>();
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
-        m_marks.reset();
-        m_services = std::make_unique<PageServices>(
-            PageServices{*m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1});
+        startRig();
+        m_poll.active = false;
         m_integrity = std::make_unique<IntegrityPage>(*m_services, m_poll, nullptr);
         m_metran = std::make_unique<MetranPage>(*m_services, m_poll, nullptr);
         m_registers = std::make_unique<UserRegistersPage>(*m_services, m_poll, nullptr);
@@ -134,6 +85,7 @@ private Q_SLOTS:
         m_integrity.reset();
         m_metran.reset();
         m_registers.reset();
+        stopRig();
     }
 
     // Code integrity

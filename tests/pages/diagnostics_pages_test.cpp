@@ -3,20 +3,16 @@
 // minimum and maximum, the hints, leaving the page, and the two logs. The
 // polls' ticks are driven by the test, so nothing waits for a timer.
 #include "pages/adc_debug_page.h"
-#include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "pages/processing_debug_page.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
+#include "support/page_rig.h"
 #include "ui_adc_debug_page.h"
 #include "ui_processing_debug_page.h"
-#include "view/poll_control.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,18 +20,9 @@
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
 namespace {
-
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-
-// The measured value page's poll, as these pages see it.
-class IdlePoll final : public PollControl
-{
-public:
-    bool CyclicPollActive() const override { return false; }
-    void StopCyclicPoll() override {}
-};
 
 // A1 and A2 go to 512..515, the fifth code to 520, AERR and the supply word
 // to 522 and 523.
@@ -75,48 +62,26 @@ public:
 
 } // namespace
 
-class DiagnosticsPagesTest : public QObject
+class DiagnosticsPagesTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
-    IdlePoll m_poll;
     PageIndex m_current = kPageAdcDebug;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<AdcDebugPage> m_adc;
     std::unique_ptr<ProcessingDebugPage> m_processing;
 
     Ui::AdcDebugPage& adc() { return m_adc->ui(); }
     Ui::ProcessingDebugPage& processing() { return m_processing->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
-    int transactions() const
-    {
-        return int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
-                                 [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }));
-    }
-    void nextOutcome(std::pair<ExchangeStatus, uint16_t> outcome) { m_bus->outcomes[transactions()] = outcome; }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_bus = std::make_unique<test::FakeBus>();
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
+        enterOwnWorkingFolder();
+        QVERIFY(m_workingFolder->isValid());
+        startRig();
+        m_poll.active = false;
         m_current = kPageAdcDebug;
-        m_services = std::make_unique<PageServices>(PageServices{
-            *m_device, m_link, m_dialogs, m_marks, [this](PageIndex page) { return page == m_current; }, 1});
+        m_services->isCurrentPage = [this](PageIndex page) { return page == m_current; };
         m_adc = std::make_unique<AdcDebugPage>(*m_services, m_poll, nullptr);
         m_processing = std::make_unique<ProcessingDebugPage>(*m_services, m_poll, nullptr);
         m_adc->StartUp();
@@ -129,8 +94,7 @@ private Q_SLOTS:
     {
         m_adc.reset();
         m_processing.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
+        stopRig();
     }
 
     void startUpStopButtonsDisabledTimersRunning()
@@ -186,7 +150,7 @@ private Q_SLOTS:
         adc().Button35->click();
         m_dialogs.shown.clear();
         putCodes(*m_bus, 300, 400);
-        nextOutcome({0x0010, 2});
+        nextOutcome(0, {0x0010, 2});
         adc().Button35->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Адрес данных выходит за допустимые границы.")});
         QCOMPARE(adc().Panel13->text(), QStringLiteral("64"));
@@ -212,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(adc().Panel23->text(), QStringLiteral("0"));
 
         // A failed tick keeps the codes held, greyed, without a box.
-        nextOutcome(kSilentDevice);
+        nextOutcome(0, kSilentDevice);
         putCodes(*m_bus, 1, 0x100);
         m_adc->Timer5Timer();
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
@@ -241,7 +205,7 @@ private Q_SLOTS:
     void adcSilentDeviceFromTheStartShowsNothingMadeUp()
     {
         adc().Button36->click();
-        nextOutcome(kSilentDevice);
+        nextOutcome(0, kSilentDevice);
         m_adc->Timer5Timer();
         QCOMPARE(adc().Panel13->text(), QStringLiteral("Нет данных"));
         adc().Button34->click();
@@ -326,7 +290,7 @@ private Q_SLOTS:
 
         // A failed read reports and leaves the page as it was.
         m_dialogs.shown.clear();
-        nextOutcome(kSilentDevice);
+        nextOutcome(0, kSilentDevice);
         processing().Button38->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
         QCOMPARE(processing().Label214->text(), QStringLiteral("миллибар"));
@@ -344,7 +308,7 @@ private Q_SLOTS:
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("187.5000   "));
         m_bus->set(288, {0x4248, 0x0000}); // 50.0
-        nextOutcome(kSilentDevice);
+        nextOutcome(0, kSilentDevice);
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("187.5000   "));
         QCOMPARE(processing().Panel28->colour(), colours::kStale);

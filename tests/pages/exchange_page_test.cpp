@@ -4,18 +4,16 @@
 #include "device/guard_words.h"
 #include "pages/busy_panel.h"
 #include "pages/exchange_page.h"
-#include "pages/page_services.h"
-#include "view/link_bar.h"
-#include "view/poll_control.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
+#include "support/page_rig.h"
 #include "ui_exchange_page.h"
+#include "view/link_bar.h"
 
 #include <QTest>
 
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
 namespace {
 
@@ -39,37 +37,17 @@ private:
     test::Events& m_events;
 };
 
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x006E, 0};
-
-const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100",
-                              "w100", "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
-const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
-
-test::Events operator+(test::Events a, const test::Events& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 } // namespace
 
-class ExchangePageTest : public QObject
+class ExchangePageTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
     std::unique_ptr<RecordingLinkControl> m_linkControl;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<ExchangePage> m_page;
 
     ExchangePage& page() { return *m_page; }
     Ui::ExchangePage& ui() { return m_page->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
     bool panelHidden() { return m_page->findChild<BusyPanel*>(QStringLiteral("Panel46"))->isHidden(); }
 
     // The device confirms its identity.
@@ -102,29 +80,23 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_bus = std::make_unique<test::FakeBus>();
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_link = LinkSettings{};
+        startRig();
+        m_poll.active = false;
         m_link.netAddress = 9;
         m_link.replyDelay = 12;
-        m_dialogs = test::ScriptedDialogs{};
-        m_marks = ReadMarks{};
         m_linkControl = std::make_unique<RecordingLinkControl>(m_bus->events);
-        m_services = std::make_unique<PageServices>(PageServices{
-            *m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1, {}, m_linkControl.get()});
-        struct NoPoll : PollControl {
-            bool CyclicPollActive() const override { return false; }
-            void StopCyclicPoll() override {}
-        };
-        static NoPoll poll;
-        m_page = std::make_unique<ExchangePage>(*m_services, poll, nullptr);
+        m_services->linkControl = m_linkControl.get();
+        m_page = std::make_unique<ExchangePage>(*m_services, m_poll, nullptr);
         page().TakeLinkSettings();
         page().ShowExchangePage();
         identify();
     }
 
-    void cleanup() { m_page.reset(); }
+    void cleanup()
+    {
+        m_page.reset();
+        stopRig();
+    }
 
     void startUpShowsTheLinksAddressAndDelay()
     {

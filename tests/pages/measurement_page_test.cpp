@@ -2,11 +2,9 @@
 // latched and cyclic readings, what the panels show, the counters and the log.
 // The poll's ticks are driven by the test, so nothing waits for a timer.
 #include "pages/measurement_page.h"
-#include "pages/page_services.h"
 #include "pages/trend_chart.h"
 #include "pages/value_panel.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
+#include "support/page_rig.h"
 #include "ui_measurement_page.h"
 
 #include <QDir>
@@ -15,7 +13,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,12 +20,9 @@
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
 namespace {
-
-const QColor kWhite(255, 255, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kLime(0, 255, 0);
 
 // The words a transmitter answers for a measured value: the value in the byte
 // order STATP names, a relative value, IZMERR, STATP (unit kPa), BTN and the
@@ -49,56 +43,32 @@ void put(test::FakeBus& bus, uint16_t start, const Block& b)
     bus.set(start, {b.first, b.second, b.relative, b.izmerr, b.statp, 0, 0, b.btn, b.temperatureHigh, 0, 0});
 }
 
-// Transaction outcomes for a silent device and for an answer on the second attempt.
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-constexpr std::pair<ExchangeStatus, uint16_t> kRetriedAnswer{0x8000, 0};
+// An answer on the second attempt.
+constexpr Outcome kRetriedAnswer{0x8000, 0};
 
 } // namespace
 
-class MeasurementPageTest : public QObject
+class MeasurementPageTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
     bool m_current = true;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<MeasurementPage> m_page;
 
     MeasurementPage& page() { return *m_page; }
     Ui::MeasurementPage& ui() { return m_page->ui(); }
     QTimer* timer3() { return m_page->findChild<QTimer*>(QStringLiteral("Timer3")); }
-    QStringList boxes() const { return m_dialogs.texts(); }
-    // The n-th transaction from now on has this outcome.
-    void nextOutcome(int n, std::pair<ExchangeStatus, uint16_t> outcome)
-    {
-        m_bus->outcomes[int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
-                                          [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }))
-                        + n] = outcome;
-    }
     void tick() { page().Timer3Timer(); }
     int cycles() const { return m_page->ui().Label23->text().toInt(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_bus = std::make_unique<test::FakeBus>();
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
+        enterOwnWorkingFolder();
+        QVERIFY(m_workingFolder->isValid());
+        startRig();
         m_current = true;
-        m_services = std::make_unique<PageServices>(
-            PageServices{*m_device, m_link, m_dialogs, m_marks, [this](PageIndex) { return m_current; }, 1});
+        m_services->isCurrentPage = [this](PageIndex) { return m_current; };
         m_page = std::make_unique<MeasurementPage>(*m_services, nullptr);
         m_page->StartUp();
         m_page->ShowLogFlag(); // the window's link row shows it
@@ -110,8 +80,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_page.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
+        stopRig();
     }
 
     void startsIdleWithZeroCounters()

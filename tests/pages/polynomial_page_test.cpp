@@ -2,34 +2,22 @@
 // write with its head-check word, the stops before anything is sent, the head
 // functions, and the two file buttons.
 #include "pages/busy_panel.h"
-#include "pages/page_services.h"
 #include "pages/polynomial_page.h"
 #include "pages/value_panel.h"
+#include "support/page_rig.h"
 #include "view/coefficient_files.h"
-#include "support/fake_bus.h"
-#include "support/scripted_dialogs.h"
-#include "view/poll_control.h"
 #include "ui_polynomial_page.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace kve;
+using namespace kve::test;
 
 namespace {
-
-constexpr std::pair<ExchangeStatus, uint16_t> kSilentDevice{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-
-// The identity check, the unlock and the lock as they appear on the bus.
-const test::Events kIdentity = {"r100", "R 1152x3"};
-const test::Events kUnlock = {"w400", "W 1264x2 4B56 4532 | Запись ULDESIG.", "w100", "w100",
-                              "W 1278x2 A55A A55A | Запись USERLOCK.", "w100"};
-const test::Events kLock = {"w400", "W 1278x2 0000 0000 | Запись USERLOCK.", "w100"};
 // What the polynomial write sends back without owning it, read just before.
 const test::Events kReadKept = {"r100", "R 1286x1", "r100", "R 1475x30"};
 
@@ -49,35 +37,16 @@ QStringList wordsOf(const std::string& event)
     return text.left(bar).split(QLatin1Char(' ')).mid(2);
 }
 
-class FakePoll final : public PollControl
-{
-public:
-    bool active = true;
-    bool CyclicPollActive() const override { return active; }
-    void StopCyclicPoll() override { active = false; }
-};
-
 } // namespace
 
-class PolynomialPageTest : public QObject
+class PolynomialPageTest : public QObject, PageRig
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::FakeBus> m_bus;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    LinkSettings m_link;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
-    FakePoll m_poll;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<PolynomialPage> m_page;
 
     PolynomialPage& page() { return *m_page; }
     Ui::PolynomialPage& ui() { return m_page->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
     QLineEdit* field(int index) { return m_page->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(19 + index)); }
     BusyPanel* panel45() { return m_page->findChild<BusyPanel*>(QStringLiteral("Panel45")); }
     void fillFields(const QString& text)
@@ -89,19 +58,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_bus = std::make_unique<test::FakeBus>();
+        enterOwnWorkingFolder();
+        QVERIFY(m_workingFolder->isValid());
+        startRig();
         m_bus->set(1152, {0x4B56, 0x4532, 0x0014});
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_bus, *m_bus, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
-        m_marks.reset();
-        m_poll.active = true;
-        m_services = std::make_unique<PageServices>(
-            PageServices{*m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1});
         m_page = std::make_unique<PolynomialPage>(*m_services, m_poll, nullptr);
         m_page->StartUp();
         m_page->ShowPolynomials();
@@ -110,8 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_page.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
+        stopRig();
     }
 
     void readShowsEveryCoefficientIncludingOneAcrossTheBlocks()

@@ -1,12 +1,10 @@
 // The search page on its own, over a fake line: a search from the start
 // button to its end message, the stop and a second start pressed during a
 // probe, the settings as gathered, taking a found device, and the saved list.
-#include "pages/page_services.h"
-#include "view/poll_control.h"
 #include "pages/search_page.h"
 #include "support/fake_line.h"
 #include "support/full_disk.h"
-#include "support/scripted_dialogs.h"
+#include "support/page_rig.h"
 #include "ui_search_page.h"
 
 #include <QSignalSpy>
@@ -17,30 +15,11 @@
 
 using namespace kve;
 
-namespace {
-
-class CountingPoll final : public PollControl
-{
-public:
-    int stops = 0;
-    bool CyclicPollActive() const override { return false; }
-    void StopCyclicPoll() override { ++stops; }
-};
-
-} // namespace
-
-class SearchPageTest : public QObject
+class SearchPageTest : public QObject, test::PageRig
 {
     Q_OBJECT
 private:
-    LinkSettings m_link;
     std::unique_ptr<test::FakeLine> m_line;
-    DeviceParams m_params;
-    std::unique_ptr<DeviceContext> m_device;
-    test::ScriptedDialogs m_dialogs;
-    ReadMarks m_marks;
-    CountingPoll m_poll;
-    std::unique_ptr<PageServices> m_services;
     std::unique_ptr<SearchPage> m_page;
 
     SearchPage& page() { return *m_page; }
@@ -62,25 +41,26 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_link = LinkSettings{};
+        m_line = std::make_unique<test::FakeLine>(m_link);
+        startRig(*m_line, *m_line);
+        m_poll.active = false;
         m_link.baudIndex = 6;
         m_link.parity = 2;
         m_link.netAddress = 3;
-        m_line = std::make_unique<test::FakeLine>(m_link);
         m_line->devices[{7, 0, 1}] = {0, 0};
         m_line->devices[{8, 1, 7}] = {0, 0};
-        m_params = DeviceParams{};
-        m_device = std::make_unique<DeviceContext>(DeviceContext{*m_line, *m_line, m_params, kDefaultGuard});
-        m_dialogs = test::ScriptedDialogs{};
-        m_poll.stops = 0;
-        m_services = std::make_unique<PageServices>(PageServices{
-            *m_device, m_link, m_dialogs, m_marks, [](PageIndex) { return true; }, 1, {}, m_line.get()});
+        m_services->linkControl = m_line.get();
         m_page = std::make_unique<SearchPage>(*m_services, m_poll, nullptr);
         page().ClearFoundList();
         page().show();
     }
 
-    void cleanup() { m_page.reset(); }
+    void cleanup()
+    {
+        m_page.reset();
+        stopRig();
+        m_line.reset();
+    }
 
     void searchListsTheDevicesAndPutsTheLinkBack()
     {

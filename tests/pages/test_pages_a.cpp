@@ -6,6 +6,7 @@
 #include "pages/numeric_entry.h"
 #include "support/caption.h"
 #include "support/scripted_dialogs.h"
+#include "support/working_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +20,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace kve;
 using test::captionOf;
@@ -219,8 +220,7 @@ class PagesATest : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    std::optional<test::WorkingFolder> m_workingFolder;
     test::ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
 
@@ -236,9 +236,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_oldDir = QDir::currentPath();
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
+        m_workingFolder.emplace();
+        QVERIFY(m_workingFolder->isValid());
         m_form = std::make_unique<TForm1>(&m_dialogs);
         m_form->resize(1280, 800);
         m_form->show();
@@ -248,7 +247,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_form.reset();
-        QDir::setCurrent(m_oldDir);
+        m_workingFolder.reset();
     }
 
     void controlsByName()

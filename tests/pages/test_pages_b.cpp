@@ -5,6 +5,7 @@
 #include "pages/choice_list.h"
 #include "support/caption.h"
 #include "support/scripted_dialogs.h"
+#include "support/working_folder.h"
 #include "ui_form1.h"
 
 #include <QAbstractButton>
@@ -22,10 +23,10 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace kve;
 using test::captionOf;
@@ -47,8 +48,7 @@ class PagesBTest : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    std::optional<test::WorkingFolder> m_workingFolder;
     test::ScriptedDialogs m_dialogs;
     std::unique_ptr<TForm1> m_form;
 
@@ -63,16 +63,15 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_oldDir = QDir::currentPath();
-        QVERIFY(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
+        m_workingFolder.emplace();
+        QVERIFY(m_workingFolder->isValid());
         m_dialogs.shown.clear();
         m_form = std::make_unique<TForm1>(&m_dialogs);
     }
     void cleanup()
     {
         m_form.reset();
-        QDir::setCurrent(m_oldDir);
+        m_workingFolder.reset();
     }
 
     void controlsOfThePages_data()

@@ -4,7 +4,7 @@
 #include "link/transport.h"
 
 #include <QByteArray>
-#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -158,18 +158,5 @@ inline QByteArray readAll(const QString& path)
         return {};
     return f.readAll();
 }
-
-// Runs a test body inside a directory and goes back afterwards.
-class CwdGuard
-{
-public:
-    explicit CwdGuard(const QString& dir) : m_old(QDir::currentPath()) { QDir::setCurrent(dir); }
-    ~CwdGuard() { QDir::setCurrent(m_old); }
-    CwdGuard(const CwdGuard&) = delete;
-    CwdGuard& operator=(const CwdGuard&) = delete;
-
-private:
-    QString m_old;
-};
 
 } // namespace kve::test

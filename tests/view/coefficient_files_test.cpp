@@ -1,11 +1,11 @@
 // The polynomial files, the sample file and "corr.txt": what a new file holds,
 // what a missing key reads as, the "%-11.9f" text whatever the locale, and
 // failures that lose nothing.
+#include "support/working_folder.h"
 #include "view/coefficient_files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,7 @@ class CoefficientFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        ASSERT_TRUE(m_workingFolder.isValid());
         m_oldLocale = std::setlocale(LC_ALL, nullptr);
         // Numbers keep their point whatever the process locale says.
         std::setlocale(LC_ALL, "ru_RU.UTF-8");
@@ -46,7 +44,6 @@ protected:
     void TearDown() override
     {
         std::setlocale(LC_ALL, m_oldLocale.c_str());
-        QDir::setCurrent(m_oldDir);
     }
 
     static void put(const QString& name, const std::string& content)
@@ -61,8 +58,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
     }
 
-    QTemporaryDir m_dir;
-    QString m_oldDir;
+    test::WorkingFolder m_workingFolder;
     std::string m_oldLocale;
 };
 

@@ -2,6 +2,7 @@
 // defaults of missing keys, the corrections, and a save that reads back.
 #include "files/cp1251.h"
 #include "support/link_test_support.h"
+#include "support/working_folder.h"
 #include "view/profile.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@
 namespace kve {
 namespace {
 
-using test::CwdGuard;
+using test::WorkingFolder;
 
 QByteArray readAll(const QString& path)
 {
@@ -59,7 +60,7 @@ class Profile : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    CwdGuard cwd{dir.path()};
+    WorkingFolder cwd{dir.path()};
 };
 
 TEST_F(Profile, ANewProfileAsItHasAlwaysBeenMadeThenCompletedByTheLoad)

@@ -1,62 +1,91 @@
 #pragma once
 
-// The whole window in a fresh working folder, started with COM1 mapped to a
-// kvesim on its own pseudo-terminal, answering boxes from a script.
+// The whole window against kvesim, as a window test's base: a working folder
+// of its own, a kvesim on its own pseudo-terminal mapped to COM1 in
+// ports.dat, and the window started there, answering boxes from a script.
+// startWindow() in init(), stopWindow() in cleanup(). The test's target
+// defines KVESIM_PATH, the kvesim it starts.
 
 #include "app/form1.h"
 #include "support/kvesim_process.h"
 #include "support/scripted_dialogs.h"
+#include "support/working_folder.h"
 #include "ui_form1.h"
 
-#include <QDir>
+#include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kve::test {
 
-struct KvesimWindow
+class KvesimWindow
 {
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldDir;
-    std::unique_ptr<KvesimProcess> sim;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-    // False (with a message in why) when the window could not be brought up.
-    bool start(const char* kvesimPath, QString& why)
+public:
+    struct Start
     {
-        dir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(dir->path());
-        sim = std::make_unique<KvesimProcess>(kvesimPath);
-        if (!sim->ready()) {
-            why = QString::fromStdString("kvesim did not start: " + sim->pty());
-            return false;
+        // kvesim's options after its own "--pty --noise 0 --control SOCK".
+        std::vector<std::string> kvesim = {};
+        // Files the window finds in its working folder at start-up, besides
+        // ports.dat (dev.dat, to.dat): name and contents.
+        std::vector<std::pair<QString, QByteArray>> files = {};
+    };
+
+    std::optional<WorkingFolder> m_workingFolder;
+    std::unique_ptr<KvesimProcess> m_sim;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+
+    // False, with the reason in why, when the window did not come up on its
+    // port without a word: kvesim missing, a file not written, the port not
+    // open, or a box at start-up.
+    bool startWindow(QString& why) { return startWindow(why, Start{}); }
+    bool startWindow(QString& why, const Start& start)
+    {
+        m_workingFolder.emplace();
+        if (!m_workingFolder->isValid())
+            return fail(why, QStringLiteral("no working folder"));
+        m_sim = std::make_unique<KvesimProcess>(KVESIM_PATH, start.kvesim);
+        if (!m_sim->ready())
+            return fail(why, QString::fromStdString("kvesim did not start: " + m_sim->pty()));
+        std::vector<std::pair<QString, QByteArray>> files = start.files;
+        files.emplace_back(QStringLiteral("ports.dat"),
+                           "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
+        for (const auto& [name, text] : files) {
+            QFile file(name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                return fail(why, QStringLiteral("cannot write ") + name);
         }
-        QFile map(QStringLiteral("ports.dat"));
-        if (!map.open(QIODevice::WriteOnly))
-            return false;
-        map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim->pty()) + "\r\n");
-        map.close();
-        dialogs = ScriptedDialogs{};
-        form = std::make_unique<TForm1>(&dialogs);
-        form->Timer10Timer();
-        return form->port().isOpen();
+        m_dialogs = ScriptedDialogs{};
+        m_form = std::make_unique<TForm1>(&m_dialogs);
+        m_form->Timer10Timer(); // the splash hidden
+        if (!m_form->port().isOpen())
+            return fail(why, QStringLiteral("the port did not open"));
+        if (!m_dialogs.shown.isEmpty())
+            return fail(why, QStringLiteral("boxes at start-up: ") + boxes().join(QLatin1Char('|')));
+        return true;
     }
 
-    void stop()
+    void stopWindow()
     {
-        form.reset();
-        sim.reset();
-        QDir::setCurrent(oldDir);
-        dir.reset();
+        m_form.reset();
+        m_sim.reset();
+        m_workingFolder.reset();
     }
 
-    std::string control(const std::string& command) { return sim->control(command); }
+    TForm1& form() { return *m_form; }
+    KvesimProcess& sim() { return *m_sim; }
+    QStringList boxes() const { return m_dialogs.texts(); }
+
+    // One command of kvesim's control channel and its answer.
+    std::string control(const std::string& command) { return m_sim->control(command); }
 
     // One figure of kvesim's "stats" answer, such as "received" or "write".
     long stat(const std::string& name)
@@ -93,11 +122,16 @@ struct KvesimWindow
     {
         uint16_t exception = 0;
         const uint16_t unit = words(1280, 1).at(0);
-        form->transport().WriteRegisters(1280, 1, &unit, exception, u"probe");
+        m_form->transport().WriteRegisters(1280, 1, &unit, exception, u"probe");
         return exception;
     }
 
-    QStringList boxes() const { return dialogs.texts(); }
+private:
+    static bool fail(QString& why, const QString& reason)
+    {
+        why = reason;
+        return false;
+    }
 };
 
 } // namespace kve::test

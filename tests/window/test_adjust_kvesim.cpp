@@ -27,15 +27,14 @@ QStringList recordLines()
 
 } // namespace
 
-class AdjustKvesimTest : public QObject
+class AdjustKvesimTest : public QObject, KvesimWindow
 {
     Q_OBJECT
 private:
-    KvesimWindow w;
-    SensorPage& page() { return *w.form->pages().find<SensorPage>(); }
+    SensorPage& page() { return *m_form->pages().find<SensorPage>(); }
     Ui::SensorPage& ui() { return page().ui(); }
 
-    void control(const std::string& command) { QCOMPARE(w.control(command), std::string("ok")); }
+    void control(const std::string& command) { QCOMPARE(KvesimWindow::control(command), std::string("ok")); }
 
     void open(uint16_t zeroCount, uint16_t spanCount)
     {
@@ -45,17 +44,17 @@ private:
         page().setAdjustSettings(settings);
         ui().Button13->click();
         QVERIFY(page().AdjustPanelOpen());
-        w.dialogs.shown.clear();
+        m_dialogs.shown.clear();
     }
 
 private Q_SLOTS:
     void init()
     {
         QString why;
-        QVERIFY2(w.start(KVESIM_PATH, why), qPrintable(why));
-        w.form->ui().PageControl1->setCurrentIndex(kPageSensor);
+        QVERIFY2(startWindow(why), qPrintable(why));
+        m_form->ui().PageControl1->setCurrentIndex(kPageSensor);
     }
-    void cleanup() { w.stop(); }
+    void cleanup() { stopWindow(); }
 
     void zeroToTheReference()
     {
@@ -66,18 +65,18 @@ private Q_SLOTS:
         ui().Button50->click();
         QCOMPARE(ui().Edit96->text(), QStringLiteral("-0.700000    "));
         QCOMPARE(ui().Edit96->palette().color(QPalette::Base), colours::kLime);
-        QVERIFY(w.dialogs.shown.isEmpty());
+        QVERIFY(m_dialogs.shown.isEmpty());
 
         // Cancelled: nothing written, nothing recorded.
-        w.dialogs.answers = {false};
+        m_dialogs.answers = {false};
         ui().Button51->click();
-        QCOMPARE(w.floatAt(1568), 0.5f);
+        QCOMPARE(floatAt(1568), 0.5f);
         QVERIFY(recordLines().isEmpty());
 
         ui().Button51->click();
-        QCOMPARE(w.boxes().last(), QStringLiteral("Запись смещения датчика успешно осуществлена."));
-        QCOMPARE(w.floatAt(1568), -0.7f);
-        QVERIFY(std::fabs(w.floatAt(290)) < 1e-5f); // what the device now reads
+        QCOMPARE(boxes().last(), QStringLiteral("Запись смещения датчика успешно осуществлена."));
+        QCOMPARE(floatAt(1568), -0.7f);
+        QVERIFY(std::fabs(floatAt(290)) < 1e-5f); // what the device now reads
         const QStringList lines = recordLines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].contains(QStringLiteral(",COM1,1,,ноль,0,1.2,кПа,-0.7,,")), qPrintable(lines[1]));
@@ -90,14 +89,14 @@ private Q_SLOTS:
         ui().Button52->click();
         QCOMPARE(ui().Edit98->text(), QStringLiteral("1.000000     "));
         ui().Button53->click();
-        QCOMPARE(w.boxes().last(), QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
-        QCOMPARE(QString::number(w.floatAt(1300), 'f', 6), QStringLiteral("1.020408"));
-        QCOMPARE(w.floatAt(1572), 1.0f);
-        QVERIFY(std::fabs(w.floatAt(290) - 250.0f) < 1e-3f);
+        QCOMPARE(boxes().last(), QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+        QCOMPARE(QString::number(floatAt(1300), 'f', 6), QStringLiteral("1.020408"));
+        QCOMPARE(floatAt(1572), 1.0f);
+        QVERIFY(std::fabs(floatAt(290) - 250.0f) < 1e-3f);
         QCOMPARE(recordLines().size(), 2);
         // The exit locks and reads the settings back.
         ui().Button54->click();
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        QCOMPARE(probeProtectedWrite(), uint16_t(3));
         QCOMPARE(ui().Edit13->text(), QStringLiteral("1.020408     "));
     }
 
@@ -110,7 +109,7 @@ private Q_SLOTS:
         connect(&leave, &QTimer::timeout, this, [this, &leave] {
             if (ui().Panel43->text() == QStringLiteral("Накапливаем результаты измерений")) {
                 leave.stop();
-                w.form->ui().PageControl1->setCurrentIndex(kPageMeasurement);
+                m_form->ui().PageControl1->setCurrentIndex(kPageMeasurement);
             }
         });
         leave.start(10);
@@ -119,31 +118,31 @@ private Q_SLOTS:
         QVERIFY(ui().Panel41->isHidden());
         QCOMPARE(ui().Panel43->text(), QString());
         QCOMPARE(ui().Edit96->text(), QStringLiteral("0.000000     "));
-        QCOMPARE(w.floatAt(1568), 0.0f);
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        QCOMPARE(floatAt(1568), 0.0f);
+        QCOMPARE(probeProtectedWrite(), uint16_t(3));
     }
 
     void pageChangesWithTheOverlayClosedSendNothing()
     {
-        const long received = w.stat("received");
-        w.form->ui().PageControl1->setCurrentIndex(kPageMeasurement);
-        w.form->ui().PageControl1->setCurrentIndex(kPageSensor);
-        w.form->ui().PageControl1->setCurrentIndex(kPageExchange);
-        QCOMPARE(w.stat("received"), received);
+        const long received = stat("received");
+        m_form->ui().PageControl1->setCurrentIndex(kPageMeasurement);
+        m_form->ui().PageControl1->setCurrentIndex(kPageSensor);
+        m_form->ui().PageControl1->setCurrentIndex(kPageExchange);
+        QCOMPARE(stat("received"), received);
     }
 
     void refusedOpeningMakesTheAdjustmentDoNothing()
     {
         control("set 1154 21");
-        w.dialogs.answers = {true, false};
+        m_dialogs.answers = {true, false};
         ui().Button13->click();
         QVERIFY(!page().AdjustPanelOpen());
         QVERIFY(!ui().Panel41->isHidden());
-        w.dialogs.shown.clear();
-        const long received = w.stat("received");
+        m_dialogs.shown.clear();
+        const long received = stat("received");
         ui().Button50->click();
-        QCOMPARE(w.stat("received"), received);
-        QVERIFY(w.dialogs.shown.isEmpty());
+        QCOMPARE(stat("received"), received);
+        QVERIFY(m_dialogs.shown.isEmpty());
     }
 
     // A fresh start holds the profile's range (0-250); the manual trim's 30 %
@@ -151,18 +150,18 @@ private Q_SLOTS:
     void manualTrimLimitIsTheDevicesRange()
     {
         control("set 1290 17096 0"); // diap_max 100.0
-        QCOMPARE(w.form->deviceParams().diap_max, 250.0f);
+        QCOMPARE(m_form->deviceParams().diap_max, 250.0f);
         ui().ComboBox7->setCurrentIndex(2); // kPa
         ui().Edit15->setText(QStringLiteral("1"));
         ui().Edit16->setText(QStringLiteral("30.2"));
         ui().Button15->click(); // the never-read question and the confirmation answered Yes
-        QCOMPARE(w.boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
+        QCOMPARE(boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
                                                   "Проверьте значение."));
-        QCOMPARE(w.floatAt(1568), 0.0f);
+        QCOMPARE(floatAt(1568), 0.0f);
         ui().Edit16->setText(QStringLiteral("30.1"));
         ui().Button15->click();
-        QCOMPARE(w.boxes().last(), QStringLiteral("Запись параметров датчика успешно осуществлена."));
-        QCOMPARE(w.floatAt(1568), 30.1f);
+        QCOMPARE(boxes().last(), QStringLiteral("Запись параметров датчика успешно осуществлена."));
+        QCOMPARE(floatAt(1568), 30.1f);
     }
 
     void zeroCountZeroOrOneTakesTwoReadings()
@@ -170,10 +169,10 @@ private Q_SLOTS:
         control("pressure 0.7");
         for (uint16_t count : {uint16_t(0), uint16_t(1)}) {
             open(count, 32);
-            const long reads = w.stat("read");
+            const long reads = stat("read");
             ui().Button50->click();
             // Two reads each of the shift and range groups, then two readings.
-            QCOMPARE(w.stat("read") - reads, 6L);
+            QCOMPARE(stat("read") - reads, 6L);
             QCOMPARE(ui().Edit96->text(), QStringLiteral("-0.700000    "));
         }
     }

@@ -9,8 +9,7 @@
 #include "pages/metran_page.h"
 #include "pages/processing_debug_page.h"
 #include "pages/user_registers_page.h"
-#include "support/kvesim_process.h"
-#include "support/scripted_dialogs.h"
+#include "kvesim_window.h"
 #include "ui_adc_debug_page.h"
 #include "ui_form1.h"
 #include "ui_integrity_page.h"
@@ -25,7 +24,6 @@
 #include <QStatusBar>
 #include <QSet>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -34,19 +32,12 @@
 
 using namespace kve;
 
-class DiagnosticsKvesimTest : public QObject
+class DiagnosticsKvesimTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::KvesimProcess> m_sim;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_form;
 
-    TForm1& form() { return *m_form; }
     const InstalledPages& pages() { return m_form->pages(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
 
     void control(const std::string& command)
     {
@@ -67,32 +58,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_sim = std::make_unique<test::KvesimProcess>(KVESIM_PATH);
-        QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
-        {
-            QFile map(QStringLiteral("ports.dat"));
-            QVERIFY(map.open(QIODevice::WriteOnly));
-            map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
-        }
-        m_dialogs = test::ScriptedDialogs{};
-        m_form = std::make_unique<TForm1>(&m_dialogs);
-        QVERIFY(m_form->port().isOpen());
-        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QString why;
+        QVERIFY2(startWindow(why), qPrintable(why));
         // A pressure that keeps moving, so the codes and values do.
         control("pressure sine 150 80 3");
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_sim.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     // Every log a FIFO (which would have held open() for ever, the port
     // locked) or a path out of the working folder: the reads go through, the

@@ -3,6 +3,7 @@
 #include "pages/busy_panel.h"
 #include "pages/measurement_page.h"
 #include "support/scripted_dialogs.h"
+#include "support/working_folder.h"
 #include "ui_form1.h"
 
 #include <QMenu>
@@ -18,12 +19,12 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -42,22 +43,15 @@ class Form1Test : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::optional<test::WorkingFolder> m_workingFolder;
 
 private Q_SLOTS:
     void init()
     {
-        m_oldDir = QDir::currentPath();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QDir::setCurrent(m_dir->path());
+        m_workingFolder.emplace();
+        QVERIFY(m_workingFolder->isValid());
     }
-    void cleanup()
-    {
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { m_workingFolder.reset(); }
 
     void pagesAndCaption()
     {

@@ -12,12 +12,11 @@
 using namespace kve;
 using kve::test::KvesimWindow;
 
-class SensorKvesimTest : public QObject
+class SensorKvesimTest : public QObject, KvesimWindow
 {
     Q_OBJECT
 private:
-    KvesimWindow w;
-    Ui::SensorPage& ui() { return w.form->pages().find<SensorPage>()->ui(); }
+    Ui::SensorPage& ui() { return m_form->pages().find<SensorPage>()->ui(); }
 
     // The labels of the write blocks in the exchange log, in their order.
     static QStringList logLabels()
@@ -36,20 +35,20 @@ private:
 
     void read()
     {
-        w.dialogs.shown.clear();
+        m_dialogs.shown.clear();
         ui().Button9->click();
-        QCOMPARE(w.boxes(), QStringList{QStringLiteral("Чтение параметров датчика успешно осуществлено.")});
-        w.dialogs.shown.clear();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение параметров датчика успешно осуществлено.")});
+        m_dialogs.shown.clear();
     }
 
 private Q_SLOTS:
     void init()
     {
         QString why;
-        QVERIFY2(w.start(KVESIM_PATH, why), qPrintable(why));
-        w.form->ui().PageControl1->setCurrentIndex(kPageSensor);
+        QVERIFY2(startWindow(why), qPrintable(why));
+        m_form->ui().PageControl1->setCurrentIndex(kPageSensor);
     }
-    void cleanup() { w.stop(); }
+    void cleanup() { stopWindow(); }
 
     void readShowsWhatTheDeviceHolds()
     {
@@ -72,7 +71,7 @@ private Q_SLOTS:
     void writeReachesTheDeviceInOrderAndLocks()
     {
         read();
-        w.form->linkSettings().useLogFile = 1;
+        m_form->linkSettings().useLogFile = 1;
         ui().ComboBox7->setCurrentIndex(1);
         Q_EMIT ui().ComboBox7->activated(1);
         ui().ComboBox8->setCurrentIndex(2);
@@ -80,7 +79,7 @@ private Q_SLOTS:
         ui().Edit10->setText(QStringLiteral("5"));
         ui().Edit8->setText(QStringLiteral("Насос 3"));
         ui().Button10->click();
-        QCOMPARE(w.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
         QCOMPARE(logLabels(), (QStringList{
                                   QStringLiteral("Запись ULDESIG."),
@@ -93,12 +92,12 @@ private Q_SLOTS:
                                   QStringLiteral("Запись числа цифр после запятой"),
                                   QStringLiteral("Запись USERLOCK."),
                               }));
-        QCOMPARE(w.words(1280, 3), (std::vector<uint16_t>{1, 0x0002, 0x0007}));
-        QCOMPARE(w.words(1287, 1), std::vector<uint16_t>{20});
-        QCOMPARE(w.words(1292, 6), (std::vector<uint16_t>{3276, 0, 655, 6553, 6553, 0}));
-        QCOMPARE(w.words(1038, 8),
+        QCOMPARE(words(1280, 3), (std::vector<uint16_t>{1, 0x0002, 0x0007}));
+        QCOMPARE(words(1287, 1), std::vector<uint16_t>{20});
+        QCOMPARE(words(1292, 6), (std::vector<uint16_t>{3276, 0, 655, 6553, 6553, 0}));
+        QCOMPARE(words(1038, 8),
                  (std::vector<uint16_t>{0xCDE0, 0xF1EE, 0xF120, 0x3320, 0x2020, 0x2020, 0x2020, 0x2020}));
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        QCOMPARE(probeProtectedWrite(), uint16_t(3));
 
         // Read back, the page shows what was written.
         read();
@@ -111,25 +110,25 @@ private Q_SLOTS:
     void lettersInTheZeroCutoffSendNothing()
     {
         read();
-        const long received = w.stat("received");
+        const long received = stat("received");
         ui().Edit10->setText(QStringLiteral("abc"));
         ui().Button10->click();
-        QCOMPARE(w.boxes().last(),
+        QCOMPARE(boxes().last(),
                  QStringLiteral("Данные отсечки в 0 не удается представить числом. Проверьте поле ввода."));
-        QCOMPARE(w.stat("received"), received);
+        QCOMPARE(stat("received"), received);
     }
 
     void identityMismatchAsksAndNoWritesNothing()
     {
         read();
-        QCOMPARE(w.control("set 1154 21"), std::string("ok"));
-        const long received = w.stat("received");
-        const long written = w.stat("write");
-        w.dialogs.answers = {true, false};
+        QCOMPARE(KvesimWindow::control("set 1154 21"), std::string("ok"));
+        const long received = stat("received");
+        const long written = stat("write");
+        m_dialogs.answers = {true, false};
         ui().Button10->click();
-        QCOMPARE(w.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), kIdentityQuestion}));
-        QCOMPARE(w.stat("received"), received + 1); // the identity read alone
-        QCOMPARE(w.stat("write"), written);
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), kIdentityQuestion}));
+        QCOMPARE(stat("received"), received + 1); // the identity read alone
+        QCOMPARE(stat("write"), written);
     }
 
     void failingThirdWriteIsReportedAndTheDeviceLockedAgain()
@@ -137,12 +136,12 @@ private Q_SLOTS:
         read();
         ui().ComboBox7->setCurrentIndex(6);
         // Every attempt at the third write fails; the others pass.
-        QCOMPARE(w.control("fault exception=4@1287"), std::string("ok"));
+        QCOMPARE(KvesimWindow::control("fault exception=4@1287"), std::string("ok"));
         ui().Button10->click();
-        QCOMPARE(w.control("fault clear"), std::string("ok"));
-        QCOMPARE(w.boxes().last(), QStringLiteral("Ошибка в работе адресуемого устройства."));
-        QCOMPARE(w.words(1280, 1), std::vector<uint16_t>{6}); // the first write went through
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        QCOMPARE(KvesimWindow::control("fault clear"), std::string("ok"));
+        QCOMPARE(boxes().last(), QStringLiteral("Ошибка в работе адресуемого устройства."));
+        QCOMPARE(words(1280, 1), std::vector<uint16_t>{6}); // the first write went through
+        QCOMPARE(probeProtectedWrite(), uint16_t(3));
     }
 
     // The device loses the first request of the third write; the retry is
@@ -151,15 +150,15 @@ private Q_SLOTS:
     void writeAnsweredOnlyOnARetryCompletes()
     {
         read();
-        w.form->linkSettings().useLogFile = 1;
+        m_form->linkSettings().useLogFile = 1;
         ui().Edit10->setText(QStringLiteral("5"));
-        QCOMPARE(w.control("fault noanswer@1287 1"), std::string("ok"));
+        QCOMPARE(KvesimWindow::control("fault noanswer@1287 1"), std::string("ok"));
         ui().Button10->click();
-        QCOMPARE(w.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
-        QCOMPARE(w.control("fault"), std::string("ok")); // used up
-        QCOMPARE(w.words(1292, 1), std::vector<uint16_t>{3276}); // a write after the retried one
-        QCOMPARE(w.probeProtectedWrite(), uint16_t(3));
+        QCOMPARE(KvesimWindow::control("fault"), std::string("ok")); // used up
+        QCOMPARE(words(1292, 1), std::vector<uint16_t>{3276}); // a write after the retried one
+        QCOMPARE(probeProtectedWrite(), uint16_t(3));
         const QStringList labels = logLabels();
         QCOMPARE(labels.count(QStringLiteral("Запись NS (T90)")), 2);
         QCOMPARE(labels.last(), QStringLiteral("Запись USERLOCK."));
@@ -173,30 +172,30 @@ private Q_SLOTS:
     // same way, without its question).
     void broadcastAddressIsRefusedAtOnce()
     {
-        w.form->ui().ComboBox3->setCurrentIndex(0);
-        QCOMPARE(w.form->linkSettings().netAddress, uint16_t(0));
-        const long received = w.stat("received");
+        m_form->ui().ComboBox3->setCurrentIndex(0);
+        QCOMPARE(m_form->linkSettings().netAddress, uint16_t(0));
+        const long received = stat("received");
         const QString refused = QStringLiteral("Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
                                                "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.");
         ui().Button9->click();
-        QCOMPARE(w.boxes(), QStringList{refused});
-        w.dialogs.shown.clear();
+        QCOMPARE(boxes(), QStringList{refused});
+        m_dialogs.shown.clear();
         ui().Button10->click();
-        QCOMPARE(w.boxes().last(), refused);
-        QVERIFY(!w.boxes().contains(kIdentityQuestion));
-        QCOMPARE(w.stat("received"), received);
+        QCOMPARE(boxes().last(), refused);
+        QVERIFY(!boxes().contains(kIdentityQuestion));
+        QCOMPARE(stat("received"), received);
     }
 
     void neverReadQuestionOncePerRun()
     {
         const QString question = QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
-        w.dialogs.answers = {false};
+        m_dialogs.answers = {false};
         ui().Button10->click();
-        QCOMPARE(w.boxes(), QStringList{question});
-        w.dialogs.shown.clear();
-        w.dialogs.answers = {false};
+        QCOMPARE(boxes(), QStringList{question});
+        m_dialogs.shown.clear();
+        m_dialogs.answers = {false};
         ui().Button10->click();
-        QCOMPARE(w.boxes(), QStringList{QStringLiteral("Данные канала будут переписаны.")});
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Данные канала будут переписаны.")});
     }
 };
 

@@ -6,8 +6,7 @@
 #include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/trend_chart.h"
-#include "support/kvesim_process.h"
-#include "support/scripted_dialogs.h"
+#include "kvesim_window.h"
 #include "ui_exchange_page.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
@@ -15,7 +14,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -24,18 +22,11 @@
 
 using namespace kve;
 
-class WindowKvesimTest : public QObject
+class WindowKvesimTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::KvesimProcess> m_sim;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_form;
 
-    test::KvesimProcess& sim() { return *m_sim; }
-    TForm1& form() { return *m_form; }
     MeasurementPage& page() { return *m_form->pages().find<MeasurementPage>(); }
     Ui::MeasurementPage& ui() { return page().ui(); }
 
@@ -48,7 +39,6 @@ private:
         form().linkSettings().timeOut = 200;
     }
 
-    QStringList boxes() const { return m_dialogs.texts(); }
 
     Ui::ExchangePage& exchange() { return m_form->pages().find<ExchangePage>()->ui(); }
     // 115200 baud, even parity, address 5 chosen on the exchange page.
@@ -66,33 +56,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_sim = std::make_unique<test::KvesimProcess>(KVESIM_PATH);
-        QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
-        {
-            QFile map(QStringLiteral("ports.dat"));
-            QVERIFY(map.open(QIODevice::WriteOnly));
-            map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
-        }
-        m_dialogs = test::ScriptedDialogs{};
-        m_form = std::make_unique<TForm1>(&m_dialogs);
-        QVERIFY(m_form->port().isOpen());
-        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QString why;
+        QVERIFY2(startWindow(why), qPrintable(why));
         m_form->ui().PageControl1->setCurrentIndex(kPageMeasurement);
         control("pressure 187.5");
         control("temperature 21.25");
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_sim.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     // The whole road of one request: button, page, device operation, Modbus
     // master, serial port, kvesim, and back into the panels.

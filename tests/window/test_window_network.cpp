@@ -9,6 +9,7 @@
 #include "support/kvesim_process.h"
 #include "support/scripted_dialogs.h"
 #include "support/ser2net_process.h"
+#include "support/working_folder.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
 #include "view/link_bar.h"
@@ -17,11 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -61,8 +62,7 @@ class WindowNetworkTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::optional<test::WorkingFolder> m_workingFolder;
     std::unique_ptr<test::KvesimProcess> m_sim;
     std::unique_ptr<test::Ser2netProcess> m_server;
     std::unique_ptr<SilentListener> m_silent;
@@ -115,10 +115,8 @@ private Q_SLOTS:
     {
         if (test::Ser2netProcess::binary().empty())
             QSKIP(test::Ser2netProcess::kMissing);
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
+        m_workingFolder.emplace();
+        QVERIFY(m_workingFolder->isValid());
         m_sim = std::make_unique<test::KvesimProcess>(KVESIM_PATH);
         QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
         m_server = std::make_unique<test::Ser2netProcess>(m_sim->pty());
@@ -143,9 +141,7 @@ private Q_SLOTS:
         m_server.reset();
         m_silent.reset();
         m_sim.reset();
-        if (!m_oldDir.isEmpty())
-            QDir::setCurrent(m_oldDir);
-        m_dir.reset();
+        m_workingFolder.reset();
     }
 
     void measuredValueOverRawTcp()

@@ -6,8 +6,7 @@
 #include "cli/cli.h"
 #include "pages/adc_page.h"
 #include "pages/polynomial_page.h"
-#include "support/kvesim_process.h"
-#include "support/scripted_dialogs.h"
+#include "kvesim_window.h"
 #include "ui_adc_page.h"
 #include "ui_form1.h"
 #include "ui_polynomial_page.h"
@@ -17,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,22 +25,14 @@
 
 using namespace kve;
 
-class WindowPolynomialsTest : public QObject
+class WindowPolynomialsTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::KvesimProcess> m_sim;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_form;
 
-    test::KvesimProcess& sim() { return *m_sim; }
-    TForm1& form() { return *m_form; }
     PolynomialPage& page() { return *m_form->pages().find<PolynomialPage>(); }
     Ui::PolynomialPage& ui() { return page().ui(); }
     Ui::AdcPage& adc() { return m_form->pages().find<AdcPage>()->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
 
     void control(const std::string& command) { QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok")); }
     QString get(const std::string& what) { return QString::fromStdString(sim().control("get " + what)); }
@@ -63,32 +53,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
         // The head reload keeps the device silent for 4 s instead of 55.
-        m_sim = std::make_unique<test::KvesimProcess>(KVESIM_PATH, std::vector<std::string>{"--head-read-seconds", "4"});
-        QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
-        {
-            QFile map(QStringLiteral("ports.dat"));
-            QVERIFY(map.open(QIODevice::WriteOnly));
-            map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
-        }
-        m_dialogs = test::ScriptedDialogs{};
-        m_form = std::make_unique<TForm1>(&m_dialogs);
-        QVERIFY(m_form->port().isOpen());
-        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QString why;
+        QVERIFY2(startWindow(why, {.kvesim = {"--head-read-seconds", "4"}}), qPrintable(why));
         m_form->ui().PageControl1->setCurrentIndex(kPagePolynomials);
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_sim.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void startUpAndShutDownFiles()
     {

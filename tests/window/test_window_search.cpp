@@ -6,8 +6,7 @@
 #include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/search_page.h"
-#include "support/kvesim_process.h"
-#include "support/scripted_dialogs.h"
+#include "kvesim_window.h"
 #include "ui_exchange_page.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
@@ -15,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,26 +21,12 @@
 
 using namespace kve;
 
-class WindowSearchTest : public QObject
+class WindowSearchTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
-    std::unique_ptr<test::KvesimProcess> m_sim;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_form;
 
-    TForm1& form() { return *m_form; }
     Ui::SearchPage& search() { return m_form->pages().find<SearchPage>()->ui(); }
-    QStringList boxes() const { return m_dialogs.texts(); }
-
-    static void write(const char* name, const QByteArray& text)
-    {
-        QFile file(QString::fromLatin1(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
 
     // 19200 and 38400, all parities, addresses 0..10.
     void chooseSearch()
@@ -67,32 +51,18 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir->path());
-        m_sim = std::make_unique<test::KvesimProcess>(
-            KVESIM_PATH, std::vector<std::string>{"--device", "address=1,baud=19200,parity=none", "--device",
-                                                  "address=7,baud=38400,parity=odd"});
-        QVERIFY2(m_sim->ready(), m_sim->pty().c_str());
-        write("ports.dat", "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(m_sim->pty()) + "\r\n");
+        QString why;
         // One attempt and short time-outs, so the ordinary search over 66
         // combinations takes seconds.
-        write("dev.dat", "[SETTINGS]\r\nReask_val=1\r\nTimeOut=120\r\n");
-        write("to.dat", "[TIME_OUTS]\r\nRTTM19200=1\r\nRTTM38400=1\r\nRIT19200=15\r\nRIT38400=15\r\n");
-        m_dialogs = test::ScriptedDialogs{};
-        m_form = std::make_unique<TForm1>(&m_dialogs);
-        QVERIFY(m_form->port().isOpen());
-        QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QVERIFY2(startWindow(why, {.kvesim = {"--device", "address=1,baud=19200,parity=none", "--device",
+                                              "address=7,baud=38400,parity=odd"},
+                                   .files = {{QStringLiteral("dev.dat"), "[SETTINGS]\r\nReask_val=1\r\nTimeOut=120\r\n"},
+                                             {QStringLiteral("to.dat"), "[TIME_OUTS]\r\nRTTM19200=1\r\nRTTM38400=1\r\n"
+                                                                        "RIT19200=15\r\nRIT38400=15\r\n"}}}),
+                 qPrintable(why));
     }
 
-    void cleanup()
-    {
-        m_form.reset();
-        m_sim.reset();
-        QDir::setCurrent(m_oldDir);
-        m_dir.reset();
-    }
+    void cleanup() { stopWindow(); }
 
     void bothDevicesFoundAndTheLinkPutBack()
     {
