@@ -80,7 +80,7 @@ AdcSettingsFields AdcPage::fields() const
 bool AdcPage::GatherAdcSettings()
 {
     DeviceParams& params = m_services.device.params;
-    const Gathered<AdcSettings> gathered = ReadAdcFields(fields(), AdcSettingsOf(params));
+    const Gathered<AdcSettings> gathered = ParseAdcFields(fields(), AdcSettingsOf(params));
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -92,7 +92,7 @@ bool AdcPage::GatherAdcSettings()
 void AdcPage::GatherAdcSettingsQuietly()
 {
     DeviceParams& params = m_services.device.params;
-    ApplyAdcSettings(ReadAdcFieldsQuietly(fields(), AdcSettingsOf(params)), params);
+    ApplyAdcSettings(ParseAdcFieldsQuietly(fields(), AdcSettingsOf(params)), params);
 }
 
 void AdcPage::Button16Click()

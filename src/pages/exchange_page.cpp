@@ -130,7 +130,7 @@ ExchangeFields ExchangePage::fields() const
 
 bool ExchangePage::GatherExchangePage()
 {
-    const Gathered<ExchangePageInput> gathered = kve::GatherExchangePage(fields());
+    const Gathered<ExchangePageInput> gathered = kve::ParseExchangePageFields(fields());
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         if (gathered.error == kModelNotANumber)
@@ -144,7 +144,7 @@ bool ExchangePage::GatherExchangePage()
 
 bool ExchangePage::GatherLinkParams()
 {
-    const Gathered<LinkParamsInput> gathered = kve::GatherLinkParams(fields());
+    const Gathered<LinkParamsInput> gathered = kve::ParseLinkParamsFields(fields());
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;

@@ -57,7 +57,7 @@ MetranFields MetranPage::fields() const
 
 void MetranPage::GatherMetranParams()
 {
-    kve::GatherMetranParams(fields(), m_services.device.params);
+    kve::ParseMetranFields(fields(), m_services.device.params);
 }
 
 bool MetranPage::CheckMetranParams()

@@ -79,7 +79,7 @@ CoefficientTexts textsOf(const std::array<QLineEdit*, kCoefficientCount>& fields
 bool PolynomialPage::GatherPolynomials()
 {
     DeviceParams& params = m_services.device.params;
-    const Gathered<PolynomialSet> gathered = ReadPolynomialFields(textsOf(coefficientFields()), params.polynomials);
+    const Gathered<PolynomialSet> gathered = ParsePolynomialFields(textsOf(coefficientFields()), params.polynomials);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -92,7 +92,7 @@ bool PolynomialPage::GatherPolynomials()
 void PolynomialPage::GatherPolynomialsQuietly()
 {
     DeviceParams& params = m_services.device.params;
-    params.polynomials = ReadPolynomialFieldsQuietly(textsOf(coefficientFields()), params.polynomials);
+    params.polynomials = ParsePolynomialFieldsQuietly(textsOf(coefficientFields()), params.polynomials);
     params.XHCHK = HeadCheckWordToWrite(params.XHCHK, m_ui->CheckBox18->isChecked());
 }
 

@@ -78,7 +78,7 @@ bool SensorPage::GatherTrim()
 {
     DeviceParams& params = m_services.device.params;
     const Gathered<TrimInput> gathered =
-        ReadTrimFields({m_ui->ComboBox7->currentIndex(), typed(m_ui->Edit16), typed(m_ui->Edit15)}, params);
+        ParseTrimFields({m_ui->ComboBox7->currentIndex(), typed(m_ui->Edit16), typed(m_ui->Edit15)}, params);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -260,7 +260,7 @@ bool SensorPage::GatherAdjustFields()
 {
     Ui::SensorPage& ui = *m_ui;
     DeviceParams& params = m_services.device.params;
-    const Gathered<AdjustInput> gathered = ReadAdjustFields(
+    const Gathered<AdjustInput> gathered = ParseAdjustFields(
         {typed(ui.Edit96), typed(ui.Edit98), typed(ui.Edit97), typed(ui.Edit99)}, params);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);

@@ -315,7 +315,7 @@ SensorSettingsFields settingsFields(const Ui::SensorPage& ui)
 
 bool SensorPage::GatherSensorSettings()
 {
-    const Gathered<SensorSettingsInput> gathered = ReadSensorSettingsFields(settingsFields(*m_ui), m_services.device.params);
+    const Gathered<SensorSettingsInput> gathered = ParseSensorSettingsFields(settingsFields(*m_ui), m_services.device.params);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -339,7 +339,7 @@ void SensorPage::GatherSensorSettingsForProfile()
     fields.shiftUsr = typed(ui.Edit16);
     fields.diap = typed(ui.Edit13);
     fields.diapUsr = typed(ui.Edit15);
-    kve::GatherSensorSettingsForProfile(fields, m_services.device.params);
+    kve::ParseSensorProfileFields(fields, m_services.device.params);
     m_design = {ui.ComboBox4->currentIndex(), ui.ComboBox5->currentIndex(), ui.ComboBox6->currentIndex()};
 }
 

@@ -198,7 +198,7 @@ bool UserRegistersPage::CheckUserRegisters()
     std::array<QString, kUserRegisterCount> cells;
     for (int row = 1; row < kGridRows; ++row)
         cells[size_t(row - 1)] = cellText(row);
-    const auto checked = ReadUserRegisterCells(cells);
+    const auto checked = ParseUserRegisterFields(cells);
     if (!checked.ok())
         m_services.dialogs.inputError(checked.error);
     return checked.ok();

@@ -83,7 +83,7 @@ AdcSettingsFields ViewAdcSettings(const AdcSettings& s)
     return fields;
 }
 
-Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSettings& current)
+Gathered<AdcSettings> ParseAdcFields(const AdcSettingsFields& fields, const AdcSettings& current)
 {
     const Parsed<uint32_t> cycles = cyclesOf(fields);
     if (cycles.failed)
@@ -100,7 +100,7 @@ Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSe
     return {settings, {}};
 }
 
-AdcSettings ReadAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current)
+AdcSettings ParseAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current)
 {
     const Parsed<uint32_t> cycles = cyclesOf(fields);
     AdcSettings settings = switchesAndLists(fields, current);

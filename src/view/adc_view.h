@@ -49,11 +49,11 @@ AdcSettingsFields ViewAdcSettings(const AdcSettings& settings);
 // Every field converted, or the message of the first that is not a value. The
 // switches change only their own bits: the other bits of XADC and XEPWR stay
 // as in current. A list without a selection gives 65535.
-Gathered<AdcSettings> ReadAdcFields(const AdcSettingsFields& fields, const AdcSettings& current);
+Gathered<AdcSettings> ParseAdcFields(const AdcSettingsFields& fields, const AdcSettings& current);
 // For shut-down, without messages: cycles that are not a number give 2400; a
 // limit code that is not a number gives 0 and clears its switch. A text the
 // checking reader refuses counts as no number here too.
-AdcSettings ReadAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current);
+AdcSettings ParseAdcFieldsQuietly(const AdcSettingsFields& fields, const AdcSettings& current);
 
 // The cycles count a profile gets when the field holds no number.
 inline constexpr uint16_t kDefaultAdcCalibrationCycles = 2400;

@@ -126,7 +126,7 @@ ExchangeView ViewExchangePage(const DeviceParams& params, bool longSerial, uint1
     return view;
 }
 
-Gathered<LinkParamsInput> GatherLinkParams(const ExchangeFields& f)
+Gathered<LinkParamsInput> ParseLinkParamsFields(const ExchangeFields& f)
 {
     LinkParamsInput in;
     in.speedCode = SpeedCodeOfEntry(f.baud);
@@ -143,7 +143,7 @@ Gathered<LinkParamsInput> GatherLinkParams(const ExchangeFields& f)
     return {in, {}};
 }
 
-Gathered<ExchangePageInput> GatherExchangePage(const ExchangeFields& f)
+Gathered<ExchangePageInput> ParseExchangePageFields(const ExchangeFields& f)
 {
     using Result = Gathered<ExchangePageInput>;
     ExchangePageInput in;
@@ -162,7 +162,7 @@ Gathered<ExchangePageInput> GatherExchangePage(const ExchangeFields& f)
     in.month = selected(f.month, 1);
     in.year = selected(f.year, 0);
 
-    const Gathered<LinkParamsInput> link = GatherLinkParams(f);
+    const Gathered<LinkParamsInput> link = ParseLinkParamsFields(f);
     if (!link.ok())
         return Result::failure(link.error);
     in.link = link.value;

@@ -102,8 +102,8 @@ inline const QString kModelNotANumber = QStringLiteral("Вводимые дан�
 // Shown after kModelNotANumber, titled "Сообщение".
 inline const QString kNothingWillBeWritten = QStringLiteral("Запись данных не будет производиться.");
 
-Gathered<LinkParamsInput> GatherLinkParams(const ExchangeFields& fields);
-Gathered<ExchangePageInput> GatherExchangePage(const ExchangeFields& fields);
+Gathered<LinkParamsInput> ParseLinkParamsFields(const ExchangeFields& fields);
+Gathered<ExchangePageInput> ParseExchangePageFields(const ExchangeFields& fields);
 
 // Into the values to write; DELY also into the link settings' mirror of it.
 void TakeLinkParams(const LinkParamsInput& input, DeviceParams& params, uint16_t& replyDelay);

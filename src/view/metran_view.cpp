@@ -109,7 +109,7 @@ Gathered<QStringList> CheckMetranFields(const MetranFields& fields)
     return {warnings, {}};
 }
 
-void GatherMetranParams(const MetranFields& fields, DeviceParams& params)
+void ParseMetranFields(const MetranFields& fields, DeviceParams& params)
 {
     params.msenstype = static_cast<uint16_t>(sensorTypeOf(fields.sensorType).value);
     params.mox = listValue(fields.oxygen);

@@ -47,11 +47,11 @@ MetranFields ViewMetranParams(const DeviceParams& params);
 // - mdat: the text filled up with blanks to 32 characters (or cut to them),
 //   Windows-1251, two a register, the first in the high byte.
 // A text the checking reader below refuses counts as no number.
-void GatherMetranParams(const MetranFields& fields, DeviceParams& params);
+void ParseMetranFields(const MetranFields& fields, DeviceParams& params);
 
 // Before the write: the message of the first field that is not a value its
 // register can take (Edit92, Edit93, Edit94 in that order), or else the
-// warnings about the values GatherMetranParams will limit.
+// warnings about the values ParseMetranFields will limit.
 Gathered<QStringList> CheckMetranFields(const MetranFields& fields);
 
 // The accuracy as stored, from the text of Edit93.

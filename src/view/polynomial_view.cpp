@@ -47,7 +47,7 @@ Parsed<float> fieldValue(const std::string& text, float held)
 
 } // namespace
 
-Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held)
+Gathered<PolynomialSet> ParsePolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held)
 {
     PolynomialSet set;
     for (size_t i = 0; i < kCoefficientCount; ++i) {
@@ -60,7 +60,7 @@ Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, con
     return {set, {}};
 }
 
-PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held)
+PolynomialSet ParsePolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held)
 {
     PolynomialSet set;
     for (size_t i = 0; i < kCoefficientCount; ++i)

@@ -40,9 +40,9 @@ PolynomialView ViewPolynomials(const PolynomialSet& set, uint16_t XHCHK);
 // gives that value itself: the seven digits of "%-E" are fewer than a float
 // carries, and a read, a file load or a write must not round the calibration
 // of a coefficient nobody edited.
-Gathered<PolynomialSet> ReadPolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held);
+Gathered<PolynomialSet> ParsePolynomialFields(const CoefficientTexts& fields, const PolynomialSet& held);
 // For shut-down: a field that is not a number gives 0.0.
-PolynomialSet ReadPolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held);
+PolynomialSet ParsePolynomialFieldsQuietly(const CoefficientTexts& fields, const PolynomialSet& held);
 
 // Whether every coefficient can go to the device. An infinity (a file's 1e400
 // or 1e39 reads as one) or a NaN would be taken by the device, which then

@@ -174,7 +174,7 @@ void SensorSettingsInput::storeInto(DeviceParams& params) const
     params.MINOVLD = MINOVLD;
 }
 
-Gathered<SensorSettingsInput> ReadSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held)
+Gathered<SensorSettingsInput> ParseSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held)
 {
     SensorSettingsInput input;
     takeChoices(fields, held, input);
@@ -188,7 +188,7 @@ Gathered<SensorSettingsInput> ReadSensorSettingsFields(const SensorSettingsField
     return {input, {}};
 }
 
-void GatherSensorSettingsForProfile(const SensorProfileFields& fields, DeviceParams& params)
+void ParseSensorProfileFields(const SensorProfileFields& fields, DeviceParams& params)
 {
     SensorSettingsInput input;
     takeChoices(fields.settings, params, input);

@@ -92,7 +92,7 @@ struct SensorSettingsInput
 // not a number (Edit10, Edit11, Edit5, Edit6, Edit9 in that order). A negative
 // share counts as its absolute value, and a share is limited to 100 % (the
 // linear zone to 10 %), each with a warning.
-Gathered<SensorSettingsInput> ReadSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held);
+Gathered<SensorSettingsInput> ParseSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held);
 
 inline const QString kLinearZoneWarning = QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%.");
 
@@ -109,7 +109,7 @@ struct SensorProfileFields
     std::string shift, shiftScale, shiftUsr; // Edit12, Edit14, Edit16, in the unit shown
     std::string diap, diapUsr;           // Edit13, Edit15
 };
-void GatherSensorSettingsForProfile(const SensorProfileFields& fields, DeviceParams& params);
+void ParseSensorProfileFields(const SensorProfileFields& fields, DeviceParams& params);
 
 // Edit8 keeps what the device keeps: at most 16 characters, each one that
 // Windows-1251 can carry. Others are dropped, the rest cut off.

@@ -54,7 +54,7 @@ TrimView ViewTrim(const DeviceParams& params)
     return view;
 }
 
-Gathered<TrimInput> ReadTrimFields(const TrimFields& fields, const DeviceParams& held)
+Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams& held)
 {
     TrimInput input;
     input.unit = fields.unitIndex >= 0 ? static_cast<uint16_t>(fields.unitIndex) : held.unit;
@@ -96,7 +96,7 @@ AdjustFieldsView ViewAdjustFields(const DeviceParams& params, const AdjustSettin
     return view;
 }
 
-Gathered<AdjustInput> ReadAdjustFields(const AdjustFields& fields, const DeviceParams& held)
+Gathered<AdjustInput> ParseAdjustFields(const AdjustFields& fields, const DeviceParams& held)
 {
     struct Field
     {

@@ -49,7 +49,7 @@ struct TrimInput
 // The user factor must lie within 2 % of 1 (again with 0.1 % margin),
 // compared as the 32-bit value the device will hold: 0.979 and 1.021 typed
 // exactly are refused.
-Gathered<TrimInput> ReadTrimFields(const TrimFields& fields, const DeviceParams& held);
+Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams& held);
 
 // The adjustment panel's settings, kept in the settings profile.
 struct AdjustSettings
@@ -88,7 +88,7 @@ struct AdjustInput
 };
 // GatherAdjustFields: the four fields, or the message of the first that is
 // not a number (Edit96, Edit98, Edit97, Edit99 in that order).
-Gathered<AdjustInput> ReadAdjustFields(const AdjustFields& fields, const DeviceParams& held);
+Gathered<AdjustInput> ParseAdjustFields(const AdjustFields& fields, const DeviceParams& held);
 
 // ShowAdjustValue: the value "%-11.4f", yellow when the error word has a bit
 // under 0x0FFF, and the unit of STATP bits 13-8 as the panel names it.

@@ -63,7 +63,7 @@ std::optional<uint16_t> UserRegisterValue(const QString& text)
     return static_cast<uint16_t>(value.value);
 }
 
-Gathered<std::array<uint16_t, kUserRegisterCount>> ReadUserRegisterCells(
+Gathered<std::array<uint16_t, kUserRegisterCount>> ParseUserRegisterFields(
     const std::array<QString, kUserRegisterCount>& cells)
 {
     using Result = Gathered<std::array<uint16_t, kUserRegisterCount>>;

@@ -126,7 +126,7 @@ TEST(ExchangeView, LinkParamsAsGathered)
         SCOPED_TRACE(row.what);
         ExchangeFields f = fields();
         row.change(f);
-        const Gathered<LinkParamsInput> g = GatherLinkParams(f);
+        const Gathered<LinkParamsInput> g = ParseLinkParamsFields(f);
         ASSERT_TRUE(g.ok()) << g.error.toStdString();
         EXPECT_EQ(g.value.speedCode, row.speed);
         EXPECT_EQ(g.value.parity, row.parity);
@@ -136,10 +136,10 @@ TEST(ExchangeView, LinkParamsAsGathered)
         // A delay taken otherwise than typed is said so.
         EXPECT_EQ(g.value.warnings.isEmpty(), row.delay != 255);
     }
-    EXPECT_EQ(GatherLinkParams(fields()).value.warnings, QStringList{});
+    EXPECT_EQ(ParseLinkParamsFields(fields()).value.warnings, QStringList{});
     ExchangeFields limited = fields();
     limited.replyDelay = QStringLiteral("300");
-    EXPECT_EQ(GatherLinkParams(limited).value.warnings,
+    EXPECT_EQ(ParseLinkParamsFields(limited).value.warnings,
               QStringList{QStringLiteral("Время задержки будет ограничено 255 мс.")});
 }
 
@@ -173,20 +173,20 @@ TEST(ExchangeView, TypedIntegersTakenWholeOrRefused)
         SCOPED_TRACE(row.what);
         ExchangeFields f = fields();
         f.*row.field = QString::fromUtf8(row.text);
-        EXPECT_EQ(!GatherExchangePage(f).ok(), row.refused);
+        EXPECT_EQ(!ParseExchangePageFields(f).ok(), row.refused);
     }
 
     // The long view: the whole 32-bit number, nothing beyond it.
     ExchangeFields f = fields();
     f.longSerial = true;
     f.serialWhole = QStringLiteral(" 4294967295 ");
-    const Gathered<ExchangePageInput> whole = GatherExchangePage(f);
+    const Gathered<ExchangePageInput> whole = ParseExchangePageFields(f);
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(whole.value.serialHigh, 0xFFFF);
     EXPECT_EQ(whole.value.serialLow, 0xFFFF);
     for (const char* bad : {"4294967296", "70000x", ""}) {
         f.serialWhole = QString::fromUtf8(bad);
-        EXPECT_EQ(GatherExchangePage(f).error, kSerialNotANumber) << bad;
+        EXPECT_EQ(ParseExchangePageFields(f).error, kSerialNotANumber) << bad;
     }
 }
 
@@ -215,9 +215,9 @@ TEST(ExchangeView, FirstBadFieldStopsTheGathering)
         SCOPED_TRACE(row.what);
         ExchangeFields f = fields();
         row.change(f);
-        EXPECT_EQ(GatherExchangePage(f).error, QString::fromUtf8(row.message));
+        EXPECT_EQ(ParseExchangePageFields(f).error, QString::fromUtf8(row.message));
     }
-    EXPECT_EQ(GatherLinkParams(ExchangeFields{}).error,
+    EXPECT_EQ(ParseLinkParamsFields(ExchangeFields{}).error,
               QStringLiteral("Вводимое время задержки не получается представить целым числом."));
 }
 
@@ -230,7 +230,7 @@ TEST(ExchangeView, WholePageTakenIntoTheValuesToWrite)
     f.serialWhole = QStringLiteral("70001");
     f.serialHigh = QStringLiteral("garbage: the long view is used");
     f.day = kNoSelection;
-    const Gathered<ExchangePageInput> g = GatherExchangePage(f);
+    const Gathered<ExchangePageInput> g = ParseExchangePageFields(f);
     ASSERT_TRUE(g.ok());
     uint16_t linkDelay = 0;
     TakeExchangePage(g.value, params, linkDelay);

@@ -66,7 +66,7 @@ TEST(MetranView, MaterialAndSensorTypeFallBack)
         DeviceParams params;
         MetranFields f = fields("0.25", row.material);
         f.sensorType = QString::fromUtf8(row.sensorType);
-        GatherMetranParams(f, params);
+        ParseMetranFields(f, params);
         EXPECT_EQ(params.mmat, row.mmat) << row.material;
         EXPECT_EQ(params.msenstype, row.msenstype) << row.sensorType;
     }
@@ -107,7 +107,7 @@ TEST(MetranView, CheckedBeforeTheWrite)
 TEST(MetranView, TextTwoCharactersARegister)
 {
     DeviceParams params;
-    GatherMetranParams(fields("0.25", "1", "АБВ"), params);
+    ParseMetranFields(fields("0.25", "1", "АБВ"), params);
     std::array<uint16_t, 16> abv{};
     abv.fill(0x2020);
     abv[0] = 0xC0C1;
@@ -115,7 +115,7 @@ TEST(MetranView, TextTwoCharactersARegister)
     EXPECT_EQ(params.mdat, abv);
 
     // Longer than 32 characters: cut to them.
-    GatherMetranParams(fields("0.25", "1", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), params);
+    ParseMetranFields(fields("0.25", "1", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), params);
     EXPECT_EQ(params.mdat[0], 0x3031);
     EXPECT_EQ(params.mdat[15], 0x5556);
 }
@@ -127,7 +127,7 @@ TEST(MetranView, ListsAndTheirIndexes)
     f.oxygen = 1;
     f.climate = 4;
     f.destination = -1; // nothing selected
-    GatherMetranParams(f, params);
+    ParseMetranFields(f, params);
     EXPECT_EQ(params.mox, 1);
     EXPECT_EQ(params.mcl, 4);
     EXPECT_EQ(params.mdest, 0xFFFF);
@@ -160,7 +160,7 @@ TEST(MetranView, ShownAndGatheredBackUnchanged)
     EXPECT_EQ(shown.text, QString::fromLatin1(text));
 
     DeviceParams back;
-    GatherMetranParams(shown, back);
+    ParseMetranFields(shown, back);
     EXPECT_EQ(back.msenstype, params.msenstype);
     EXPECT_EQ(back.mprecis, params.mprecis);
     EXPECT_EQ(back.mmat, params.mmat);
@@ -182,7 +182,7 @@ TEST(MetranView, AccuracySurvivesShowAndGather)
         DeviceParams params;
         params.mprecis = uint16_t(code);
         for (int cycle = 0; cycle < 10; ++cycle)
-            GatherMetranParams(ViewMetranParams(params), params);
+            ParseMetranFields(ViewMetranParams(params), params);
         EXPECT_EQ(params.mprecis, code) << ViewMetranParams(params).accuracy.toStdString();
     }
 }

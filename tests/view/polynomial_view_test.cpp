@@ -66,7 +66,7 @@ TEST(PolynomialView, UneditedFieldsGiveBackTheValuesHeld)
     CoefficientTexts fields = ViewPolynomials(set, 0).fields;
     EXPECT_EQ(fields[5], "-1.249999E+01");
     fields[6] = "2";
-    const Gathered<PolynomialSet> back = ReadPolynomialFields(fields, set);
+    const Gathered<PolynomialSet> back = ParsePolynomialFields(fields, set);
     ASSERT_TRUE(back.ok());
     for (size_t i = 0; i < kCoefficientCount; ++i) {
         if (i != 6) {
@@ -74,10 +74,10 @@ TEST(PolynomialView, UneditedFieldsGiveBackTheValuesHeld)
         }
     }
     EXPECT_EQ(back.value.rows[0][6], 2.0f);
-    EXPECT_EQ(ReadPolynomialFieldsQuietly(fields, set).rows[0][5], -12.499987655f);
+    EXPECT_EQ(ParsePolynomialFieldsQuietly(fields, set).rows[0][5], -12.499987655f);
 
     // The same texts over other values held: what they show, to seven digits.
-    const Gathered<PolynomialSet> shown = ReadPolynomialFields(fields, PolynomialSet{});
+    const Gathered<PolynomialSet> shown = ParsePolynomialFields(fields, PolynomialSet{});
     ASSERT_TRUE(shown.ok());
     EXPECT_EQ(shown.value.rows[0][5], -12.49999f);
     for (size_t i = 0; i < kCoefficientCount; ++i) {
@@ -105,7 +105,7 @@ TEST(PolynomialView, FirstFieldThatIsNotANumberIsNamed)
         CoefficientTexts fields = allFields("1.0");
         for (const Bad& bad : row.bad)
             fields[bad.index] = bad.text;
-        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields, PolynomialSet{});
+        const Gathered<PolynomialSet> gathered = ParsePolynomialFields(fields, PolynomialSet{});
         EXPECT_EQ(gathered.error.toStdString(),
                   std::string(row.named) + " не удается представить числом. Проверьте поле ввода.");
     }
@@ -121,7 +121,7 @@ TEST(PolynomialView, TypedFieldsTakenWholeOrRefused)
     for (const Row& row : rows) {
         CoefficientTexts fields = allFields("0");
         fields[42] = row.text; // E2
-        const Gathered<PolynomialSet> gathered = ReadPolynomialFields(fields, PolynomialSet{});
+        const Gathered<PolynomialSet> gathered = ParsePolynomialFields(fields, PolynomialSet{});
         EXPECT_EQ(gathered.error,
                   row.refused ? QStringLiteral("E2 не удается представить числом. Проверьте поле ввода.") : QString())
             << row.text;
@@ -137,7 +137,7 @@ TEST(PolynomialView, QuietReadGivesZeroForWhatIsNotANumber)
     fields[65] = "";
     fields[0] = "2.5x"; // refused by the write, so no number here either
     fields[1] = "2,5";
-    const PolynomialSet set = ReadPolynomialFieldsQuietly(fields, PolynomialSet{});
+    const PolynomialSet set = ParsePolynomialFieldsQuietly(fields, PolynomialSet{});
     EXPECT_EQ(set.S[2], 0.0f);
     EXPECT_EQ(set.rows[0][0], 0.0f);
     EXPECT_EQ(set.rows[0][1], 2.5f);
@@ -204,7 +204,7 @@ TEST(AdcView, ReadsFieldsKeepingTheOtherBits)
     f.lowerUsed = true;
     f.upperUsed = true;
     f.supplyCheck = true;
-    const Gathered<AdcSettings> g = ReadAdcFields(f, current);
+    const Gathered<AdcSettings> g = ParseAdcFields(f, current);
     ASSERT_TRUE(g.ok()) << g.error.toStdString();
     EXPECT_EQ(g.value.ADCMIN, 0x1u);
     EXPECT_EQ(g.value.ADCMAX, 0xFFFFFFu);
@@ -218,7 +218,7 @@ TEST(AdcView, ReadsFieldsKeepingTheOtherBits)
 
     f.lowerUsed = f.upperUsed = f.supplyCheck = false;
     f.rate = -1; // no selection
-    const Gathered<AdcSettings> cleared = ReadAdcFields(f, g.value);
+    const Gathered<AdcSettings> cleared = ParseAdcFields(f, g.value);
     EXPECT_EQ(cleared.value.XADC, 0xA5F0);
     EXPECT_EQ(cleared.value.XEPWR, 0x8000);
     EXPECT_EQ(cleared.value.ADCRATE, 65535);
@@ -250,7 +250,7 @@ TEST(AdcView, FirstBadFieldStopsWithItsMessage)
         f.cycles = row.cycles;
         f.lower = row.lower;
         f.upper = row.upper;
-        EXPECT_EQ(ReadAdcFields(f, AdcSettings{}).error.toStdString(), row.message) << row.what;
+        EXPECT_EQ(ParseAdcFields(f, AdcSettings{}).error.toStdString(), row.message) << row.what;
     }
 }
 
@@ -264,7 +264,7 @@ TEST(AdcView, QuietReadFallsBack)
     f.upper = "zz";
     f.lowerUsed = true;
     f.upperUsed = true;
-    AdcSettings s = ReadAdcFieldsQuietly(f, current);
+    AdcSettings s = ParseAdcFieldsQuietly(f, current);
     EXPECT_EQ(s.ADCCALIB, 2400);
     EXPECT_EQ(s.ADCMAX, 0u);
     EXPECT_EQ(s.XADC, 0x00F1); // bit 1 cleared, the others as they were
@@ -272,7 +272,7 @@ TEST(AdcView, QuietReadFallsBack)
 
     f.lower = " ";
     f.upper = " 0xabc ";
-    s = ReadAdcFieldsQuietly(f, current);
+    s = ParseAdcFieldsQuietly(f, current);
     EXPECT_EQ(s.XADC, 0x00F2);
     EXPECT_EQ(s.ADCMIN, 0u);
     EXPECT_EQ(s.ADCMAX, 0xABCu);
@@ -280,7 +280,7 @@ TEST(AdcView, QuietReadFallsBack)
     // What the write refuses counts as no number.
     f.cycles = "70000";
     f.lower = "12G4";
-    s = ReadAdcFieldsQuietly(f, current);
+    s = ParseAdcFieldsQuietly(f, current);
     EXPECT_EQ(s.ADCCALIB, 2400);
     EXPECT_EQ(s.ADCMIN, 0u);
 }

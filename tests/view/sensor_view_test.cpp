@@ -43,11 +43,11 @@ TEST(SensorView, SharesInPercent)
 TEST(SensorView, GatheringTheShares)
 {
     DeviceParams held;
-    const Gathered<SensorSettingsInput> lin = ReadSensorSettingsFields(fields("150", "0", "10", "10", "25"), held);
+    const Gathered<SensorSettingsInput> lin = ParseSensorSettingsFields(fields("150", "0", "10", "10", "25"), held);
     ASSERT_TRUE(lin.ok());
     EXPECT_EQ(lin.value.NULCUTOFF, 65535);
     EXPECT_EQ(lin.value.LINCUTOFF, 6553);
-    const Gathered<SensorSettingsInput> negative = ReadSensorSettingsFields(fields("0", "0", "10", "10", "-5"), held);
+    const Gathered<SensorSettingsInput> negative = ParseSensorSettingsFields(fields("0", "0", "10", "10", "-5"), held);
     EXPECT_EQ(negative.value.LINCUTOFF, 3276);
 
     // Every typed share taken otherwise than typed is said so; a share taken
@@ -68,7 +68,7 @@ TEST(SensorView, GatheringTheShares)
           QStringLiteral("Значение допустимого выхода за диапазон в max будет ограничено 100%.")}},
     };
     for (const Warned& row : warned) {
-        const Gathered<SensorSettingsInput> g = ReadSensorSettingsFields(row.f, held);
+        const Gathered<SensorSettingsInput> g = ParseSensorSettingsFields(row.f, held);
         ASSERT_TRUE(g.ok()) << row.what;
         EXPECT_EQ(g.value.warnings, row.warnings) << row.what;
     }
@@ -80,7 +80,7 @@ TEST(SensorView, GatheringTheShares)
         {"1,5", 983, false}, {" 1.5 ", 983, false}, {"2.5x", 0, true}, {"1e39", 0, true}, {"nan", 0, true},
     };
     for (const Typed& row : typed) {
-        const Gathered<SensorSettingsInput> g = ReadSensorSettingsFields(fields(row.text), held);
+        const Gathered<SensorSettingsInput> g = ParseSensorSettingsFields(fields(row.text), held);
         EXPECT_EQ(!g.ok(), row.refused) << row.text;
         if (g.ok()) {
             EXPECT_EQ(g.value.NULCUTOFF, row.share) << row.text;
@@ -101,7 +101,7 @@ TEST(SensorView, GatheringTheShares)
          "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ReadSensorSettingsFields(row.f, held).error, QString::fromUtf8(row.message)) << row.what;
+        EXPECT_EQ(ParseSensorSettingsFields(row.f, held).error, QString::fromUtf8(row.message)) << row.what;
 }
 
 TEST(SensorView, ListsAndFlagBits)
@@ -119,7 +119,7 @@ TEST(SensorView, ListsAndFlagBits)
     f.flags.upperOverload = true;
     f.flags.edgeCutoff = true;
     f.flags.linearZone = true;
-    const SensorSettingsInput in = ReadSensorSettingsFields(f, held).value;
+    const SensorSettingsInput in = ParseSensorSettingsFields(f, held).value;
     EXPECT_EQ(in.unit, 4);
     EXPECT_EQ(in.NS, 10);
     EXPECT_EQ(in.displayDigits, 3); // above 3 written as 3
@@ -134,7 +134,7 @@ TEST(SensorView, ListsAndFlagBits)
     held.NS = 35;
     held.displayDigits = 1;
     f.unitIndex = f.dampingIndex = f.digitsIndex = -1;
-    const SensorSettingsInput kept = ReadSensorSettingsFields(f, held).value;
+    const SensorSettingsInput kept = ParseSensorSettingsFields(f, held).value;
     EXPECT_EQ(kept.unit, 7);
     EXPECT_EQ(kept.NS, 35);
     EXPECT_EQ(kept.displayDigits, 1);
@@ -195,7 +195,7 @@ TEST(SensorView, ProfileGatheringIsSilent)
     f.shiftUsr = "-2";
     f.diap = "1.02";
     f.diapUsr = "0.99y";
-    GatherSensorSettingsForProfile(f, p);
+    ParseSensorProfileFields(f, p);
     EXPECT_EQ(p.unit, 0);
     EXPECT_EQ(p.NULCUTOFF, 0);
     EXPECT_EQ(p.MAXCUTOFF, 65535);
@@ -212,7 +212,7 @@ TEST(SensorView, ProfileGatheringIsSilent)
     EXPECT_EQ(p.DIAP_USR, 0.0f);
 
     f.settings.linCutoff = "zz";
-    GatherSensorSettingsForProfile(f, p);
+    ParseSensorProfileFields(f, p);
     EXPECT_EQ(p.LINCUTOFF, 6); // 0.01 %
 }
 

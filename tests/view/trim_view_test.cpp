@@ -53,10 +53,10 @@ TEST(TrimView, ManualTrimLimits)
          "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows) {
-        const Gathered<TrimInput> g = ReadTrimFields({row.unit, row.zero, row.factor}, row.held);
+        const Gathered<TrimInput> g = ParseTrimFields({row.unit, row.zero, row.factor}, row.held);
         EXPECT_EQ(g.error, row.error ? QString::fromUtf8(row.error) : QString()) << row.what;
     }
-    const Gathered<TrimInput> mpa = ReadTrimFields({1, "0.0125", "1.01"}, kpaRange(0, 100));
+    const Gathered<TrimInput> mpa = ParseTrimFields({1, "0.0125", "1.01"}, kpaRange(0, 100));
     EXPECT_EQ(mpa.value.unit, 1);
     EXPECT_FLOAT_EQ(mpa.value.SHIFT_USR, 12.5f);
     EXPECT_EQ(mpa.value.DIAP_USR, 1.01f);
@@ -86,7 +86,7 @@ TEST(TrimView, AdjustmentFields)
     EXPECT_EQ(v.spanTarget, QStringLiteral("250.000000   "));
     EXPECT_EQ(v.unitLabel, QStringLiteral("МПа"));
 
-    const Gathered<AdjustInput> in = ReadAdjustFields({"0.0007", "1.01", "0.1", "0.25"}, p);
+    const Gathered<AdjustInput> in = ParseAdjustFields({"0.0007", "1.01", "0.1", "0.25"}, p);
     ASSERT_TRUE(in.ok());
     EXPECT_FLOAT_EQ(in.value.SHIFT_USR, 0.7f); // back in kPa
     EXPECT_EQ(in.value.DIAP_USR, 1.01f);
@@ -103,8 +103,8 @@ TEST(TrimView, AdjustmentFields)
         {{"0", "1", "1e39", "250"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(ReadAdjustFields(row.f, p).error, QString::fromUtf8(row.message));
-    const Gathered<AdjustInput> comma = ReadAdjustFields({"0", "1,01", "0", " 0,25 "}, p);
+        EXPECT_EQ(ParseAdjustFields(row.f, p).error, QString::fromUtf8(row.message));
+    const Gathered<AdjustInput> comma = ParseAdjustFields({"0", "1,01", "0", " 0,25 "}, p);
     ASSERT_TRUE(comma.ok());
     EXPECT_EQ(comma.value.DIAP_USR, 1.01f);
     EXPECT_EQ(comma.value.spanTarget, 0.25f);

@@ -57,12 +57,12 @@ TEST(UserRegisterCells, TextsAndValues)
     cells.fill(QStringLiteral("   0"));
     cells[1] = QStringLiteral("12G4");
     cells[7] = QStringLiteral("x");
-    EXPECT_EQ(ReadUserRegisterCells(cells).error,
+    EXPECT_EQ(ParseUserRegisterFields(cells).error,
               QStringLiteral("Значение регистра 0xFFF9 не удается представить шестнадцатеричным числом от 0 до FFFF. "
                              "Проверьте поле ввода."));
     cells[1] = QStringLiteral("FFFF");
     cells[7] = QString();
-    const auto read = ReadUserRegisterCells(cells);
+    const auto read = ParseUserRegisterFields(cells);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value[1], 0xFFFF);
     EXPECT_EQ(read.value[7], 0);
