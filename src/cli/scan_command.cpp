@@ -145,14 +145,6 @@ private:
     CommandContext& m_c;
 };
 
-std::string hoursMinutesSeconds(double seconds)
-{
-    const long total = long(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-    return text;
-}
-
 class ScanOutput final : public SearchHost
 {
 public:
@@ -163,11 +155,11 @@ public:
         if (!m_c.errTerminal)
             return;
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_start).count();
-        const double left = p.number > 1 ? elapsed / double(p.number - 1) * double(p.total - p.number + 1) : 0.0;
+        const SearchLeft left = EstimateSearchLeft(p, elapsed);
         char line[160];
         std::snprintf(line, sizeof line, "\r%6s %-4s address %3u  probe %zu/%zu  found %zu  left %s ",
                       BaudRateText(p.baudIndex), ParityName(p.parity), unsigned(p.address), p.number, p.total,
-                      p.found, p.number > 1 ? hoursMinutesSeconds(left).c_str() : "?");
+                      p.found, left.seconds ? HoursMinutesSeconds(*left.seconds).c_str() : "?");
         m_c.err << line << std::flush;
         m_progressShown = true;
     }

@@ -46,13 +46,15 @@ SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* paren
     allowDuringExchange(ui.Button42);
     connect(ui.ListBox1, &QListWidget::itemClicked, this, &SearchPage::ListBox1Click);
 
-    // Engineers keep a record of what is on a line.
-    m_saveList = new QAction(QStringLiteral("Сохранить список в файл…"), ui.ListBox1);
+    // Engineers keep a record of what is on a line: the button under the
+    // list and the list's context menu save it the same way.
+    m_saveList = new QAction(ui.ButtonSaveFoundList->text(), ui.ListBox1);
     m_saveList->setObjectName(QStringLiteral("actionSaveFoundList"));
-    m_saveList->setEnabled(false);
     ui.ListBox1->addAction(m_saveList);
     ui.ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_saveList, &QAction::triggered, this, &SearchPage::SaveFoundList);
+    connect(ui.ButtonSaveFoundList, &QPushButton::clicked, this, &SearchPage::SaveFoundList);
+    enableSaveFoundList();
 }
 
 SearchPage::~SearchPage() = default;
@@ -106,7 +108,14 @@ void SearchPage::ShowFoundList()
     const QStringList lines = FoundListLines(m_found);
     m_ui->ListBox1->clear();
     m_ui->ListBox1->addItems(lines);
-    m_saveList->setEnabled(!lines.isEmpty());
+    enableSaveFoundList();
+}
+
+void SearchPage::enableSaveFoundList()
+{
+    const bool enabled = !m_searching && m_found.front().baudIndex != 0;
+    m_saveList->setEnabled(enabled);
+    m_ui->ButtonSaveFoundList->setEnabled(enabled);
 }
 
 void SearchPage::ClearFoundList()
@@ -154,22 +163,32 @@ void SearchPage::RunSearch()
     LockControlsForSearch();
     // Its reads would go out at whatever combination the search is trying.
     m_poll.StopCyclicPoll();
+    m_searching = true;
     ClearFoundList();
+    m_ui->Panel38->clear();
     m_running = true;
     const SearchMode mode = fastSearch() ? SearchMode::Fast : SearchMode::Standard;
     size_t count = 0;
+    m_searchClock.start();
     const SearchEnd end = m_search.Run(m_settings, mode, m_found, count);
     m_running = false;
+    m_searching = false;
+    // The outcome stays on the page, behind the end message and after it,
+    // in place of the last combination tried.
+    m_ui->Panel38->setText(SearchResultText(count));
+    m_ui->PanelSearchLeft->clear();
+    enableSaveFoundList();
     m_services.dialogs.tell(kSearchEndTitle, SearchEndMessage(end), DialogIcon::Information);
     m_search.RestoreLink();
     UnlockControlsForSearch();
-    m_ui->Panel38->clear();
 }
 
 void SearchPage::ShowProbe(const SearchProbe& probe)
 {
     m_ui->Panel38->setText(SearchProgressText(probe));
+    m_ui->PanelSearchLeft->setText(SearchLeftText(probe, double(m_searchClock.nsecsElapsed()) / 1e9));
     m_ui->Panel38->repaint();
+    m_ui->PanelSearchLeft->repaint();
 }
 
 void SearchPage::ShowFound(const FoundList& found, size_t)

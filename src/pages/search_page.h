@@ -3,6 +3,7 @@
 #include "pages/page.h"
 #include "view/bus_search.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -77,6 +78,8 @@ public Q_SLOTS:
 private:
     void LockControlsForSearch();
     void UnlockControlsForSearch();
+    // The list is saved only when there is one and no search is adding to it.
+    void enableSaveFoundList();
 
     // SearchHost
     void ShowProbe(const SearchProbe& probe) override;
@@ -91,6 +94,10 @@ private:
     SearchSettings m_settings;
     FoundList m_found{};
     bool m_running = false;
+    // From the start of RunSearch to its end, whatever the stop button did to
+    // m_running meanwhile.
+    bool m_searching = false;
+    QElapsedTimer m_searchClock;
     QAction* m_saveList = nullptr;
 };
 

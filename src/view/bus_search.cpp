@@ -4,6 +4,8 @@
 #include "view/text_tables.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace kve {
@@ -70,6 +72,41 @@ QString SearchProgressText(const SearchProbe& probe)
     return QStringLiteral("Проверяется скорость %1 %2 номер прибора %3")
         .arg(QLatin1String(BaudRateText(probe.baudIndex)), QString::fromUtf8(progressParityText(probe.parity)))
         .arg(probe.address);
+}
+
+SearchLeft EstimateSearchLeft(const SearchProbe& probe, double elapsedSeconds)
+{
+    const size_t done = probe.number > 0 ? std::min(probe.number - 1, probe.total) : 0;
+    SearchLeft left;
+    left.combinations = probe.total - done;
+    if (done > 0)
+        left.seconds = std::max(elapsedSeconds, 0.0) / double(done) * double(left.combinations);
+    return left;
+}
+
+std::string HoursMinutesSeconds(double seconds)
+{
+    // Capped far beyond any search so that the rounding cannot overflow.
+    const long long total = std::isfinite(seconds) && seconds > 0 ? std::llround(std::min(seconds, 1e12)) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return text;
+}
+
+QString SearchLeftText(const SearchProbe& probe, double elapsedSeconds)
+{
+    const SearchLeft left = EstimateSearchLeft(probe, elapsedSeconds);
+    const QString combinations = QStringLiteral("Осталось комбинаций: %1 из %2").arg(left.combinations).arg(probe.total);
+    if (!left.seconds)
+        return combinations + QStringLiteral(", время станет известно после первого опроса");
+    return combinations + QStringLiteral(", времени: около %1").arg(QString::fromStdString(HoursMinutesSeconds(*left.seconds)));
+}
+
+QString SearchResultText(size_t found)
+{
+    if (found == 0)
+        return QStringLiteral("Приборы не найдены.");
+    return QStringLiteral("Найдено приборов: %1.").arg(found);
 }
 
 QString FoundDeviceText(const FoundDevice& device)

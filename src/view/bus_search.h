@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kve {
@@ -93,6 +94,28 @@ struct SearchProbe
 
 // "Проверяется скорость 19200 без паритета номер прибора 5"
 QString SearchProgressText(const SearchProbe& probe);
+
+// What is left of a search as a probe is about to start: the combinations
+// not yet tried, this one included, and the time they should take at the
+// pace of those tried so far. A silent address costs far more than a device
+// that answers, so the pace is that of the line as it is, not a figure
+// worked out from the time-outs.
+struct SearchLeft
+{
+    size_t combinations = 0;
+    // Unknown until a probe has been made.
+    std::optional<double> seconds;
+
+    bool operator==(const SearchLeft&) const = default;
+};
+// elapsedSeconds: since the search began, up to this probe.
+SearchLeft EstimateSearchLeft(const SearchProbe& probe, double elapsedSeconds);
+// "1:02:03", to the nearest second.
+std::string HoursMinutesSeconds(double seconds);
+// "Осталось комбинаций: 62 из 66, времени: около 0:06:36"
+QString SearchLeftText(const SearchProbe& probe, double elapsedSeconds);
+// After the search: "Приборы не найдены." or "Найдено приборов: 2."
+QString SearchResultText(size_t found);
 // "Скорость 19200  без парит. Сет. номер 1"
 QString FoundDeviceText(const FoundDevice& device);
 // One line per entry from the first while its baud-rate index is not 0.

@@ -7,6 +7,7 @@
 #include "support/page_rig.h"
 #include "ui_search_page.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,12 +80,42 @@ private Q_SLOTS:
         QCOMPARE(m_link.parity, uint16_t(2));
         QCOMPARE(m_link.netAddress, uint16_t(3));
         QCOMPARE(m_line->events.back(), std::string("reopen"));
-        QVERIFY(ui().Panel38->text().isEmpty());
+        QCOMPARE(ui().Panel38->text(), QStringLiteral("Найдено приборов: 2."));
+        QVERIFY(ui().PanelSearchLeft->text().isEmpty());
         QCOMPARE(locked.size(), 2);
         QCOMPARE(locked[0][0].toBool(), true);
         QCOMPARE(locked[1][0].toBool(), false);
         QCOMPARE(m_poll.stops, 1);
         QVERIFY(!page().searchRunning());
+    }
+
+    // A silent line: while the search runs the page tells how many of the
+    // 2 × 3 × 11 combinations are left and, once one has been tried, about
+    // how long they will take; at the end it says that nothing answered.
+    void nothingFoundAndWhatWasLeftMeanwhile()
+    {
+        m_line->devices.clear();
+        tickTwoRates();
+        QStringList left;
+        // Each reopening comes before its probe is shown: the page still
+        // shows the probe before it. The last one puts the link back.
+        m_line->duringReopen = [this, &left](size_t n) {
+            if (n > 1 && page().searchRunning())
+                left << ui().PanelSearchLeft->text();
+        };
+        ui().Button41->click();
+        QCOMPARE(left.size(), 65);
+        QCOMPARE(left[0], QStringLiteral("Осталось комбинаций: 66 из 66, время станет известно после первого опроса"));
+        const QRegularExpression later(QStringLiteral("^Осталось комбинаций: (\\d+) из 66, времени: около \\d+:\\d\\d:\\d\\d$"));
+        for (qsizetype i = 1; i < left.size(); ++i) {
+            const QRegularExpressionMatch match = later.match(left[i]);
+            QVERIFY2(match.hasMatch(), qPrintable(left[i]));
+            QCOMPARE(match.captured(1).toInt(), 66 - int(i));
+        }
+        QCOMPARE(ui().Panel38->text(), QStringLiteral("Приборы не найдены."));
+        QVERIFY(ui().PanelSearchLeft->text().isEmpty());
+        QCOMPARE(ui().ListBox1->count(), 0);
+        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Процедура поиска завершена.")});
     }
 
     void fastSearchProbesOnce()
@@ -148,24 +179,49 @@ private Q_SLOTS:
         QCOMPARE(taken[0][0].value<uint16_t>(), uint16_t(7));
     }
 
+    // The context menu's entry and the button under the list are one and the
+    // same save, offered only when there is a list and no search adds to it.
     void foundListSavedAsCsv()
     {
         QTemporaryDir dir;
         QAction* save = m_page->findChild<QAction*>(QStringLiteral("actionSaveFoundList"));
+        QPushButton* button = ui().ButtonSaveFoundList;
         QVERIFY(save);
+        QVERIFY(ui().ListBox1->actions().contains(save));
+        QVERIFY(button->isVisible());
         QVERIFY(!save->isEnabled()); // nothing found yet
+        QVERIFY(!button->isEnabled());
         QCOMPARE(save->text(), QStringLiteral("Сохранить список в файл…"));
+        QCOMPARE(button->text(), save->text());
         tickTwoRates();
+        // Probe 5 is under way: one device is listed, the search goes on.
+        m_line->duringReopen = [this, save, button](size_t n) {
+            if (n == 5) {
+                QCOMPARE(ui().ListBox1->count(), 1);
+                QVERIFY(!save->isEnabled());
+                QVERIFY(!button->isEnabled());
+            }
+        };
         ui().Button41->click();
         QVERIFY(save->isEnabled());
+        QVERIFY(button->isEnabled());
+        const QByteArray expected("baud,parity,address\r\n19200,none,1\r\n38400,odd,7\r\n");
         const QString path = dir.filePath(QStringLiteral("линия 1.csv"));
         m_dialogs.fileNames = {path};
         m_dialogs.shown.clear();
         save->trigger();
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("baud,parity,address\r\n19200,none,1\r\n38400,odd,7\r\n"));
+        QCOMPARE(file.readAll(), expected);
         QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("Результат операции"));
+
+        const QString byButton = dir.filePath(QStringLiteral("кнопкой.csv"));
+        m_dialogs.fileNames = {byButton};
+        QTest::mouseClick(button, Qt::LeftButton);
+        QFile buttonFile(byButton);
+        QVERIFY(buttonFile.open(QIODevice::ReadOnly));
+        QCOMPARE(buttonFile.readAll(), expected);
+        QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Список найденных приборов записан в файл %1.").arg(byButton));
 
         // Cancelled: nothing written, nothing shown.
         m_dialogs.shown.clear();

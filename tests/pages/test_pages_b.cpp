@@ -387,7 +387,7 @@ private Q_SLOTS:
 
     void hintTableCoversTheWindowExactly()
     {
-        QCOMPARE(hintTable().size(), size_t(169));
+        QCOMPARE(hintTable().size(), size_t(170));
         QSet<QString> names;
         QStringList missing;
         for (const Hint& hint : hintTable()) {

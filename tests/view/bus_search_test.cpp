@@ -214,5 +214,49 @@ TEST(SearchTexts, ProgressListCsvAndEnd)
               QStringLiteral("Процедура поиска завершена.На линии слишком много приборов."));
 }
 
+// The pace of the probes tried so far, applied to the ones left (this one
+// included); time shown to the nearest second, hours not wrapped at a day.
+TEST(SearchLeft, CombinationsAndTimeAtThePaceSoFar)
+{
+    struct Row
+    {
+        const char* what;
+        size_t number;
+        size_t total;
+        double elapsed;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"first probe: no pace yet", 1, 66, 0.0,
+         "Осталось комбинаций: 66 из 66, время станет известно после первого опроса"},
+        {"standard probes at 19200", 2, 66, 6.4, "Осталось комбинаций: 65 из 66, времени: около 0:06:56"},
+        {"last probe", 3, 3, 2.0, "Осталось комбинаций: 1 из 3, времени: около 0:00:01"},
+        {"over an hour", 11, 1000, 64.0, "Осталось комбинаций: 990 из 1000, времени: около 1:45:36"},
+        {"over a day", 2, 1000, 100.0, "Осталось комбинаций: 999 из 1000, времени: около 27:45:00"},
+        {"under half a second rounds down", 2, 2, 0.4, "Осталось комбинаций: 1 из 2, времени: около 0:00:00"},
+        {"half a second rounds up", 2, 2, 0.5, "Осталось комбинаций: 1 из 2, времени: около 0:00:01"},
+        {"clock gone back", 2, 5, -3.0, "Осталось комбинаций: 4 из 5, времени: около 0:00:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SearchProbe probe;
+        probe.number = row.number;
+        probe.total = row.total;
+        EXPECT_EQ(SearchLeftText(probe, row.elapsed), QString::fromUtf8(row.text));
+    }
+
+    SearchProbe probe;
+    probe.number = 5;
+    probe.total = 12;
+    EXPECT_EQ(EstimateSearchLeft(probe, 2.0), (SearchLeft{8, 4.0}));
+}
+
+TEST(SearchTexts, OutcomeAfterTheSearch)
+{
+    EXPECT_EQ(SearchResultText(0), QStringLiteral("Приборы не найдены."));
+    EXPECT_EQ(SearchResultText(1), QStringLiteral("Найдено приборов: 1."));
+    EXPECT_EQ(SearchResultText(33), QStringLiteral("Найдено приборов: 33."));
+}
+
 } // namespace
 } // namespace kve

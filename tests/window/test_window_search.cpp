@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(search().ListBox1->count(), 2);
         QCOMPARE(search().ListBox1->item(0)->text(), QStringLiteral("Скорость 19200  без парит. Сет. номер 1"));
         QCOMPARE(search().ListBox1->item(1)->text(), QStringLiteral("Скорость 38400  нечёт. пар. Сет. номер 7"));
-        QVERIFY(search().Panel38->text().isEmpty());
+        QCOMPARE(search().Panel38->text(), QStringLiteral("Найдено приборов: 2."));
 
         // The link from before the search, and the port open at it.
         const LinkSettings& link = form().linkSettings();
