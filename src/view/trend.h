@@ -56,4 +56,21 @@ struct TrendLimits
 };
 std::optional<TrendLimits> TrendRange(const DeviceParams& params, unsigned unitCode);
 
+// The value axis of the trend: its ends, and ticks at round values from the
+// first one inside it, one step apart.
+struct TrendAxis
+{
+    double low;
+    double high;
+    double firstTick;
+    double step; // 1, 2, 2.5 or 5 times a power of ten
+    int decimals; // what the tick labels need to tell the ticks apart
+};
+// The axis for values from lowest to highest, with a margin of a twentieth of
+// their span on each side and three to seven ticks. A span narrower than a
+// thousandth of the values (and than 0.001, ten steps of the shown fourth
+// decimal) is widened to that around its middle, so that a steady reading
+// shows as a steady line and not as the noise of its last digit.
+TrendAxis TrendAxisFor(double lowest, double highest);
+
 } // namespace kve
