@@ -229,9 +229,16 @@ void TrendChart::fitAxes()
         take(m_limits->upper);
     }
     const TrendAxis axis = shown ? TrendAxisFor(shown->first, shown->second) : TrendAxisFor(0.0, 1.0);
+    // The chart lays the axis out again after each call, making every tick
+    // the range and the step ask for: a growing step goes before the range
+    // and a shrinking one after it, so that no moment in between asks for
+    // thousands of ticks (the whole range of 275 kPa at a step of 0.02 froze
+    // the window for minutes).
+    if (axis.step > m_axis->tickInterval())
+        m_axis->setTickInterval(axis.step);
     m_axis->setRange(axis.low, axis.high);
-    m_axis->setTickAnchor(axis.firstTick);
     m_axis->setTickInterval(axis.step);
+    m_axis->setTickAnchor(axis.firstTick);
     m_axis->setLabelFormat(QStringLiteral("%.") + QString::number(axis.decimals) + u'f');
 }
 

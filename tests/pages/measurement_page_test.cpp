@@ -350,6 +350,15 @@ private Q_SLOTS:
         QCOMPARE(points.size(), size_t(3));
         QCOMPARE(points[2].failure, QStringLiteral("Ответа не было."));
 
+        // The chart makes every tick the axis asks for at each of its
+        // changes: none may ask for hundreds on the way between scales.
+        double mostTicks = 0;
+        const auto countTicks = [&axis, &mostTicks] {
+            if (axis.tickInterval() > 0)
+                mostTicks = std::max(mostTicks, (axis.max() - axis.min()) / axis.tickInterval());
+        };
+        connect(&axis, &QValueAxis::rangeChanged, this, countTicks);
+        connect(&axis, &QValueAxis::tickIntervalChanged, this, countTicks);
         auto* fullRange = page().findChild<QPushButton*>(QStringLiteral("TrendFullRange"));
         QVERIFY(fullRange);
         QCOMPARE(fullRange->text(), QStringLiteral("Весь диапазон"));
@@ -357,6 +366,7 @@ private Q_SLOTS:
         axisIs(-12.5, 262.5, 0.0, 50.0, "%.0f");
         fullRange->click();
         axisIs(187.375, 190.125, 187.5, 0.5, "%.1f");
+        QVERIFY2(mostTicks < 10, qPrintable(QString::number(mostTicks)));
     }
 
     void cyclicPollCountsCyclesErrorsAndRetries()
