@@ -76,8 +76,6 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     auto* fullRange = new QPushButton(QStringLiteral("Весь диапазон"), this);
     fullRange->setObjectName(QStringLiteral("TrendFullRange"));
     fullRange->setCheckable(true);
-    fullRange->setToolTip(QStringLiteral("Нажата: шкала значений от нижнего до верхнего предела диапазона.\n"
-                                         "Отжата: шкала по показаниям на графике."));
     auto* save = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     save->setObjectName(QStringLiteral("TrendSave"));
     connect(pause, &QPushButton::toggled, this, &TrendChart::setPaused);
@@ -232,8 +230,8 @@ void TrendChart::fitAxes()
     // The chart lays the axis out again after each call, making every tick
     // the range and the step ask for: a growing step goes before the range
     // and a shrinking one after it, so that no moment in between asks for
-    // thousands of ticks (the whole range of 275 kPa at a step of 0.02 froze
-    // the window for minutes).
+    // thousands of ticks (a range of 275 at a step of 0.02 is 13 750 of them,
+    // and the window stops answering while they are made).
     if (axis.step > m_axis->tickInterval())
         m_axis->setTickInterval(axis.step);
     m_axis->setRange(axis.low, axis.high);

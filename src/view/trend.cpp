@@ -72,7 +72,7 @@ RoundStep roundStepAbove(double raw)
 
 TrendAxis TrendAxisFor(double lowest, double highest)
 {
-    if (!std::isfinite(lowest) || !std::isfinite(highest) || lowest > highest)
+    if (!std::isfinite(highest - lowest) || lowest > highest)
         return TrendAxisFor(0.0, 1.0);
     const double narrowest = kNarrowestSpan * std::max({std::abs(lowest), std::abs(highest), 1.0});
     if (highest - lowest < narrowest) {
