@@ -148,6 +148,7 @@ void MeasurementPage::Button3Click()
     uint16_t exception = 0;
     const ExchangeStatus status = ReadMeasurement(m_services.device, block, exception);
     ShowMeasurementRead(status, exception);
+    addToTrend(status, exception);
     if (exchangeClean(status, exception)) {
         logIfEnabled();
         m_services.dialogs.result(QStringLiteral("Прочитано измеренное значение."));
@@ -198,6 +199,8 @@ void MeasurementPage::Button7Click()
         return;
     }
     ShowMeasurement(params.measurement.IZMERR, params.measurement.STATP, params.lastMeasurementStatus);
+    // On the trend at the time it was read back, the only time known of it.
+    addToTrend(status, exception);
     logIfEnabled();
     m_services.dialogs.result(QStringLiteral("Прочитано защелкнутое измеренное значение."));
 }
@@ -217,7 +220,8 @@ void MeasurementPage::CheckBox5Click()
 }
 
 // The reading just shown, on the trend, in its own unit; a read that
-// brought nothing leaves a gap there, with its reason.
+// brought nothing leaves a gap there, with its reason. Single reads count as
+// much as the poll's: a reading taken now and then is a trend too.
 void MeasurementPage::addToTrend(ExchangeStatus status, uint16_t exception)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

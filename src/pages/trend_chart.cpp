@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kve {
 
@@ -50,6 +51,8 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_time->setFormat(QStringLiteral("HH:mm:ss"));
     m_time->setTitleText(QStringLiteral("Время"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
+    // Ticks at round values, not at fifths of whatever span the readings have.
+    m_axis->setTickType(QValueAxis::TicksDynamic);
     m_chart->addAxis(m_axis, Qt::AlignLeft);
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_lower, m_upper, m_legend, m_errors}) {
         m_chart->addSeries(series);
@@ -70,14 +73,18 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     pause->setCheckable(true);
     auto* clearButton = new QPushButton(QStringLiteral("Очистить"), this);
     clearButton->setObjectName(QStringLiteral("TrendClear"));
+    auto* fullRange = new QPushButton(QStringLiteral("Весь диапазон"), this);
+    fullRange->setObjectName(QStringLiteral("TrendFullRange"));
+    fullRange->setCheckable(true);
     auto* save = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     save->setObjectName(QStringLiteral("TrendSave"));
     connect(pause, &QPushButton::toggled, this, &TrendChart::setPaused);
     connect(clearButton, &QPushButton::clicked, this, &TrendChart::clear);
+    connect(fullRange, &QPushButton::toggled, this, &TrendChart::setFullRange);
     connect(save, &QPushButton::clicked, this, &TrendChart::saveCsv);
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {pause, clearButton, save})
+    for (QPushButton* button : {pause, clearButton, fullRange, save})
         buttons->addWidget(button);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
@@ -198,9 +205,9 @@ void TrendChart::showLimits(std::optional<TrendLimits> limits, qint64 from, qint
     m_upper->replace(QList<QPointF>{{double(from), limits->upper}, {double(to), limits->upper}});
 }
 
-// The time axis spans the polls held since the unit drawn began (at least a
-// minute); the value axis the readings drawn and the range limits, with a
-// margin.
+// The time axis spans the reads held since the unit drawn began (at least a
+// minute); the value axis the readings drawn, and with "Весь диапазон" the
+// range limits too.
 void TrendChart::fitAxes()
 {
     const auto& points = m_history.points();
@@ -208,23 +215,29 @@ void TrendChart::fitAxes()
     const qint64 first = points.empty() ? now : std::max(points.front().time, m_unitSince);
     const qint64 start = std::min(first, now - 60000);
     m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
-    double low = 0.0;
-    double high = 1.0;
-    bool any = false;
-    const auto take = [&](double v) {
-        low = any ? std::min(low, v) : v;
-        high = any ? std::max(high, v) : v;
-        any = true;
+    std::optional<std::pair<double, double>> shown;
+    const auto take = [&shown](double v) {
+        shown = shown ? std::pair{std::min(shown->first, v), std::max(shown->second, v)} : std::pair{v, v};
     };
     for (const QLineSeries* run : m_runs)
         for (const QPointF& p : run->points())
             take(p.y());
-    if (m_limits) {
+    if (m_fullRange && m_limits) {
         take(m_limits->lower);
         take(m_limits->upper);
     }
-    const double margin = high > low ? (high - low) * 0.05 : 1.0;
-    m_axis->setRange(low - margin, high + margin);
+    const TrendAxis axis = shown ? TrendAxisFor(shown->first, shown->second) : TrendAxisFor(0.0, 1.0);
+    // The chart lays the axis out again after each call, making every tick
+    // the range and the step ask for: a growing step goes before the range
+    // and a shrinking one after it, so that no moment in between asks for
+    // thousands of ticks (a range of 275 at a step of 0.02 is 13 750 of them,
+    // and the window stops answering while they are made).
+    if (axis.step > m_axis->tickInterval())
+        m_axis->setTickInterval(axis.step);
+    m_axis->setRange(axis.low, axis.high);
+    m_axis->setTickInterval(axis.step);
+    m_axis->setTickAnchor(axis.firstTick);
+    m_axis->setLabelFormat(QStringLiteral("%.") + QString::number(axis.decimals) + u'f');
 }
 
 void TrendChart::clear()
@@ -240,6 +253,12 @@ void TrendChart::clear()
 void TrendChart::setPaused(bool paused)
 {
     m_paused = paused;
+}
+
+void TrendChart::setFullRange(bool full)
+{
+    m_fullRange = full;
+    fitAxes();
 }
 
 void TrendChart::saveCsv()

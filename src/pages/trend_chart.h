@@ -19,12 +19,14 @@ namespace kve {
 
 class Dialogs;
 
-// The trend of the cyclic readings on the measured value page: the last ten
-// minutes with their unit, the range limits as lines, readings with a
-// measurement error marked; pause, clear and "Сохранить CSV…". A poll that
-// brought no reading breaks the line, and a reading in another unit starts
-// the drawing afresh (the CSV keeps every reading with its own unit). Adding
-// a reading costs the poll only the drawing of the new point.
+// The trend of the readings on the measured value page, cyclic and single:
+// the last ten minutes with their unit, the range limits as lines, readings
+// with a measurement error marked; pause, clear, "Весь диапазон" and
+// "Сохранить CSV…". The value axis spans the readings drawn, or with
+// "Весь диапазон" pressed the range limits too, its ticks on round numbers.
+// A read that brought no reading breaks the line, and a reading in another
+// unit starts the drawing afresh (the CSV keeps every reading with its own
+// unit). Adding a reading costs the poll only the drawing of the new point.
 class TrendChart final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     void clear();
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
+    // The value axis over the range limits as well as the readings.
+    void setFullRange(bool full);
+    bool fullRange() const { return m_fullRange; }
     // The readings as CSV through the save dialog; a failed write is reported.
     void saveCsv();
 
@@ -47,6 +52,7 @@ public:
     // The unbroken runs of readings drawn, oldest first.
     const std::vector<QLineSeries*>& runs() const { return m_runs; }
     QString unit() const { return m_unit; }
+    const QValueAxis& valueAxis() const { return *m_axis; }
 
 private:
     void add(const TrendPoint& point);
@@ -60,6 +66,7 @@ private:
     Dialogs& m_dialogs;
     TrendHistory m_history;
     bool m_paused = false;
+    bool m_fullRange = false;
     // The unit drawn and when its drawing began; the history may still hold
     // readings in another unit from before.
     QString m_unit;

@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace kve {
 namespace {
 
@@ -116,10 +118,12 @@ protected:
             const QList<uint> typed = key->text().toUcs4();
             const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
             // Characters, Enter and backspace go through the page; Tab,
-            // Escape and Delete keep their editing meaning.
+            // Escape and Delete keep their editing meaning. The view opens
+            // the editor with its whole text selected, and a character
+            // replaces the selection: only the rest counts as the cell's.
             if (typed.size() == 1 && !shortcut && (typed[0] >= 0x20 || typed[0] == 8 || typed[0] == 13)
                 && typed[0] != 0x7F) {
-                const char32_t entered = m_page.StringGrid1KeyPress(typed[0]);
+                const char32_t entered = m_page.StringGrid1KeyPress(typed[0], editor->selectedText().size());
                 if (entered == 0)
                     return true;
                 // Enter ends the edit at once, not after the events queued.
@@ -225,9 +229,10 @@ void UserRegistersPage::StringGrid1GetEditText(int column, int row)
     m_editRow = column == 1 ? row : -1;
 }
 
-char32_t UserRegistersPage::StringGrid1KeyPress(char32_t typed)
+char32_t UserRegistersPage::StringGrid1KeyPress(char32_t typed, qsizetype selected)
 {
-    const UserRegisterKey key = TypeIntoUserRegister(typed, cellText(m_editRow).size());
+    const qsizetype kept = std::max<qsizetype>(0, cellText(m_editRow).size() - selected);
+    const UserRegisterKey key = TypeIntoUserRegister(typed, kept);
     if (key.marksRow && m_editRow >= 0 && m_editRow < kGridRows)
         m_rowMarks[size_t(m_editRow)] = true;
     m_ui->StringGrid1->viewport()->update();

@@ -55,9 +55,11 @@ public:
 
     // The grid's cell events, as the delegate passes them on.
     void StringGrid1GetEditText(int column, int row);
-    // The character typed into the cell being edited: the character to enter,
-    // or 0 when it is discarded.
-    char32_t StringGrid1KeyPress(char32_t typed);
+    // The character typed into the cell being edited, with as many of the
+    // cell's characters selected (which the character replaces, so they do
+    // not count against the four digits): the character to enter, or 0 when
+    // it is discarded.
+    char32_t StringGrid1KeyPress(char32_t typed, qsizetype selected);
     void StringGrid1DrawCell(QPainter& painter, const QRect& rect, int column, int row, const QFont& font,
                              bool focused) const;
 

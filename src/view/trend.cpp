@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kve {
 
 void TrendHistory::add(const TrendPoint& point)
@@ -36,6 +39,57 @@ std::optional<TrendLimits> TrendRange(const DeviceParams& params, unsigned unitC
         return std::nullopt;
     return TrendLimits{double(KpaToUnit(params.diap_min, unitCode, params.diap_min, params.diap_max)),
                        double(KpaToUnit(params.diap_max, unitCode, params.diap_min, params.diap_max))};
+}
+
+namespace {
+
+constexpr double kAxisMargin = 0.05;    // of the span, on each side
+constexpr double kNarrowestSpan = 1e-3; // of the values' magnitude, and absolute
+constexpr int kTickIntervals = 6;       // at most, over the span with its margins
+
+struct RoundStep
+{
+    double step;
+    int decimals;
+};
+
+// The smallest of 1, 2, 2.5 and 5 times a power of ten that is not below
+// raw; 2.5 needs one decimal more than its power of ten.
+RoundStep roundStepAbove(double raw)
+{
+    for (int power = int(std::floor(std::log10(raw)));; ++power) {
+        const double unit = std::pow(10.0, power);
+        for (const double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+            // A hair of tolerance, so that a raw step that is already round
+            // is not pushed to the next one by its last bit.
+            if (mantissa * unit >= raw * (1 - 1e-9))
+                return {mantissa * unit, std::max(0, -power + (mantissa == 2.5 ? 1 : 0))};
+        }
+    }
+}
+
+} // namespace
+
+TrendAxis TrendAxisFor(double lowest, double highest)
+{
+    if (!std::isfinite(highest - lowest) || lowest > highest)
+        return TrendAxisFor(0.0, 1.0);
+    const double narrowest = kNarrowestSpan * std::max({std::abs(lowest), std::abs(highest), 1.0});
+    if (highest - lowest < narrowest) {
+        const double middle = (lowest + highest) / 2;
+        lowest = middle - narrowest / 2;
+        highest = middle + narrowest / 2;
+    }
+    const double margin = (highest - lowest) * kAxisMargin;
+    const double low = lowest - margin;
+    const double high = highest + margin;
+    const RoundStep round = roundStepAbove((high - low) / kTickIntervals);
+    // A whole number of steps; the tolerance keeps a tick that sits on the
+    // end, and a tick at zero is zero and not a negative hair of it.
+    double firstTick = std::ceil(low / round.step - 1e-9) * round.step;
+    if (std::abs(firstTick) < round.step * 1e-9)
+        firstTick = 0.0;
+    return {low, high, firstTick, round.step, round.decimals};
 }
 
 } // namespace kve

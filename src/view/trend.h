@@ -1,7 +1,8 @@
 #pragma once
 
-// The trend of the measured value: the cyclic readings of the last ten
-// minutes, with the unit and the range limits they are shown against.
+// The trend of the measured value: the readings of the last ten minutes,
+// cyclic and single, with the unit and the range limits they are shown
+// against, and the value axis they are drawn on.
 
 #include "device/device_params.h"
 
@@ -13,7 +14,7 @@
 
 namespace kve {
 
-// One poll on the trend: a reading in the unit the device named with it, or
+// One read on the trend: a reading in the unit the device named with it, or
 // a gap, when no reading came, with the reason.
 struct TrendPoint
 {
@@ -26,13 +27,13 @@ struct TrendPoint
     bool gap() const { return !failure.isEmpty(); }
 };
 
-// The polls of the last span, oldest first.
+// The reads of the last span, oldest first.
 class TrendHistory
 {
 public:
     static constexpr qint64 kSpanMs = 10 * 60 * 1000;
 
-    // Adds a poll and lets go of those older than the span before it.
+    // Adds a read and lets go of those older than the span before it.
     void add(const TrendPoint& point);
     void clear() { m_points.clear(); }
     const std::deque<TrendPoint>& points() const { return m_points; }
@@ -55,5 +56,22 @@ struct TrendLimits
     double upper;
 };
 std::optional<TrendLimits> TrendRange(const DeviceParams& params, unsigned unitCode);
+
+// The value axis of the trend: its ends, and ticks at round values from the
+// first one inside it, one step apart.
+struct TrendAxis
+{
+    double low;
+    double high;
+    double firstTick;
+    double step; // 1, 2, 2.5 or 5 times a power of ten
+    int decimals; // what the tick labels need to tell the ticks apart
+};
+// The axis for values from lowest to highest, with a margin of a twentieth of
+// their span on each side and three to seven ticks. A span narrower than a
+// thousandth of the values (and than 0.001, ten steps of the shown fourth
+// decimal) is widened to that around its middle, so that a steady reading
+// shows as a steady line and not as the noise of its last digit.
+TrendAxis TrendAxisFor(double lowest, double highest);
 
 } // namespace kve

@@ -375,6 +375,51 @@ private Q_SLOTS:
         QCOMPARE(drawnColour(3, 0), colours::buttonFace());
     }
 
+    // An opened cell has its whole text selected, and what is typed replaces
+    // the selection: a cell showing "   0" takes a new value without being
+    // emptied first. Only what stays beside the selection counts against the
+    // four digits.
+    void openedCellIsOvertyped()
+    {
+        m_params.USR_REG_HOLD = {0, 0, 0, 0x1234, 0, 0, 0, 0};
+        m_registers->ShowUserRegisters();
+        m_registers->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_registers.get()));
+
+        const QPoint centre = grid().visualItemRect(grid().item(2, 1)).center();
+        // The first click of a double click chooses the cell, as a mouse's does.
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(grid().viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        auto* editor = qobject_cast<QLineEdit*>(grid().indexWidget(grid().model()->index(2, 1)));
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QStringLiteral("   0"));
+        typeText(editor, QStringLiteral("5"));
+        QCOMPARE(cell(2), QStringLiteral("5"));
+        QVERIFY(m_registers->rowMarked(2));
+        typeText(editor, QStringLiteral("фи9"));
+        QCOMPARE(cell(2), QStringLiteral("5AB9"));
+        typeText(editor, QStringLiteral("1")); // nothing selected now: the cell is full
+        QCOMPARE(cell(2), QStringLiteral("5AB9"));
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        // Typing on the grid opens the cell and the key replaces its text,
+        // a Cyrillic key included.
+        grid().setCurrentCell(3, 1);
+        grid().setFocus();
+        typeText(&grid(), QStringLiteral("с"));
+        QTRY_COMPARE(cell(3), QStringLiteral("C"));
+        auto* typedInto = qobject_cast<QLineEdit*>(grid().indexWidget(grid().model()->index(3, 1)));
+        QVERIFY(typedInto);
+        QTest::keyClick(typedInto, Qt::Key_Return);
+
+        // Half of a full cell selected: the key takes the selected half's place.
+        QLineEdit* full = edit(4);
+        QCOMPARE(full->selectedText(), QStringLiteral("1234"));
+        full->setSelection(2, 2);
+        typeText(full, QStringLiteral("в"));
+        QCOMPARE(cell(4), QStringLiteral("12D"));
+    }
+
     void onlyValueCellsAreChosen()
     {
         grid().setCurrentCell(4, 0);

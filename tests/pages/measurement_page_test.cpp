@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <clocale>
 #include <memory>
@@ -268,6 +269,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Результат операции"));
         QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
         QCOMPARE(m_bus->events, (test::Events{"W 1047x1 0001 | Записать LATCH", "R 768x11"}));
+        QCOMPARE(page().trend().history().points().size(), size_t(1));
+        QCOMPARE(page().trend().history().points().back().value, 50.0f);
 
         // A failed latched read reports and leaves the page as it was.
         nextOutcome(0, {0x0010, 2});
@@ -276,6 +279,63 @@ private Q_SLOTS:
         QCOMPARE(boxes(), QStringList{QStringLiteral("Адрес данных выходит за допустимые границы.")});
         QCOMPARE(ui().Panel1->text(), QStringLiteral("50.0000    "));
         QCOMPARE(ui().Panel6->text(), QStringLiteral("Нормальный обмен"));
+        QCOMPARE(page().trend().history().points().size(), size_t(1)); // nothing shown, nothing drawn
+    }
+
+    // Single reads draw the trend as the poll does, and the value axis spans
+    // the readings on round ticks; "Весь диапазон" takes in the range limits.
+    void singleReadsJoinTheTrendOnAFittedAxis()
+    {
+        m_params.diap_min = 0.0f;
+        m_params.diap_max = 250.0f;
+        const TrendChart& trend = page().trend();
+        const auto& points = trend.history().points();
+        const QValueAxis& axis = trend.valueAxis();
+        const auto axisIs = [&axis](double min, double max, double anchor, double interval, const char* format) {
+            QCOMPARE(axis.min(), min);
+            QCOMPARE(axis.max(), max);
+            QCOMPARE(axis.tickAnchor(), anchor);
+            QCOMPARE(axis.tickInterval(), interval);
+            QCOMPARE(axis.labelFormat(), QString::fromLatin1(format));
+        };
+
+        ui().Button3->click();
+        QCOMPARE(points.size(), size_t(1));
+        QCOMPARE(points[0].value, 187.5f);
+        axisIs(187.396875, 187.603125, 187.4, 0.05, "%.2f"); // one reading: a thousandth of it wide
+        Block higher;
+        higher.first = 0x433E; // 190.0
+        higher.second = 0x0000;
+        put(*m_bus, 256, higher);
+        ui().Button3->click();
+        QCOMPARE(points.size(), size_t(2));
+        QCOMPARE(trend.runs().size(), size_t(1));
+        QCOMPARE(trend.runs()[0]->count(), 2);
+        axisIs(187.375, 190.125, 187.5, 0.5, "%.1f");
+
+        // A single read that brought nothing breaks the line, with its reason.
+        nextOutcome(0, kSilentDevice);
+        ui().Button3->click();
+        QCOMPARE(points.size(), size_t(3));
+        QCOMPARE(points[2].failure, QStringLiteral("Ответа не было."));
+
+        // The chart makes every tick the axis asks for at each of its
+        // changes: none may ask for hundreds on the way between scales.
+        double mostTicks = 0;
+        const auto countTicks = [&axis, &mostTicks] {
+            if (axis.tickInterval() > 0)
+                mostTicks = std::max(mostTicks, (axis.max() - axis.min()) / axis.tickInterval());
+        };
+        connect(&axis, &QValueAxis::rangeChanged, this, countTicks);
+        connect(&axis, &QValueAxis::tickIntervalChanged, this, countTicks);
+        auto* fullRange = page().findChild<QPushButton*>(QStringLiteral("TrendFullRange"));
+        QVERIFY(fullRange);
+        QCOMPARE(fullRange->text(), QStringLiteral("Весь диапазон"));
+        fullRange->click();
+        axisIs(-12.5, 262.5, 0.0, 50.0, "%.0f");
+        fullRange->click();
+        axisIs(187.375, 190.125, 187.5, 0.5, "%.1f");
+        QVERIFY2(mostTicks < 10, qPrintable(QString::number(mostTicks)));
     }
 
     void cyclicPollCountsCyclesErrorsAndRetries()
