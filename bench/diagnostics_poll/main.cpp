@@ -189,8 +189,9 @@ int main(int argc, char** argv)
 
     int before = readsSoFar(sim);
     adc.Button36->click();
-    const Stretch adcPoll = run(seconds, [&] { return adc.Panel13->text(); },
-                                form.pages().find<kve::AdcDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer5")));
+    const Stretch adcPoll = run(
+        seconds, [&] { return adc.Panel13->text(); },
+        form.pages().find<kve::AdcDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer5")));
     adc.Button37->click();
     print("ADC codes polled", adcPoll, idle, readsSoFar(sim) - before);
     std::printf("  A1 minimum %s, maximum %s, spread %s; log lines %d\n", qPrintable(adc.Panel15->text()),
@@ -199,8 +200,9 @@ int main(int argc, char** argv)
     pages.setCurrentIndex(kve::kPageProcessingDebug);
     before = readsSoFar(sim);
     processing.Button39->click();
-    const Stretch processingPoll = run(seconds, [&] { return processing.Panel28->text(); },
-                                       form.pages().find<kve::ProcessingDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer6")));
+    const Stretch processingPoll = run(
+        seconds, [&] { return processing.Panel28->text(); },
+        form.pages().find<kve::ProcessingDebugPage>()->findChild<QTimer*>(QStringLiteral("Timer6")));
     processing.Button40->click();
     print("processing values polled", processingPoll, idle, readsSoFar(sim) - before);
     std::printf("  log lines %d\n", logLines("all_izm.txt"));

@@ -54,7 +54,10 @@ public:
 class PortLink final : public LinkControl
 {
 public:
-    PortLink(SerialPort& port, const LinkSettings& link, std::string path) : m_port(port), m_link(link), m_path(std::move(path)) {}
+    PortLink(SerialPort& port, const LinkSettings& link, std::string path)
+        : m_port(port), m_link(link), m_path(std::move(path))
+    {
+    }
     bool ReopenPort(bool) override
     {
         return openPortPath(m_port, m_path, m_link.baudIndex, 8, m_link.parity, m_link.timeOut, nullptr).ok;
@@ -141,9 +144,10 @@ int main(int argc, char** argv)
     {
         const test::KvesimProcess sim(
             KVESIM_PATH,
-            test::pacedDevices({"address=1,baud=19200,parity=none", "address=5,baud=19200,parity=even,dely=255",
-                                "address=3,baud=38400,parity=odd,dely=100", "address=2,baud=115200,parity=even,dely=255",
-                                "address=6,baud=115200,parity=none,dely=200", "address=4,baud=9600,parity=none,dely=255"}));
+            test::pacedDevices(
+                {"address=1,baud=19200,parity=none", "address=5,baud=19200,parity=even,dely=255",
+                 "address=3,baud=38400,parity=odd,dely=100", "address=2,baud=115200,parity=even,dely=255",
+                 "address=6,baud=115200,parity=none,dely=200", "address=4,baud=9600,parity=none,dely=255"}));
         if (sim.pty().empty()) {
             std::fprintf(stderr, "kvesim did not start\n");
             return 1;

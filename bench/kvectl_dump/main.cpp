@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uint16_t kBaudIndex = 7; // 19200
+constexpr uint16_t kBaudIndex = 7;  // 19200
 constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
 
 // Passes every transaction on and adds up the characters it puts on the wire.
@@ -109,7 +109,7 @@ Run dump(const std::string& pty, Waiter& waiter, size_t strayPerAnswer = 0)
     const double charMs = kBitsPerChar * 1000.0 / baudRateOfIndex(kBaudIndex);
     run.transactions = counted.transactions;
     run.wireMs = double(counted.characters + strayPerAnswer * counted.transactions) * charMs
-        + double(counted.transactions) * replyDelayMs;
+                 + double(counted.transactions) * replyDelayMs;
     run.failedGroups = failed.size();
     run.stopped = dumped.silent;
     return run;
@@ -137,14 +137,14 @@ int main()
 
     std::printf("kvectl dump against kvesim --realtime at 19200 baud\n");
     std::printf("%-34s %8s %12s %10s %8s\n", "waiter / line", "transact", "wire ms", "dump ms", "ratio");
-    for (const auto& [name, run] : {std::pair{"kvectl (write-channel pauses)", ours},
-                                    std::pair{"all pauses (window's rhythm)", before},
-                                    std::pair{"kvectl, stray byte after answers", stray},
-                                    std::pair{"kvectl, babbling line", babble}})
+    for (const auto& [name, run] :
+         {std::pair{"kvectl (write-channel pauses)", ours}, std::pair{"all pauses (window's rhythm)", before},
+          std::pair{"kvectl, stray byte after answers", stray}, std::pair{"kvectl, babbling line", babble}})
         std::printf("%-34s %8zu %12.1f %10.1f %8.2f%s\n", name, run.transactions, run.wireMs, run.ms,
                     run.ms / run.wireMs,
-                    run.stopped ? "  (stopped after the first group)"
-                                : run.failedGroups ? "  (groups failed!)" : "");
+                    run.stopped        ? "  (stopped after the first group)"
+                    : run.failedGroups ? "  (groups failed!)"
+                                       : "");
     const double ratio = ours.ms / ours.wireMs;
     std::printf("goal: dump <= 1.5 x wire time: %s (%.2f)\n", ratio <= 1.5 ? "met" : "MISSED", ratio);
     const double strayRatio = stray.ms / stray.wireMs;

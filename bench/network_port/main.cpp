@@ -176,7 +176,8 @@ struct Heartbeat
             last = now;
         });
     }
-    template <class Work> double measure(Work work)
+    template <class Work>
+    double measure(Work work)
     {
         clock.start();
         last = 0;

@@ -33,7 +33,8 @@ QByteArray makeProfile()
         bytes += "[" + QByteArray(s % 2 ? "SECT_" : "\xD0\xE0\xE7\xE4\xE5\xEB_") + QByteArray::number(s) + "]\r\n";
         for (int k = 0; k < kKeysPerSection; ++k) {
             bytes += "key_" + QByteArray::number(k) + "=";
-            bytes += k % 2 ? QByteArray::number(s * 1000 + k) : QByteArray("\xEF\xEE\xF0\xF2\xEE\xE2 \xED\xE5\xF2 0.125");
+            bytes += k % 2 ? QByteArray::number(s * 1000 + k)
+                           : QByteArray("\xEF\xEE\xF0\xF2\xEE\xE2 \xED\xE5\xF2 0.125");
             bytes += "\r\n";
         }
     }
@@ -93,7 +94,8 @@ int main()
                 static_cast<long long>(profile.size()), qPrintable(dir.path()));
 
     measure("load, every key written back unchanged (batch)", 500, [&] { loadAndWriteBack(path, false, true); });
-    measure("load, every key written back changed (batch, one commit)", 200, [&] { loadAndWriteBack(path, true, true); });
+    measure("load, every key written back changed (batch, one commit)", 200,
+            [&] { loadAndWriteBack(path, true, true); });
     reset();
     measure("same, key by key without a batch (200 commits)", 5, [&] { loadAndWriteBack(path, true, false); });
     return 0;

@@ -10,8 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     std::printf("  Qt hello-world %8.1f ms\n", h);
     std::printf("  kveconf window %8.1f ms\n", w);
     std::printf("  ratio          %8.2f  (goal: at most 2.00)\n", w / h);
-    std::printf("  every page built and shown behind the splash: %.1f ms (%.2f x the hello-world)\n",
-                median(ready), median(ready) / h);
+    std::printf("  every page built and shown behind the splash: %.1f ms (%.2f x the hello-world)\n", median(ready),
+                median(ready) / h);
     return 0;
 }

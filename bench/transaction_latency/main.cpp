@@ -36,9 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kReadsPerSize = 200; // of each master; 6 sizes x 200 = 1200 reads of ours
-constexpr int kBlock = 20;         // reads in a row before the other master takes the port
-constexpr uint16_t kStart = 1341;  // polynomial area: plain words, 85 of them readable
+constexpr int kReadsPerSize = 200;  // of each master; 6 sizes x 200 = 1200 reads of ours
+constexpr int kBlock = 20;          // reads in a row before the other master takes the port
+constexpr uint16_t kStart = 1341;   // polynomial area: plain words, 85 of them readable
 constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
 constexpr double kReplyDelayMs = 0; // kvesim's DELY as it starts
 
@@ -62,9 +62,9 @@ double median(std::vector<double> v)
 struct Tally
 {
     std::vector<double> ours, reference;
-    int retried = 0;    // reads of ours that needed a second attempt
-    int failed = 0;     // reads of ours that failed
-    int refFailed = 0;  // reads of libmodbus that failed
+    int retried = 0;   // reads of ours that needed a second attempt
+    int failed = 0;    // reads of ours that failed
+    int refFailed = 0; // reads of libmodbus that failed
 };
 
 // Our master: the shipped to.dat and dev.dat values, two attempts.
@@ -116,8 +116,8 @@ void runLibmodbus(const std::string& pty, uint32_t baud, uint8_t count, int read
 
 int main()
 {
-    std::printf("%-7s %-5s %10s %12s %10s %8s %8s\n", "baud", "regs", "ours ms", "libmodbus ms", "floor ms",
-                "ratio", "retries");
+    std::printf("%-7s %-5s %10s %12s %10s %8s %8s\n", "baud", "regs", "ours ms", "libmodbus ms", "floor ms", "ratio",
+                "retries");
     double worstRatio = 0;
     int reads = 0;
     int retried = 0;

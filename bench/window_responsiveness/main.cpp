@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -42,7 +42,12 @@ int main(int argc, char** argv)
 
     // The longest gap between the ticks of a 5 ms precise timer while `work`
     // runs inside the event loop's turn.
-    struct Stall { double workMs; long long ticks; double longestGapMs; };
+    struct Stall
+    {
+        double workMs;
+        long long ticks;
+        double longestGapMs;
+    };
     const auto measure = [](const std::function<void()>& work) {
         QElapsedTimer clock;
         clock.start();
@@ -86,8 +91,8 @@ int main(int argc, char** argv)
     std::printf("  %-22s %8s %10s %8s %18s\n", "", "status", "took ms", "ticks", "longest gap ms");
     std::printf("  %-22s 0x%04X %10.1f %8lld %18.2f\n", "read of 11 registers", unsigned(readStatus), read.workMs,
                 read.ticks, read.longestGapMs);
-    std::printf("  %-22s 0x%04X %10.1f %8lld %18.2f\n", "write of 3 registers", unsigned(writeStatus),
-                write.workMs, write.ticks, write.longestGapMs);
+    std::printf("  %-22s 0x%04X %10.1f %8lld %18.2f\n", "write of 3 registers", unsigned(writeStatus), write.workMs,
+                write.ticks, write.longestGapMs);
     std::printf("  %-22s %6s %10.1f %8lld %18.2f\n", "idle event loop", "-", idle.workMs, idle.ticks,
                 idle.longestGapMs);
     std::printf("  longest gap against the idle loop: read %.2fx, write %.2fx (goal: under 16 ms)\n",

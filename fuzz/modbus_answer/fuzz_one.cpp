@@ -42,7 +42,7 @@ uint16_t crc(const uint8_t* bytes, size_t size)
 bool crcHolds(const std::vector<uint8_t>& frame, size_t length)
 {
     return frame.size() >= length && length >= 3
-        && crc(frame.data(), length - 2) == uint16_t(frame[length - 2] | frame[length - 1] << 8);
+           && crc(frame.data(), length - 2) == uint16_t(frame[length - 2] | frame[length - 1] << 8);
 }
 
 // Hands out the fuzz bytes as the answers of successive attempts, each at
@@ -139,9 +139,8 @@ void fuzzOne(const uint8_t* data, size_t size)
     for (size_t i = 0; i < count; ++i)
         written[i] = uint16_t(i * 0x0101 + 1);
     uint16_t exception = 0xFFFF;
-    const ExchangeStatus status = write
-        ? master.WriteRegisters(start, count, written.data(), exception, u"Запись")
-        : master.ReadRegisters(start, count, values.data(), exception);
+    const ExchangeStatus status = write ? master.WriteRegisters(start, count, written.data(), exception, u"Запись")
+                                        : master.ReadRegisters(start, count, values.data(), exception);
 
     // The requests: whole frames with their own CRC, one per attempt.
     check(!port.sent.empty() && port.sent.size() <= settings.attempts, "attempts");

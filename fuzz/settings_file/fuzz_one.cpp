@@ -34,7 +34,7 @@ void check(bool condition, const char* what)
 const QTemporaryDir& workDir()
 {
     static const QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/kve_fuzz_XXXXXX")
-                                                              : QDir::tempPath() + "/kve_fuzz_XXXXXX");
+                                                             : QDir::tempPath() + "/kve_fuzz_XXXXXX");
     if (!dir.isValid())
         fail("no temporary folder");
     return dir;
@@ -141,7 +141,10 @@ void fuzzOne(const uint8_t* data, size_t size)
     // The plan of writes comes from the input, so that the fuzzer steers it.
     // Expected values are keyed by the folded names; the names last written
     // are the ones read back with.
-    struct Expected { QString section, key, value; };
+    struct Expected
+    {
+        QString section, key, value;
+    };
     std::map<std::pair<QString, QString>, Expected> expected;
     const size_t hash = qHash(input);
     SettingsBatch batch(b);

@@ -12,9 +12,12 @@ namespace {
 // next argument too.
 bool isQtOption(const std::string& arg, bool& withValue)
 {
-    static const char* const kWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-                                             "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-style",
-                                             "-stylesheet", "-display", "-geometry", "-session"};
+    static const char* const kWithValue[] = {"-platform",        "-platformpluginpath",
+                                             "-platformtheme",   "-plugin",
+                                             "-qwindowgeometry", "-qwindowicon",
+                                             "-qwindowtitle",    "-style",
+                                             "-stylesheet",      "-display",
+                                             "-geometry",        "-session"};
     static const char* const kAlone[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
     for (const char* name : kWithValue)
         if (arg == name || arg.rfind(std::string(name) + "=", 0) == 0) {

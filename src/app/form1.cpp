@@ -6,22 +6,22 @@
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
 #include "link/link_codes.h"
+#include "pages/exchange_page.h"
 #include "pages/input_gate.h"
+#include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
-#include "pages/exchange_page.h"
-#include "pages/measurement_page.h"
 #include "pages/search_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
-#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabBar>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,12 +31,10 @@ namespace {
 // Disabled while the bus search runs: the link bar, whose changes would move
 // the link under the search, and the pages' device options.
 constexpr auto kLockedDuringSearch = std::to_array<const char*>({
-    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2", "Button1",
-    "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "Button15",
-    "CheckBox15", "CheckBox16", "CheckBox17", "ComboBox12", "ComboBox13",
-    "CheckBox18", "CheckBox19", "Button33",   "ComboBox24",
+    "ComboBox1",  "ComboBox2",  "ComboBox3",  "CheckBox1",  "CheckBox2",  "Button2",  "Button1",    "CheckBox9",
+    "CheckBox10", "CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "Button15", "CheckBox15", "CheckBox16",
+    "CheckBox17", "ComboBox12", "ComboBox13", "CheckBox18", "CheckBox19", "Button33", "ComboBox24",
 });
-
 
 } // namespace
 
@@ -62,10 +60,10 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
     m_master->setPortKeeper(m_keeper.get());
     m_transport = std::make_unique<UnicastTransport>(*m_master, m_link);
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_transport, *m_waiter, m_params, kDefaultGuard});
-    m_services = std::make_unique<PageServices>(PageServices{
-        *m_device, m_link, *m_dialogs, m_readMarks,
-        [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
-        [this] { return m_keeper->identity(); }, this, [this](const QString& text) { showNotice(text); }});
+    m_services = std::make_unique<PageServices>(
+        PageServices{*m_device, m_link, *m_dialogs, m_readMarks,
+                     [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
+                     [this] { return m_keeper->identity(); }, this, [this](const QString& text) { showNotice(text); }});
     m_exchangeLog.setNotice([this](const QString& text) { showNotice(text); });
     connectLinkBar();
 

@@ -199,8 +199,8 @@ private:
     bool m_linkEventsSuppressed = true;
 
     QLabel* m_servicePageCaption = nullptr; // the active page's caption when it has no tab
-    QWidget* m_panel52 = nullptr; // splash panel
-    QLabel* m_image2 = nullptr;   // splash picture
+    QWidget* m_panel52 = nullptr;           // splash panel
+    QLabel* m_image2 = nullptr;             // splash picture
 
     // One-shot timers, named as the handlers that use them expect. Timer3,
     // Timer5 and Timer6, the cyclic polls, belong to their pages.

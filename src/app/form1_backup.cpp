@@ -162,13 +162,15 @@ void TForm1::RestoreConfigurationClick()
     }
     for (const std::string& name : RestoredSections(scope))
         if (const DumpSection* read = before.section(name); read && !read->read) {
-            m_dialogs->error(QStringLiteral("Из прибора не прочитан раздел [%1]: %2. Ничего не записано.")
-                                 .arg(QString::fromStdString(name), QString::fromStdString(read->lines.front().second)));
+            m_dialogs->error(
+                QStringLiteral("Из прибора не прочитан раздел [%1]: %2. Ничего не записано.")
+                    .arg(QString::fromStdString(name), QString::fromStdString(read->lines.front().second)));
             return;
         }
     Gathered<RestorePlan> planned = PlanRestore(before, saved.value, scope);
     if (!planned.ok()) {
-        m_dialogs->error(QStringLiteral("Файл %1: %2. Ничего не записано.").arg(QFileInfo(path).fileName(), planned.error));
+        m_dialogs->error(
+            QStringLiteral("Файл %1: %2. Ничего не записано.").arg(QFileInfo(path).fileName(), planned.error));
         return;
     }
     RestorePlan& plan = planned.value;
@@ -183,7 +185,7 @@ void TForm1::RestoreConfigurationClick()
     // rate or parity, and a read-back there would only wait in vain.
     const ExchangeGroup& newLink = plan.target.params.exchange;
     const bool outOfReach = plan.writes("EXCHANGE")
-        && LineChangeOutOfReach(m_link, portKind(), newLink.ser_spd_new, newLink.ser_parity_new);
+                            && LineChangeOutOfReach(m_link, portKind(), newLink.ser_spd_new, newLink.ser_parity_new);
     if (outOfReach && !m_dialogs->confirm(LineChangeOutOfReachQuestion(newLink.ser_spd_new, newLink.ser_parity_new)))
         return;
     if (!m_dialogs->confirm(QStringLiteral("Будут изменены значения (было → станет):\n\n") + listed(plan.changes, false)
@@ -231,9 +233,10 @@ void TForm1::RestoreConfigurationClick()
                         DialogIcon::Warning);
         return;
     }
-    m_dialogs->result((scope.clone ? QStringLiteral("Настройки датчика перенесены из файла %1 без его калибровки и "
-                                                    "проверены чтением.")
-                                   : QStringLiteral("Конфигурация прибора восстановлена из файла %1 и проверена чтением."))
+    m_dialogs->result((scope.clone
+                           ? QStringLiteral("Настройки датчика перенесены из файла %1 без его калибровки и "
+                                            "проверены чтением.")
+                           : QStringLiteral("Конфигурация прибора восстановлена из файла %1 и проверена чтением."))
                           .arg(QFileInfo(path).fileName()));
 }
 

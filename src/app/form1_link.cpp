@@ -130,11 +130,26 @@ void TForm1::linkBarChanged()
     reopenPort(this);
 }
 
-void TForm1::ComboBox1Change() { linkBarChanged(); }
-void TForm1::ComboBox2Change() { linkBarChanged(); }
-void TForm1::ComboBox3Change() { linkBarChanged(); }
-void TForm1::CheckBox1Click() { linkBarChanged(); }
-void TForm1::CheckBox2Click() { linkBarChanged(); }
+void TForm1::ComboBox1Change()
+{
+    linkBarChanged();
+}
+void TForm1::ComboBox2Change()
+{
+    linkBarChanged();
+}
+void TForm1::ComboBox3Change()
+{
+    linkBarChanged();
+}
+void TForm1::CheckBox1Click()
+{
+    linkBarChanged();
+}
+void TForm1::CheckBox2Click()
+{
+    linkBarChanged();
+}
 
 void TForm1::CheckBox3Click()
 {
@@ -155,7 +170,8 @@ void TForm1::Button1Click()
 {
     if (!m_pagesBuilt)
         return;
-    if (!m_dialogs->confirm(QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
+    if (!m_dialogs->confirm(
+            QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
         return;
     m_poll->StopCyclicPoll();
     m_link.baudIndex = kBaudIndex19200;
@@ -185,8 +201,7 @@ PortKind TForm1::portKind() const
 // The port as the link settings say: 8 data bits and one stop bit always.
 void TForm1::reopenPort(PortFailureReporter* reporter)
 {
-    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1, m_link.timeOut,
-             reporter);
+    OpenPort(m_port, m_portMap, m_link.portNumber, m_link.baudIndex, 8, m_link.parity, 1, m_link.timeOut, reporter);
 }
 
 // A page has moved the link (the exchange page after a link write, the bus

@@ -30,16 +30,14 @@ int main(int argc, char** argv)
 
     // Standard buttons and file dialogs in Russian, like the rest of the window.
     QTranslator qtRussian;
-    if (qtRussian.load(QStringLiteral("qtbase_ru"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtRussian);
 
     // Listen for the signals before start-up, so a logout during the splash
     // also ends in an orderly shut-down once the window is there.
     kve::QuitSignals quit;
     kve::TForm1 form(nullptr, nullptr, line.page, kve::TForm1::StartMode::AfterFirstFrame);
-    QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close,
-                     Qt::QueuedConnection);
+    QObject::connect(&quit, &kve::QuitSignals::quitRequested, &form, &QWidget::close, Qt::QueuedConnection);
     if (quit.requested())
         QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
     form.show();

@@ -8,8 +8,7 @@
 
 namespace kve {
 
-QtWaiter::QtWaiter(QTimer& writeTimer, QTimer& readTimer)
-    : m_writeTimer(writeTimer), m_readTimer(readTimer)
+QtWaiter::QtWaiter(QTimer& writeTimer, QTimer& readTimer) : m_writeTimer(writeTimer), m_readTimer(readTimer)
 {
     for (QTimer* timer : {&m_writeTimer, &m_readTimer})
         timer->setSingleShot(true);

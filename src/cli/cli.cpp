@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "cli/options.h"
 #include "cli/printable.h"
+#include "link/any_serial_port.h"
 #include "link/exchange_log.h"
 #include "link/link_codes.h"
 #include "link/link_settings.h"
@@ -11,7 +12,6 @@
 #include "link/open_port.h"
 #include "link/port_keeper.h"
 #include "link/port_map.h"
-#include "link/any_serial_port.h"
 
 #include <chrono>
 #include <iostream>
@@ -205,8 +205,8 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     identity.devicePath = QString::fromStdString(path);
 
     AnySerialPort port;
-    const PortOpenResult opened =
-        openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut, nullptr);
+    const PortOpenResult opened = openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity,
+                                               settings.timeOut, nullptr);
     if (!opened) {
         err << PrintableLines(opened.message().toStdString()) << '\n';
         return kExitFailed;

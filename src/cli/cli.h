@@ -8,8 +8,8 @@ namespace kve::cli {
 
 // Exit codes of kvectl.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;     // port or exchange failure
-inline constexpr int kExitBadUsage = 2;   // bad arguments
+inline constexpr int kExitFailed = 1;   // port or exchange failure
+inline constexpr int kExitBadUsage = 2; // bad arguments
 
 // Runs kvectl with its arguments (without the program name).
 int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -8,9 +8,8 @@ namespace kve::cli {
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> all{readCommand(), writeCommand(), dumpCommand(),
-                                          diffCommand(), restoreCommand(), measureCommand(),
-                                          scanCommand()};
+    static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
+                                          restoreCommand(), measureCommand(), scanCommand()};
     return all;
 }
 

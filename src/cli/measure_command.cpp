@@ -109,7 +109,9 @@ public:
     StopSignals()
     {
         g_stopRequested = 0;
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = requestStop;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_oldInt);
@@ -126,8 +128,12 @@ public:
     bool stopped() const { return g_stopRequested != 0; }
 
 private:
-    struct sigaction m_oldInt{};
-    struct sigaction m_oldTerm{};
+    struct sigaction m_oldInt
+    {
+    };
+    struct sigaction m_oldTerm
+    {
+    };
 };
 
 // --- Schedule ------------------------------------------------------------
@@ -226,9 +232,8 @@ std::string csvLine(const std::string& time, const MeasurementRecord& r, Exchang
     if (!good)
         return time + ",,,,,,,," + hexWord(status);
     const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
-    return time + ',' + trimmed(v.value) + ',' + v.unit + ',' + percentOf(r)
-           + ',' + trimmed(v.temperature) + ',' + hexWord(r.IZMERR) + ',' + hexWord(r.STATP) + ',' + hexWord(r.BTN)
-           + ',' + hexWord(status);
+    return time + ',' + trimmed(v.value) + ',' + v.unit + ',' + percentOf(r) + ',' + trimmed(v.temperature) + ','
+           + hexWord(r.IZMERR) + ',' + hexWord(r.STATP) + ',' + hexWord(r.BTN) + ',' + hexWord(status);
 }
 
 std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
@@ -278,7 +283,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         if (!r.good)
             return reportFailure(c.err, r.status, r.exception, c.port);
         c.out << (m.csv ? csvLine(time, params.measurement, r.status, true) : readingLine(params.measurement, r.status))
-              << '\n' << std::flush;
+              << '\n'
+              << std::flush;
         return kExitOk;
     }
 

@@ -10,12 +10,12 @@ namespace kve::cli {
 // Link options given on the command line; unset ones come from dev.dat.
 struct LinkOptions
 {
-    std::optional<std::string> portPath;   // --port /dev/ttyUSB0
-    std::optional<uint16_t> portNumber;    // --port COM3
-    std::optional<uint16_t> baudIndex;     // --baud 19200 -> kBaudIndex19200
-    std::optional<uint16_t> parity;        // --parity none, odd, even: ParityCode
-    std::optional<uint16_t> address;       // --address 0..255
-    std::optional<std::string> logFile;    // --log FILE: turns the exchange log on
+    std::optional<std::string> portPath; // --port /dev/ttyUSB0
+    std::optional<uint16_t> portNumber;  // --port COM3
+    std::optional<uint16_t> baudIndex;   // --baud 19200 -> kBaudIndex19200
+    std::optional<uint16_t> parity;      // --parity none, odd, even: ParityCode
+    std::optional<uint16_t> address;     // --address 0..255
+    std::optional<std::string> logFile;  // --log FILE: turns the exchange log on
 };
 
 struct ParsedArgs

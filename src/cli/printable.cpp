@@ -19,10 +19,11 @@ size_t sequenceLength(std::string_view text, size_t at)
 {
     const auto byte = [&](size_t i) { return uint8_t(text[i]); };
     const uint8_t lead = byte(at);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 && lead >= 0xC2 ? 2
-                                          : (lead & 0xF0) == 0xE0                  ? 3
-                                          : (lead & 0xF8) == 0xF0 && lead <= 0xF4  ? 4
-                                                                                   : 0;
+    const size_t length = lead < 0x80                             ? 1
+                          : (lead & 0xE0) == 0xC0 && lead >= 0xC2 ? 2
+                          : (lead & 0xF0) == 0xE0                 ? 3
+                          : (lead & 0xF8) == 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     for (size_t i = 1; i < length; ++i)

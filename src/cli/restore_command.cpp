@@ -43,8 +43,8 @@ void printDifferences(std::ostream& out, const std::vector<DumpDifference>& diff
                       const char* deviceWord)
 {
     for (const DumpDifference& d : differences)
-        out << '[' << Printable(d.section) << "] " << Printable(d.key) << ": " << savedWord << '='
-            << Printable(d.saved) << ' ' << deviceWord << '=' << Printable(d.device) << '\n';
+        out << '[' << Printable(d.section) << "] " << Printable(d.key) << ": " << savedWord << '=' << Printable(d.saved)
+            << ' ' << deviceWord << '=' << Printable(d.device) << '\n';
 }
 
 // ---- diff --------------------------------------------------------------------
@@ -132,9 +132,8 @@ const char* skipReasonText(SkipReason reason)
 void printSkipped(std::ostream& out, const std::vector<SkippedValue>& skipped)
 {
     for (const SkippedValue& s : skipped)
-        out << '[' << s.difference.section << "] " << s.difference.key << ": not written ("
-            << skipReasonText(s.reason) << "), file=" << s.difference.saved << " device=" << s.difference.device
-            << '\n';
+        out << '[' << s.difference.section << "] " << s.difference.key << ": not written (" << skipReasonText(s.reason)
+            << "), file=" << s.difference.saved << " device=" << s.difference.device << '\n';
 }
 
 // Follows the device to the link it was just given, as the window does; a
@@ -201,8 +200,8 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     }
     for (const std::string& section : RestoredSections(scope))
         if (const DumpSection* read = before.section(section); read && !read->read) {
-            c.err << "kvectl: restore: [" << section << "] could not be read from the device: "
-                  << PrintableLines(read->lines.front().second) << '\n';
+            c.err << "kvectl: restore: [" << section
+                  << "] could not be read from the device: " << PrintableLines(read->lines.front().second) << '\n';
             return kExitFailed;
         }
     if (const SerialCheck serial = CheckSerial(before, *saved); !serial.same() && !options.clone) {
@@ -229,10 +228,12 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     // reconfigured by hand.
     const ExchangeGroup& newLink = plan.target.params.exchange;
     const bool outOfReach = plan.writes("EXCHANGE")
-        && LineChangeOutOfReach(*c.settings, portKindOf(c.devicePath), newLink.ser_spd_new, newLink.ser_parity_new);
+                            && LineChangeOutOfReach(*c.settings, portKindOf(c.devicePath), newLink.ser_spd_new,
+                                                    newLink.ser_parity_new);
     const std::string newLine = std::string(*BaudRateText(newLink.ser_spd_new) ? BaudRateText(newLink.ser_spd_new)
-                                                                                  : "19200")
-        + " baud, parity " + (*ParityName(newLink.ser_parity_new) ? ParityName(newLink.ser_parity_new) : "none");
+                                                                               : "19200")
+                                + " baud, parity "
+                                + (*ParityName(newLink.ser_parity_new) ? ParityName(newLink.ser_parity_new) : "none");
     if (outOfReach && !options.force) {
         c.err << "kvectl: restore: " << Printable(c.devicePath)
               << " is a raw TCP server, which sets the line itself: the device would move to " << newLine
@@ -303,8 +304,7 @@ Command diffCommand()
 Command restoreCommand()
 {
     return {"restore", "restore FILE [--link] [--clone] [--dry-run] [--force]",
-            "write a configuration saved by dump back to the device, then read it back", &checkRestore,
-            &runRestore};
+            "write a configuration saved by dump back to the device, then read it back", &checkRestore, &runRestore};
 }
 
 } // namespace kve::cli

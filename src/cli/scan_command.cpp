@@ -106,7 +106,9 @@ public:
     StopOnSignals()
     {
         g_stop = 0;
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = [](int) { g_stop = 1; };
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, &m_oldInt);
@@ -121,8 +123,12 @@ public:
     StopOnSignals& operator=(const StopOnSignals&) = delete;
 
 private:
-    struct sigaction m_oldInt{};
-    struct sigaction m_oldTerm{};
+    struct sigaction m_oldInt
+    {
+    };
+    struct sigaction m_oldTerm
+    {
+    };
 };
 
 // The port follows the combination tried; only the first failure to open it
@@ -134,8 +140,8 @@ public:
     bool ReopenPort(bool report) override
     {
         const LinkSettings& s = *m_c.settings;
-        const PortOpenResult opened =
-            openPortPath(*m_c.serialPort, m_c.devicePath, s.baudIndex, s.dataBits, s.parity, s.timeOut, nullptr);
+        const PortOpenResult opened = openPortPath(*m_c.serialPort, m_c.devicePath, s.baudIndex, s.dataBits, s.parity,
+                                                   s.timeOut, nullptr);
         if (!opened && report)
             m_c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
         return bool(opened);
@@ -158,8 +164,8 @@ public:
         const SearchLeft left = EstimateSearchLeft(p, elapsed);
         char line[160];
         std::snprintf(line, sizeof line, "\r%6s %-4s address %3u  probe %zu/%zu  found %zu  left %s ",
-                      BaudRateText(p.baudIndex), ParityName(p.parity), unsigned(p.address), p.number, p.total,
-                      p.found, left.seconds ? HoursMinutesSeconds(*left.seconds).c_str() : "?");
+                      BaudRateText(p.baudIndex), ParityName(p.parity), unsigned(p.address), p.number, p.total, p.found,
+                      left.seconds ? HoursMinutesSeconds(*left.seconds).c_str() : "?");
         m_c.err << line << std::flush;
         m_progressShown = true;
     }
@@ -197,7 +203,8 @@ int runScan(CommandContext& c, const std::vector<std::string>& args)
     BusSearch search(device, *c.settings, link, output);
     FoundList found{};
     size_t count = 0;
-    const SearchEnd end = search.Run(parsed.settings, parsed.fast ? SearchMode::Fast : SearchMode::Standard, found, count);
+    const SearchEnd end = search.Run(parsed.settings, parsed.fast ? SearchMode::Fast : SearchMode::Standard, found,
+                                     count);
     output.endProgressLine();
     if (end == SearchEnd::StoppedByUser)
         c.err << "kvectl: scan: stopped\n";
@@ -211,8 +218,8 @@ int runScan(CommandContext& c, const std::vector<std::string>& args)
 Command scanCommand()
 {
     Command command{"scan", "scan [--bauds LIST] [--parities LIST] [--from N] [--to N] [--fast]",
-                    "find transmitters on the line: a CSV line (baud,parity,address) per device found",
-                    checkScan, runScan};
+                    "find transmitters on the line: a CSV line (baud,parity,address) per device found", checkScan,
+                    runScan};
     command.searchesLink = true;
     return command;
 }

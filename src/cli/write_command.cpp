@@ -42,8 +42,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         return kExitOk;
     }
     uint16_t exception = 0;
-    const ExchangeStatus status =
-        c.transport.WriteRegisters(start, uint8_t(values.size()), values.data(), exception, u"Запись kvectl");
+    const ExchangeStatus status = c.transport.WriteRegisters(start, uint8_t(values.size()), values.data(), exception,
+                                                             u"Запись kvectl");
     // The registers are written even when it took a second attempt.
     if (!readSucceeded(status, exception))
         return reportFailure(c.err, status, exception, c.port);
@@ -57,8 +57,9 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 Command writeCommand()
 {
-    return {"write", "write START VALUE...", "write the values to holding registers from START (function 16)", &check,
-            &run, true};
+    return {
+        "write", "write START VALUE...", "write the values to holding registers from START (function 16)", &check, &run,
+        true};
 }
 
 } // namespace kve::cli

@@ -23,8 +23,8 @@ bool readIdentityWords(Sequence& sequence, DeviceParams& params, uint16_t waitMs
     return true;
 }
 
-bool writeIdentityWords(Sequence& sequence, const DeviceParams& params, uint16_t waitMs, uint16_t first,
-                        uint16_t count, QStringView label)
+bool writeIdentityWords(Sequence& sequence, const DeviceParams& params, uint16_t waitMs, uint16_t first, uint16_t count,
+                        QStringView label)
 {
     return sequence.write(waitMs, fields::kIdentityArea, first, count, params.exchangeToWrite, label);
 }
@@ -225,8 +225,7 @@ IdentityCheck CheckIdentity(DeviceContext& device)
 
 ExchangeStatus FactorySetCommand(DeviceContext& device, FactorySetAction action, uint16_t& exception)
 {
-    const uint16_t command =
-        action == FactorySetAction::RestoreFactorySettings ? uint16_t{1} : device.guard.unlockWord;
+    const uint16_t command = action == FactorySetAction::RestoreFactorySettings ? uint16_t{1} : device.guard.unlockWord;
     return writeOneWord(device, 100, reg::kFactorySet, command, u"Записать FSET.", exception);
 }
 

@@ -6,8 +6,8 @@ namespace {
 
 uint16_t readWord(const SettingsFile& file, const char* key, uint16_t defaultValue)
 {
-    return static_cast<uint16_t>(file.readInteger(QString::fromLatin1(kGuardSection),
-                                                  QString::fromLatin1(key), defaultValue));
+    return static_cast<uint16_t>(
+        file.readInteger(QString::fromLatin1(kGuardSection), QString::fromLatin1(key), defaultValue));
 }
 
 } // namespace

@@ -22,17 +22,14 @@ inline constexpr uint16_t kNoWait = 0;
 class Sequence
 {
 public:
-    Sequence(DeviceContext& device, uint16_t& exception) : m_device(device), m_exception(exception)
-    {
-        m_exception = 0;
-    }
+    Sequence(DeviceContext& device, uint16_t& exception) : m_device(device), m_exception(exception) { m_exception = 0; }
 
     bool read(uint16_t waitMs, uint16_t start, std::span<uint16_t> values)
     {
         if (waitMs != kNoWait)
             m_device.waiter.PumpWait(WaitChannel::Read, waitMs);
-        m_status = m_device.transport.ReadRegisters(start, static_cast<uint8_t>(values.size()),
-                                                    values.data(), m_exception);
+        m_status = m_device.transport.ReadRegisters(start, static_cast<uint8_t>(values.size()), values.data(),
+                                                    m_exception);
         return readSucceeded(m_status, m_exception);
     }
 
@@ -40,8 +37,8 @@ public:
     {
         if (waitMs != kNoWait)
             m_device.waiter.PumpWait(WaitChannel::Write, waitMs);
-        m_status = m_device.transport.WriteRegisters(start, static_cast<uint8_t>(values.size()),
-                                                     values.data(), m_exception, label);
+        m_status = m_device.transport.WriteRegisters(start, static_cast<uint8_t>(values.size()), values.data(),
+                                                     m_exception, label);
         return writeSucceeded(m_status, m_exception);
     }
 

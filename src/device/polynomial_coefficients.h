@@ -77,8 +77,8 @@ inline constexpr bool kCoefficientPlacesOnce = [] {
     std::array<bool, kCoefficientCount> words{};
     std::array<bool, kCoefficientCount> fields{};
     for (const Coefficient& c : kCoefficients) {
-        if (c.address < reg::kPolynomials || c.address + 2 > reg::kPolynomialsAfterCoefficients
-            || c.word() % 2 != 0 || words[c.word() / 2] || c.field >= kCoefficientCount || fields[c.field])
+        if (c.address < reg::kPolynomials || c.address + 2 > reg::kPolynomialsAfterCoefficients || c.word() % 2 != 0
+            || words[c.word() / 2] || c.field >= kCoefficientCount || fields[c.field])
             return false;
         words[c.word() / 2] = fields[c.field] = true;
     }

@@ -38,12 +38,9 @@ constexpr RegisterField<ProcessingValues> kProcessingFields[] = {
 };
 
 constexpr RegisterField<AdcCodes> kAdcCodeFields[] = {
-    {"A1", 0, K::Pair, &AdcCodes::A1},
-    {"A2", 2, K::Pair, &AdcCodes::A2},
-    {"A3", 4, K::Pair, &AdcCodes::A3},
-    {"A4", 6, K::Pair, &AdcCodes::A4},
-    {"A5", 8, K::Pair, &AdcCodes::fifth},
-    {"AERR", 10, K::Bits, &AdcCodes::AERR},
+    {"A1", 0, K::Pair, &AdcCodes::A1},         {"A2", 2, K::Pair, &AdcCodes::A2},
+    {"A3", 4, K::Pair, &AdcCodes::A3},         {"A4", 6, K::Pair, &AdcCodes::A4},
+    {"A5", 8, K::Pair, &AdcCodes::fifth},      {"AERR", 10, K::Bits, &AdcCodes::AERR},
     {"PWR", 11, K::Number, &AdcCodes::supply},
 };
 
@@ -123,14 +120,10 @@ constexpr RegisterField<D> kDesignTextFields[] = {
 };
 
 constexpr RegisterField<D> kAdcSettingsFields[] = {
-    {"ADCMAX", 0, K::Pair, &D::ADCMAX},
-    {"ADCMIN", 2, K::Pair, &D::ADCMIN},
-    {"ADCGAIN", 4, K::Number, &D::ADCGAIN},
-    {"ADCRATE", 5, K::Number, &D::ADCRATE},
-    {"ADCNS", 6, K::Number, &D::ADCNS},
-    {"ADCCALIB", 7, K::Number, &D::ADCCALIB},
-    {"XADC", 8, K::Number, &D::XADC},
-    {"ADCGAIN2", 9, K::Number, &D::ADCGAIN2},
+    {"ADCMAX", 0, K::Pair, &D::ADCMAX},     {"ADCMIN", 2, K::Pair, &D::ADCMIN},
+    {"ADCGAIN", 4, K::Number, &D::ADCGAIN}, {"ADCRATE", 5, K::Number, &D::ADCRATE},
+    {"ADCNS", 6, K::Number, &D::ADCNS},     {"ADCCALIB", 7, K::Number, &D::ADCCALIB},
+    {"XADC", 8, K::Number, &D::XADC},       {"ADCGAIN2", 9, K::Number, &D::ADCGAIN2},
 };
 
 constexpr RegisterField<D> kSensorInfoFields[] = {
@@ -191,7 +184,7 @@ constexpr RegisterBlock<DeviceParams> kUserRegisters = block(reg::kUserRegisters
 std::span<const RegisterBlock<DeviceParams>* const> DeviceParamsBlocks()
 {
     static const RegisterBlock<DeviceParams>* const kBlocks[] = {
-        &kLoadErrors, &kLinkArea,  &kUserText,     &kInitMode, &kChecksum, &kSensorSettings, &kXEPWR, &kXHCHK,
+        &kLoadErrors, &kLinkArea,    &kUserText,   &kInitMode, &kChecksum, &kSensorSettings, &kXEPWR,         &kXHCHK,
         &kDesignText, &kAdcSettings, &kSensorInfo, &kMetran,   &kUserTrim, &kDisplayDigits,  &kUserRegisters,
     };
     return kBlocks;

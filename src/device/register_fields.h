@@ -54,8 +54,8 @@ struct RegisterField
                 using T = std::remove_cvref_t<decltype(std::declval<Record&>().*m)>;
                 if constexpr (std::is_same_v<T, uint16_t>)
                     return 1;
-                else if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int32_t>
-                                   || std::is_same_v<T, float> || std::is_same_v<T, CheckedFloat>)
+                else if constexpr ((std::is_same_v<T, uint32_t>) || (std::is_same_v<T, int32_t>)
+                                   || (std::is_same_v<T, float>) || (std::is_same_v<T, CheckedFloat>))
                     return 2;
                 else
                     return static_cast<uint16_t>(T{}.size());
@@ -128,7 +128,7 @@ void EncodeRegisters(const RegisterBlock<Record>& block, uint16_t first, std::sp
                 using T = std::remove_cvref_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, uint16_t>) {
                     at[0] = value;
-                } else if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int32_t>) {
+                } else if constexpr ((std::is_same_v<T, uint32_t>) || (std::is_same_v<T, int32_t>)) {
                     const auto pair = EncodePair(static_cast<uint32_t>(value));
                     std::copy(pair.begin(), pair.end(), at);
                 } else if constexpr (std::is_same_v<T, float>) {
@@ -149,26 +149,26 @@ void EncodeRegisters(const RegisterBlock<Record>& block, uint16_t first, std::sp
 // to write); the operations decode into both and encode the to-write copy.
 namespace fields {
 
-extern const RegisterBlock<MeasurementRecord> kMeasurement;   // 256 / 768 / 2048, 11 words
-extern const RegisterBlock<ProcessingValues> kProcessing;     // 288, 18 words
-extern const RegisterBlock<AdcCodes> kAdcCodes;               // 512, 12 words
-extern const RegisterBlock<DeviceParams> kLoadErrors;         // 1008, 16 words
-extern const RegisterBlock<ExchangeGroup> kIdentityArea;      // 1024..1034: model, serial, versions, date, link
-extern const RegisterBlock<DeviceParams> kLinkArea;           // 1032..1036: the words of DeviceParams itself
-extern const RegisterBlock<DeviceParams> kUserText;           // 1038, 8 words
-extern const RegisterBlock<DeviceParams> kInitMode;           // 1048
-extern const RegisterBlock<ExchangeGroup> kReplyDelay;        // 1050
-extern const RegisterBlock<DeviceParams> kChecksum;           // 1150, 2 words
-extern const RegisterBlock<DeviceParams> kSensorSettings;     // 1280, 27 words
-extern const RegisterBlock<DeviceParams> kXEPWR;              // 1285
-extern const RegisterBlock<DeviceParams> kXHCHK;              // 1286
-extern const RegisterBlock<DeviceParams> kDesignText;         // 1311, 16 words
-extern const RegisterBlock<DeviceParams> kAdcSettings;        // 1328, 10 words
-extern const RegisterBlock<DeviceParams> kSensorInfo;         // 1505, 5 words
-extern const RegisterBlock<DeviceParams> kMetran;             // 1546, 22 words
-extern const RegisterBlock<DeviceParams> kUserTrim;           // 1568, 6 words
-extern const RegisterBlock<DeviceParams> kDisplayDigits;      // 1574
-extern const RegisterBlock<DeviceParams> kUserRegisters;      // 65528, 8 words
+extern const RegisterBlock<MeasurementRecord> kMeasurement; // 256 / 768 / 2048, 11 words
+extern const RegisterBlock<ProcessingValues> kProcessing;   // 288, 18 words
+extern const RegisterBlock<AdcCodes> kAdcCodes;             // 512, 12 words
+extern const RegisterBlock<DeviceParams> kLoadErrors;       // 1008, 16 words
+extern const RegisterBlock<ExchangeGroup> kIdentityArea;    // 1024..1034: model, serial, versions, date, link
+extern const RegisterBlock<DeviceParams> kLinkArea;         // 1032..1036: the words of DeviceParams itself
+extern const RegisterBlock<DeviceParams> kUserText;         // 1038, 8 words
+extern const RegisterBlock<DeviceParams> kInitMode;         // 1048
+extern const RegisterBlock<ExchangeGroup> kReplyDelay;      // 1050
+extern const RegisterBlock<DeviceParams> kChecksum;         // 1150, 2 words
+extern const RegisterBlock<DeviceParams> kSensorSettings;   // 1280, 27 words
+extern const RegisterBlock<DeviceParams> kXEPWR;            // 1285
+extern const RegisterBlock<DeviceParams> kXHCHK;            // 1286
+extern const RegisterBlock<DeviceParams> kDesignText;       // 1311, 16 words
+extern const RegisterBlock<DeviceParams> kAdcSettings;      // 1328, 10 words
+extern const RegisterBlock<DeviceParams> kSensorInfo;       // 1505, 5 words
+extern const RegisterBlock<DeviceParams> kMetran;           // 1546, 22 words
+extern const RegisterBlock<DeviceParams> kUserTrim;         // 1568, 6 words
+extern const RegisterBlock<DeviceParams> kDisplayDigits;    // 1574
+extern const RegisterBlock<DeviceParams> kUserRegisters;    // 65528, 8 words
 
 // Every block of each record, so a field can be found by its name.
 std::span<const RegisterBlock<DeviceParams>* const> DeviceParamsBlocks();
@@ -194,7 +194,7 @@ const RegisterField<Record>* FindField(std::string_view name)
 
 // The member of a field found by name, of the type the caller holds it as.
 template <class T, class Record>
-T Record::* MemberNamed(std::string_view name)
+T Record::*MemberNamed(std::string_view name)
 {
     const RegisterField<Record>* field = FindField<Record>(name);
     return field ? std::get<T Record::*>(field->member) : nullptr;

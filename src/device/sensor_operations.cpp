@@ -185,8 +185,8 @@ std::array<uint16_t, kWriteWords> PolynomialWriteBuffer(const DeviceParams& para
     }
     // The frames reach up to 1504; the page has no values for 1475..1504, so
     // the device gets back what it last showed there instead of zeros.
-    std::copy(params.polynomialImage.begin() + kCoefficientWords,
-              params.polynomialImage.begin() + kWriteWords, words.begin() + kCoefficientWords);
+    std::copy(params.polynomialImage.begin() + kCoefficientWords, params.polynomialImage.begin() + kWriteWords,
+              words.begin() + kCoefficientWords);
     return words;
 }
 
@@ -197,7 +197,11 @@ ExchangeStatus ReadPolynomials(DeviceContext& device, uint16_t& exception)
     // sends both, and half a new image beside old coefficients would mix two
     // polynomials in one device.
     std::array<uint16_t, kPolynomialImageWords> image{};
-    struct Block { size_t offset; size_t count; };
+    struct Block
+    {
+        size_t offset;
+        size_t count;
+    };
     for (const Block block : {Block{0, 85}, Block{85, 85}, Block{170, 64}}) {
         const std::span<uint16_t> part(image.data() + block.offset, block.count);
         if (!sequence.read(100, static_cast<uint16_t>(kPolynomialImageStart + block.offset), part))
@@ -231,7 +235,8 @@ ExchangeStatus WritePolynomials(DeviceContext& device, BusyDisplay& busy, uint16
     const std::span<const uint16_t> all(words);
     if (!sequence.write(400, reg::kPolynomials, all.first(kFirstFrameWords), u"Записать коэфф полиномов."))
         return sequence.status();
-    if (!sequence.write(400, static_cast<uint16_t>(reg::kPolynomials + kFirstFrameWords), all.subspan(kFirstFrameWords), u"Записать коэфф полинома."))
+    if (!sequence.write(400, static_cast<uint16_t>(reg::kPolynomials + kFirstFrameWords), all.subspan(kFirstFrameWords),
+                        u"Записать коэфф полинома."))
         return sequence.status();
     return 0;
 }

@@ -119,13 +119,18 @@ FileResult FileResult::failure(const QString& fileName)
 // changes only the line it replaces or inserts and every other byte stays.
 struct SettingsFile::Impl
 {
-    enum class Kind { Other, Section, Key };
+    enum class Kind
+    {
+        Other,
+        Section,
+        Key
+    };
     struct Line
     {
         QByteArray text; // without its line end
         QByteArray end;  // "\r\n", "\n", or empty for a last line without one
         Kind kind = Kind::Other;
-        QString name; // case-folded section or key name
+        QString name;          // case-folded section or key name
         qsizetype equals = -1; // position of "=" in a key line
     };
     using Lines = std::vector<Line>;
@@ -339,8 +344,7 @@ FileResult SettingsFile::writeString(QStringView section, QStringView key, QStri
                     at = i + 1;
             }
             d.terminateLine(at - 1);
-            d.lines.insert(d.lines.begin() + std::ptrdiff_t(at),
-                           Impl::makeLine(keyLine, crLf(), false));
+            d.lines.insert(d.lines.begin() + std::ptrdiff_t(at), Impl::makeLine(keyLine, crLf(), false));
         } else {
             if (!d.lines.empty())
                 d.terminateLine(d.lines.size() - 1);

@@ -41,18 +41,15 @@ QString two(unsigned v)
 
 } // namespace
 
-ExchangeLog::ExchangeLog(Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock(&ExchangeLog::localNow))
-{
-}
+ExchangeLog::ExchangeLog(Clock clock) : m_clock(clock ? std::move(clock) : Clock(&ExchangeLog::localNow)) {}
 
 LogTime ExchangeLog::localNow()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return {unsigned(d.day()), unsigned(d.month()), unsigned(d.year()),
-            unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec())};
+    return {unsigned(d.day()),    unsigned(d.month()),  unsigned(d.year()), unsigned(t.hour()),
+            unsigned(t.minute()), unsigned(t.second()), unsigned(t.msec())};
 }
 
 // "dd mm yyyy hh-mm-ss.mmm " (colons in the write answer block)
@@ -61,7 +58,7 @@ QString ExchangeLog::stamp(char sep) const
     const LogTime t = m_clock();
     const QChar s = QLatin1Char(sep);
     return two(t.day) + u' ' + two(t.month) + u' ' + two(t.year) + u' ' + two(t.hour) + s + two(t.minute) + s
-        + two(t.second) + u'.' + QString::number(t.millisecond).rightJustified(3, u'0') + u' ';
+           + two(t.second) + u'.' + QString::number(t.millisecond).rightJustified(3, u'0') + u' ';
 }
 
 void ExchangeLog::append(const QString& fileName, const QString& text)
@@ -77,8 +74,8 @@ void ExchangeLog::append(const QString& fileName, const QString& text)
 
 void ExchangeLog::readSend(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count)
 {
-    append(fileName, kEol + kRule + kEol + stamp('-') + kEol + attemptLine(attempt) + kEol
-                         + QStringLiteral("Send:") + hexBytes(bytes, count));
+    append(fileName, kEol + kRule + kEol + stamp('-') + kEol + attemptLine(attempt) + kEol + QStringLiteral("Send:")
+                         + hexBytes(bytes, count));
 }
 
 void ExchangeLog::readAnswer(const QString& fileName, const uint8_t* bytes, size_t count)
@@ -88,8 +85,8 @@ void ExchangeLog::readAnswer(const QString& fileName, const uint8_t* bytes, size
 
 void ExchangeLog::writeSend(const QString& fileName, QStringView label, const uint8_t* bytes, size_t count)
 {
-    append(fileName, kEol + kRule + kEol + stamp('-') + kEol + label.toString() + kEol + kEol
-                         + QStringLiteral("Send:") + hexBytes(bytes, count));
+    append(fileName, kEol + kRule + kEol + stamp('-') + kEol + label.toString() + kEol + kEol + QStringLiteral("Send:")
+                         + hexBytes(bytes, count));
 }
 
 void ExchangeLog::writeAnswer(const QString& fileName, unsigned attempt, const uint8_t* bytes, size_t count)

@@ -24,19 +24,19 @@ struct TimeoutTable
 // as the files hold them (a negative number in a file wraps around).
 struct LinkSettings
 {
-    uint16_t portNumber = 1;  // PortName
+    uint16_t portNumber = 1;              // PortName
     uint16_t baudIndex = kBaudIndex19200; // BaudIndex
     uint16_t parity = kParityNone;        // ParityCode
-    uint16_t dataBits = 8;    // never changed
-    uint16_t stopBits = 1;    // never changed
-    uint16_t netAddress = 1;  // 0..255; kUncheckedAddress skips all validation
-    uint16_t replyDelay = 0;  // mirror of the device register DELY
-    uint16_t timeOut = 2000;  // total read time-out constant, ms
-    uint16_t timeGapDev = 0;  // mirror of the device register TimeGapDev
-    uint16_t timeGapPrg = 0;  // extra ms allowed between bytes on this side
-    uint16_t attempts = 2;    // Reask_val: total attempts per transaction
-    uint16_t retryMask = 127; // read_hold_reg_err_msk
-    uint16_t useLogFile = 0;  // exchange log written only while this is 1
+    uint16_t dataBits = 8;                // never changed
+    uint16_t stopBits = 1;                // never changed
+    uint16_t netAddress = 1;              // 0..255; kUncheckedAddress skips all validation
+    uint16_t replyDelay = 0;              // mirror of the device register DELY
+    uint16_t timeOut = 2000;              // total read time-out constant, ms
+    uint16_t timeGapDev = 0;              // mirror of the device register TimeGapDev
+    uint16_t timeGapPrg = 0;              // extra ms allowed between bytes on this side
+    uint16_t attempts = 2;                // Reask_val: total attempts per transaction
+    uint16_t retryMask = 127;             // read_hold_reg_err_msk
+    uint16_t useLogFile = 0;              // exchange log written only while this is 1
     QString logFileName = QStringLiteral("COM.txt");
     TimeoutTable timeouts;
 

@@ -82,8 +82,8 @@ void ModbusMaster::settleLine()
 // An answer in exception form is judged by its own five bytes instead.
 // When what came does not pass but the part behind one or two stray bytes is
 // a whole answer (or exception) by these same rules, that part is the answer.
-ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError,
-                                      uint16_t& exception, size_t& stray)
+ExchangeStatus ModbusMaster::validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception,
+                                      size_t& stray)
 {
     stray = 0;
     ExchangeStatus status = 0;
@@ -210,8 +210,8 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
     // Bytes from `from` on: not yet an answer, one as long as an answer
     // that does not check out, or one proven whole by its CRC.
     const auto progressAt = [exceptionForm, answerLength](const uint8_t* bytes, size_t count, size_t from) {
-        const size_t length =
-            count >= from + 2 && bytes[from + 1] == exceptionForm ? kExceptionFrameLength : answerLength;
+        const size_t length = count >= from + 2 && bytes[from + 1] == exceptionForm ? kExceptionFrameLength
+                                                                                    : answerLength;
         if (count < from + length)
             return FrameProgress::Partial;
         const uint16_t carried = uint16_t(bytes[from + length - 2] | (bytes[from + length - 1] << 8));
@@ -221,25 +221,25 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
     // function are in, its end is not) keeps the receive under the ordinary
     // time-outs instead of ending it 3.5 characters after the first bytes
     // that merely look complete.
-    const FrameEnd frameEnd{[=](const uint8_t* bytes, size_t count) {
-                                const FrameProgress atStart = progressAt(bytes, count, 0);
-                                if (atStart == FrameProgress::Checked)
-                                    return atStart;
-                                bool coming = false;
-                                for (size_t skip = 1; skip <= strayRoom && skip + 1 < count; ++skip) {
-                                    const bool looksLikeAnswer =
-                                        (address == kBroadcastAddress || bytes[skip] == address)
-                                        && (bytes[skip + 1] == function || bytes[skip + 1] == exceptionForm);
-                                    if (!looksLikeAnswer)
-                                        continue;
-                                    const FrameProgress behind = progressAt(bytes, count, skip);
-                                    if (behind == FrameProgress::Checked)
-                                        return behind;
-                                    coming = coming || behind == FrameProgress::Partial;
-                                }
-                                return coming ? FrameProgress::Partial : atStart;
-                            },
-                            frameSilence(m_settings)};
+    const FrameEnd frameEnd{
+        [=](const uint8_t* bytes, size_t count) {
+            const FrameProgress atStart = progressAt(bytes, count, 0);
+            if (atStart == FrameProgress::Checked)
+                return atStart;
+            bool coming = false;
+            for (size_t skip = 1; skip <= strayRoom && skip + 1 < count; ++skip) {
+                const bool looksLikeAnswer = (address == kBroadcastAddress || bytes[skip] == address)
+                                             && (bytes[skip + 1] == function || bytes[skip + 1] == exceptionForm);
+                if (!looksLikeAnswer)
+                    continue;
+                const FrameProgress behind = progressAt(bytes, count, skip);
+                if (behind == FrameProgress::Checked)
+                    return behind;
+                coming = coming || behind == FrameProgress::Partial;
+            }
+            return coming ? FrameProgress::Partial : atStart;
+        },
+        frameSilence(m_settings)};
 
     unsigned attempt = 0; // failed attempts so far; also the log's attempt number
     unsigned made = 0;
@@ -319,8 +319,8 @@ ExchangeStatus ModbusMaster::ReadRegisters(uint16_t start, uint8_t count, uint16
     return read(start, count, values, exception, nullptr);
 }
 
-ExchangeStatus ModbusMaster::ReadRegistersWithin(uint16_t start, uint8_t count, uint16_t* values,
-                                                 uint16_t& exception, const ReadLimits& limits)
+ExchangeStatus ModbusMaster::ReadRegistersWithin(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception,
+                                                 const ReadLimits& limits)
 {
     return read(start, count, values, exception, &limits);
 }
@@ -375,8 +375,8 @@ size_t ModbusMaster::buildWriteRequest(uint8_t address, uint16_t start, uint8_t 
     return requestLength;
 }
 
-ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
-                                            uint16_t& exception, QStringView label)
+ExchangeStatus ModbusMaster::WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
+                                            QStringView label)
 {
     const size_t requestLength = buildWriteRequest(uint8_t(m_settings.netAddress), start, count, values);
     const Transaction t{kWriteMultipleRegisters, requestLength, kWriteAnswerLength, kWriteAnswerLength, label};

@@ -93,14 +93,14 @@ private:
     // request itself is already in m_request.
     struct Transaction
     {
-        uint8_t function;      // modbus::kReadHoldingRegisters or kWriteMultipleRegisters
+        uint8_t function; // modbus::kReadHoldingRegisters or kWriteMultipleRegisters
         size_t requestLength;
-        size_t answerLength;   // of a normal answer
-        size_t receiveLength;  // asked of the port
+        size_t answerLength;  // of a normal answer
+        size_t receiveLength; // asked of the port
         // Stray bytes an answer may come after: what the receive asks beyond
         // a normal answer, at most kMostStrayBytes.
         size_t strayRoom() const { return std::min(receiveLength - answerLength, kMostStrayBytes); }
-        QStringView label;     // writes: the exchange log's heading
+        QStringView label;                  // writes: the exchange log's heading
         const ReadLimits* limits = nullptr; // else the link settings' attempts and time-outs
     };
 
@@ -113,16 +113,14 @@ private:
     // retry mask and the attempt count say; the last attempt's status with
     // the retried bit.
     Outcome transact(const Transaction& t, uint16_t& exception);
-    ExchangeStatus read(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception,
-                        const ReadLimits* limits);
+    ExchangeStatus read(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception, const ReadLimits* limits);
     // Waits until a device that is still sending has finished.
     void settleLine();
     // Builds the function 16 request for the address; returns its length.
     size_t buildWriteRequest(uint8_t address, uint16_t start, uint8_t count, const uint16_t* values);
     // The answer's status; with the answer moved to the buffer's start when
     // it came after stray bytes, whose number goes to `stray`.
-    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception,
-                            size_t& stray);
+    ExchangeStatus validate(const Transaction& t, size_t received, bool lineError, uint16_t& exception, size_t& stray);
     // The bits of one frame starting at `frame` (`received` bytes from there).
     ExchangeStatus judge(const Transaction& t, const uint8_t* frame, size_t received, uint16_t& exception) const;
     ExchangeStatus validateException(const Transaction& t, const uint8_t* frame, size_t received, bool addressOk,

@@ -50,10 +50,14 @@ void tuneSocket(int fd)
 const char* parityName(uint8_t code)
 {
     switch (code) {
-    case TelnetComPort::kParityNone: return "без паритета";
-    case TelnetComPort::kParityOdd: return "нечетный паритет";
-    case TelnetComPort::kParityEven: return "четный паритет";
-    default: return "паритет с кодом ";
+    case TelnetComPort::kParityNone:
+        return "без паритета";
+    case TelnetComPort::kParityOdd:
+        return "нечетный паритет";
+    case TelnetComPort::kParityEven:
+        return "четный паритет";
+    default:
+        return "паритет с кодом ";
     }
 }
 
@@ -185,12 +189,13 @@ bool NetworkSerialPort::agreeComPort()
     case Await::ServerClosed:
         return fail(ECONNRESET, where + ": сервер закрыл соединение при согласовании RFC 2217");
     case Await::TimedOut:
-        return fail(ETIMEDOUT, where + ": сервер не ответил на согласование RFC 2217 за " + durationText(m_connectTimeout)
-                                   + " (сервер без telnet подключается как tcp:)");
+        return fail(ETIMEDOUT, where + ": сервер не ответил на согласование RFC 2217 за "
+                                   + durationText(m_connectTimeout) + " (сервер без telnet подключается как tcp:)");
     }
     if (!*m_telnet.comPortAccepted())
-        return fail(EPROTONOSUPPORT, where + ": сервер отказался управлять портом по RFC 2217"
-                                             " (такой сервер подключается как tcp:)");
+        return fail(EPROTONOSUPPORT, where
+                                         + ": сервер отказался управлять портом по RFC 2217"
+                                           " (такой сервер подключается как tcp:)");
     sendRaw(TelnetComPort::lineStateMask());
     return isOpen();
 }
@@ -287,13 +292,14 @@ std::string NetworkSerialPort::lineMismatch(const LineSettings& line) const
 {
     const TelnetComPort::Acknowledged& ack = m_telnet.acknowledged();
     if (*ack.baudRate != line.baudRate)
-        return "сервер установил скорость " + std::to_string(*ack.baudRate) + " вместо " + std::to_string(line.baudRate);
+        return "сервер установил скорость " + std::to_string(*ack.baudRate) + " вместо "
+               + std::to_string(line.baudRate);
     if (*ack.dataSize != line.dataBits)
         return "сервер установил " + std::to_string(*ack.dataSize) + " бит данных вместо "
-            + std::to_string(line.dataBits);
+               + std::to_string(line.dataBits);
     if (*ack.parity != TelnetComPort::parityCode(line.parity))
         return "сервер установил " + parityText(*ack.parity) + " вместо "
-            + parityText(TelnetComPort::parityCode(line.parity));
+               + parityText(TelnetComPort::parityCode(line.parity));
     if (*ack.stopSize != 1)
         return "сервер установил стоповые биты с кодом " + std::to_string(*ack.stopSize) + " вместо одного";
     return {};
@@ -308,7 +314,8 @@ bool NetworkSerialPort::configure(const LineSettings& line)
     const std::string where = describeServer(m_entry);
     m_telnet.forgetAcknowledgements();
     std::vector<uint8_t> commands = TelnetComPort::lineCommands(line);
-    for (const auto& more : {TelnetComPort::noFlowControl(), TelnetComPort::setDtr(false), TelnetComPort::setRts(false)})
+    for (const auto& more :
+         {TelnetComPort::noFlowControl(), TelnetComPort::setDtr(false), TelnetComPort::setRts(false)})
         commands.insert(commands.end(), more.begin(), more.end());
     sendRaw(commands);
     switch (awaitServer([this] { return m_telnet.acknowledged().complete(); })) {

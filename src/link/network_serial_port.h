@@ -87,7 +87,8 @@ private:
     };
     // Reads from the server until `done` holds or the connect time-out has
     // passed, with the pump running.
-    template <class Done> Await awaitServer(Done done);
+    template <class Done>
+    Await awaitServer(Done done);
     bool agreeComPort();
     std::string lineMismatch(const LineSettings& line) const;
 

@@ -54,8 +54,8 @@ uint32_t openTimeoutOfIndex(uint16_t baudIndex)
     return kOpenTimeouts[baudIndex <= kLastBaudIndex ? baudIndex : uint16_t(kBaudIndex19200)];
 }
 
-PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
-                            uint16_t dataBits, uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter)
+PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex, uint16_t dataBits,
+                            uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter)
 {
     port.close();
     if (devicePath.empty())
@@ -85,9 +85,8 @@ PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uin
     return {true, {}};
 }
 
-bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint16_t baudIndex,
-              uint16_t dataBits, uint16_t parity, uint16_t /*stopBits: always one*/, uint16_t timeOut,
-              PortFailureReporter* reporter)
+bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint16_t baudIndex, uint16_t dataBits,
+              uint16_t parity, uint16_t /*stopBits: always one*/, uint16_t timeOut, PortFailureReporter* reporter)
 {
     const std::string path = ports.devicePath(portNumber);
     if (path.empty()) {

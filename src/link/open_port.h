@@ -42,7 +42,7 @@ QString portFailureReason(const std::string& devicePath, int error);
 struct PortOpenResult
 {
     bool ok = false;
-    QString reason; // second line of the failure message; empty on success
+    QString reason;                  // second line of the failure message; empty on success
     QString text = kPortFailureText; // its first line: kServerFailureText for a network port
 
     explicit operator bool() const { return ok; }
@@ -56,14 +56,13 @@ uint32_t openTimeoutOfIndex(uint16_t baudIndex);
 // Closes the port if open, then opens and configures the device of the port
 // number, looked up again in the map. On failure the reporter (when given)
 // shows the failure and the port stays closed.
-bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint16_t baudIndex,
-              uint16_t dataBits, uint16_t parity, uint16_t stopBits, uint16_t timeOut,
-              PortFailureReporter* reporter);
+bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint16_t baudIndex, uint16_t dataBits,
+              uint16_t parity, uint16_t stopBits, uint16_t timeOut, PortFailureReporter* reporter);
 
 // The same for a device named by its path, or a serial device server named
 // by its network entry ("tcp:HOST:PORT", "rfc2217:HOST:PORT"), whose failure
 // names the server and what it did.
-PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex,
-                            uint16_t dataBits, uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter);
+PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uint16_t baudIndex, uint16_t dataBits,
+                            uint16_t parity, uint16_t timeOut, PortFailureReporter* reporter);
 
 } // namespace kve

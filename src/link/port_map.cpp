@@ -5,8 +5,8 @@
 #include "link/posix_serial_port.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ bool isRealUart(const QString& devicePath)
 bool isSerialName(const QString& name)
 {
     return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"))
-        || name.startsWith(QLatin1String("ttyAMA")) || name.startsWith(QLatin1String("rfcomm"));
+           || name.startsWith(QLatin1String("ttyAMA")) || name.startsWith(QLatin1String("rfcomm"));
 }
 
 // Same device whether written as the node itself or as a link to it.
@@ -69,10 +69,8 @@ QHash<QString, QString> stableLinks(const QString& devRoot)
 } // namespace
 
 PortMap::PortMap(QString mapFile, QString sysClassTty, QString devRoot)
-    : m_mapFile(std::move(mapFile))
-    , m_sysClassTty(std::move(sysClassTty))
-    , m_devRoot(std::move(devRoot))
-    , m_prober(&PosixSerialPort::canOpenExclusively)
+    : m_mapFile(std::move(mapFile)), m_sysClassTty(std::move(sysClassTty)), m_devRoot(std::move(devRoot)),
+      m_prober(&PosixSerialPort::canOpenExclusively)
 {
 }
 
@@ -124,7 +122,8 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
                                        [&](const QString& d) { return !d.isEmpty() && d == device; });
         if (known)
             continue;
-        const auto freeSlot = std::find_if(mapped.begin() + 1, mapped.end(), [](const QString& p) { return p.isEmpty(); });
+        const auto freeSlot = std::find_if(mapped.begin() + 1, mapped.end(),
+                                           [](const QString& p) { return p.isEmpty(); });
         if (freeSlot == mapped.end())
             break;
         // The stable link where there is one: the number then follows the

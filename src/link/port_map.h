@@ -26,8 +26,7 @@ public:
     using Prober = std::function<bool(const std::string& devicePath)>;
 
     explicit PortMap(QString mapFile = QString::fromLatin1(kPortMapFileName),
-                     QString sysClassTty = QStringLiteral("/sys/class/tty"),
-                     QString devRoot = QStringLiteral("/dev"));
+                     QString sysClassTty = QStringLiteral("/sys/class/tty"), QString devRoot = QStringLiteral("/dev"));
 
     // The device of a port number, read from the file at the moment of the
     // call; empty when the number is not mapped.

@@ -21,28 +21,44 @@ namespace {
 speed_t speedOf(uint32_t baudRate)
 {
     switch (baudRate) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B19200;
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B19200;
     }
 }
 
 tcflag_t sizeOf(uint8_t dataBits)
 {
     switch (dataBits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+        return CS5;
+    case 6:
+        return CS6;
+    case 7:
+        return CS7;
+    default:
+        return CS8;
     }
 }
 
@@ -292,7 +308,7 @@ uint64_t PosixSerialPort::lineErrorCount() const
     if (m_fd < 0 || ::ioctl(m_fd, TIOCGICOUNT, &counters) != 0)
         return 0; // no counters (pseudo-terminal): no line errors to report
     return uint64_t(uint32_t(counters.parity)) + uint32_t(counters.frame) + uint32_t(counters.overrun)
-        + uint32_t(counters.brk) + uint32_t(counters.buf_overrun);
+           + uint32_t(counters.brk) + uint32_t(counters.buf_overrun);
 }
 
 bool PosixSerialPort::takeLineError()

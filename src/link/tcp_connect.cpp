@@ -2,8 +2,8 @@
 
 #include "link/timed_receive.h"
 
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>

@@ -66,16 +66,20 @@ void TelnetComPort::appendEscaped(const uint8_t* data, size_t count, Bytes& out)
 uint8_t TelnetComPort::parityCode(Parity parity)
 {
     switch (parity) {
-    case Parity::Odd: return kParityOdd;
-    case Parity::Even: return kParityEven;
-    default: return kParityNone;
+    case Parity::Odd:
+        return kParityOdd;
+    case Parity::Even:
+        return kParityEven;
+    default:
+        return kParityNone;
     }
 }
 
 TelnetComPort::Bytes TelnetComPort::lineCommands(const LineSettings& line)
 {
     const uint32_t baud = line.baudRate;
-    Bytes out = comPortCommand(kSetBaudRate, {uint8_t(baud >> 24), uint8_t(baud >> 16), uint8_t(baud >> 8), uint8_t(baud)});
+    Bytes out = comPortCommand(kSetBaudRate,
+                               {uint8_t(baud >> 24), uint8_t(baud >> 16), uint8_t(baud >> 8), uint8_t(baud)});
     append(out, comPortCommand(kSetDataSize, {line.dataBits}));
     append(out, comPortCommand(kSetParity, {parityCode(line.parity)}));
     append(out, comPortCommand(kSetStopSize, {1}));
@@ -167,7 +171,10 @@ void TelnetComPort::take(const uint8_t* bytes, size_t count, Bytes& data, Bytes&
 // is already in force is not answered, so no two sides can loop.
 void TelnetComPort::option(uint8_t verb, uint8_t code, Bytes& replies)
 {
-    bool* ours = code == kBinary ? &m_weBinary : code == kSuppressGoAhead ? &m_weSga : code == kComPort ? &m_weComPort : nullptr;
+    bool* ours = code == kBinary            ? &m_weBinary
+                 : code == kSuppressGoAhead ? &m_weSga
+                 : code == kComPort         ? &m_weComPort
+                                            : nullptr;
     bool* theirs = code == kBinary ? &m_theyBinary : code == kSuppressGoAhead ? &m_theySga : nullptr;
     switch (verb) {
     case kDo:
@@ -217,11 +224,18 @@ void TelnetComPort::subnegotiation()
     switch (command) {
     case kServerOffset + kSetBaudRate:
         if (length >= 4)
-            m_acknowledged.baudRate = uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3];
+            m_acknowledged.baudRate = uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8
+                                      | value[3];
         break;
-    case kServerOffset + kSetDataSize: m_acknowledged.dataSize = value[0]; break;
-    case kServerOffset + kSetParity: m_acknowledged.parity = value[0]; break;
-    case kServerOffset + kSetStopSize: m_acknowledged.stopSize = value[0]; break;
+    case kServerOffset + kSetDataSize:
+        m_acknowledged.dataSize = value[0];
+        break;
+    case kServerOffset + kSetParity:
+        m_acknowledged.parity = value[0];
+        break;
+    case kServerOffset + kSetStopSize:
+        m_acknowledged.stopSize = value[0];
+        break;
     case kServerOffset + kNotifyLineState:
         if (value[0] & kLineStateErrors)
             m_lineError = true;

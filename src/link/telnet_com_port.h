@@ -73,10 +73,10 @@ private:
     enum class State
     {
         Data,
-        Iac,       // after IAC
-        Verb,      // after IAC WILL/WONT/DO/DONT: the option follows
-        Sub,       // inside IAC SB ... IAC SE
-        SubIac,    // IAC inside a subnegotiation
+        Iac,    // after IAC
+        Verb,   // after IAC WILL/WONT/DO/DONT: the option follows
+        Sub,    // inside IAC SB ... IAC SE
+        SubIac, // IAC inside a subnegotiation
     };
     void option(uint8_t verb, uint8_t code, Bytes& replies);
     void subnegotiation();

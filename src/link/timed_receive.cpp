@@ -29,8 +29,7 @@ ReceiveSource::Wait waitForInput(int fd, std::chrono::nanoseconds slice)
     return ReceiveSource::Wait::Ready;
 }
 
-size_t timedReceive(ReceiveSource& source, uint8_t* buffer, size_t maxBytes, const ReadTimeouts& t,
-                    const FrameEnd& end)
+size_t timedReceive(ReceiveSource& source, uint8_t* buffer, size_t maxBytes, const ReadTimeouts& t, const FrameEnd& end)
 {
     if (maxBytes == 0)
         return 0;
@@ -38,8 +37,8 @@ size_t timedReceive(ReceiveSource& source, uint8_t* buffer, size_t maxBytes, con
     // An interval of all ones with no total limit: take what is there, do not wait.
     const bool noWait = t.interval == UINT32_MAX && t.multiplier == 0 && t.constant == 0;
     const bool totalLimited = t.multiplier != 0 || t.constant != 0;
-    const Clock::time_point totalDeadline =
-        start + std::chrono::milliseconds(uint64_t(t.multiplier) * maxBytes + t.constant);
+    const Clock::time_point totalDeadline = start
+                                            + std::chrono::milliseconds(uint64_t(t.multiplier) * maxBytes + t.constant);
     const bool intervalLimited = t.interval != 0 && !noWait;
     const auto interval = std::chrono::milliseconds(t.interval);
     const bool firstByteLimited = t.firstByte != 0 && !noWait;
@@ -118,8 +117,8 @@ void settleInput(ReceiveSource& source, std::chrono::nanoseconds silence, std::c
         }
         if (n < 0 || !heard)
             return; // gone, or a quiet line
-        const Clock::time_point deadline =
-            std::min(lastByte + std::chrono::duration_cast<Clock::duration>(silence), start + limit);
+        const Clock::time_point deadline = std::min(lastByte + std::chrono::duration_cast<Clock::duration>(silence),
+                                                    start + limit);
         if (now >= deadline)
             return;
         if (!source.pump())

@@ -61,11 +61,10 @@ class RegisterTransport
 public:
     virtual ~RegisterTransport() = default;
     // Function 3: count holding registers from start into values[0..count-1].
-    virtual ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values,
-                                         uint16_t& exception) = 0;
+    virtual ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) = 0;
     // Function 16; the label only goes to the exchange log ("Запись SHIFT").
-    virtual ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
-                                          uint16_t& exception, QStringView label) = 0;
+    virtual ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
+                                          QStringView label) = 0;
     // Function 3 as the fast bus search asks it: does anyone answer here at
     // all? One attempt with no pause, and the answer awaited only as long as
     // the longest reply delay a device may have been given. A transport

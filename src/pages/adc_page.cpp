@@ -24,8 +24,8 @@ AdcPage::AdcPage(PageServices& services, PollControl& poll, QWidget* parent)
     bindKeyFilter({ui.Edit17, ui.Edit18}, KeyFilter::Hex);
     // Edit18 and the two boxes of the limit codes never turn aqua. The cycles
     // field is the page's own and is marked like the other settings.
-    markOnChange({ui.Edit17, ui.EditAdcCalib, ui.ComboBox10, ui.ComboBox11, ui.ComboBox12, ui.ComboBox13,
-                  ui.CheckBox17});
+    markOnChange(
+        {ui.Edit17, ui.EditAdcCalib, ui.ComboBox10, ui.ComboBox11, ui.ComboBox12, ui.ComboBox13, ui.CheckBox17});
     connect(ui.Button16, &QPushButton::clicked, this, &AdcPage::Button16Click);
     connect(ui.Button17, &QPushButton::clicked, this, &AdcPage::Button17Click);
 }

@@ -7,9 +7,9 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_exchange_page.h"
-#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/link_bar.h"
+#include "view/profile.h"
 #include "view/text_tables.h"
 
 #include <QSignalBlocker>
@@ -196,7 +196,8 @@ void ExchangePage::ShowLinkInUse()
         toWrite.ser_parity_new = link.parity;
         toWrite.Net_num_new = link.netAddress;
         Ui::ExchangePage& ui = *m_ui;
-        const ExchangeView view = ViewExchangePage(m_services.device.params, ui.CheckBox34->isChecked(), link.portNumber);
+        const ExchangeView view = ViewExchangePage(m_services.device.params, ui.CheckBox34->isChecked(),
+                                                   link.portNumber);
         ui.ComboBox14->setCurrentIndex(view.baud.value_or(kNoSelection));
         ui.CheckBox19->setChecked(view.parityOn);
         ui.CheckBox20->setChecked(view.parityEven);
@@ -519,8 +520,8 @@ void ExchangePage::CheckBox34Click()
 {
     Ui::ExchangePage& ui = *m_ui;
     const bool nowLong = ui.CheckBox34->isChecked();
-    const std::optional<SerialTexts> texts =
-        SwitchSerialView(nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
+    const std::optional<SerialTexts> texts = SwitchSerialView(
+        nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
     if (!texts) {
         // The number stays in the view it was typed into, to be corrected there.
         m_services.dialogs.inputError(kSerialNotANumber);

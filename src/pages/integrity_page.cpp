@@ -54,8 +54,8 @@ void IntegrityPage::Button43Click()
 
 void IntegrityPage::Button44Click()
 {
-    if (!m_services.dialogs.confirm(
-            QStringLiteral("Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения.")))
+    if (!m_services.dialogs.confirm(QStringLiteral(
+            "Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения.")))
         return;
     DeviceContext& device = m_services.device;
     uint16_t exception = 0;

@@ -99,7 +99,7 @@ void MeasurementPage::showView(const MeasurementView& view)
     ValuePanel* const contacts[] = {ui.Panel11, ui.Panel7, ui.Panel8, ui.Panel9, ui.Panel10};
     static_assert(std::size(contacts) == kContactIndicators.size());
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
-        contacts[i]->setColour(!view.current    ? colours::kStale
+        contacts[i]->setColour(!view.current      ? colours::kStale
                                : view.contacts[i] ? colours::kLime
                                                   : colours::buttonFace());
 }
@@ -124,9 +124,8 @@ void MeasurementPage::AppendMeasurementLog(const QDateTime& localTime)
 {
     const QDate date = localTime.date();
     const QTime time = localTime.time();
-    const LogTime at{unsigned(date.day()),  unsigned(date.month()),  unsigned(date.year()),
-                     unsigned(time.hour()), unsigned(time.minute()), unsigned(time.second()),
-                     unsigned(time.msec())};
+    const LogTime at{unsigned(date.day()),    unsigned(date.month()),  unsigned(date.year()), unsigned(time.hour()),
+                     unsigned(time.minute()), unsigned(time.second()), unsigned(time.msec())};
     const std::string line = MeasurementLogLine(m_services.device.params.measurement, at);
     AppendLogLine(m_logName, line, m_services.notice);
 }
@@ -207,8 +206,8 @@ void MeasurementPage::Button7Click()
 
 void MeasurementPage::Button8Click()
 {
-    if (!m_services.dialogs.ask(QStringLiteral("Предупреждение"), QStringLiteral("Счетчики циклов и ошибок будут сброшены!"),
-                                DialogIcon::Information))
+    if (!m_services.dialogs.ask(QStringLiteral("Предупреждение"),
+                                QStringLiteral("Счетчики циклов и ошибок будут сброшены!"), DialogIcon::Information))
         return;
     m_counters.reset();
     ShowCounters();
@@ -226,8 +225,8 @@ void MeasurementPage::addToTrend(ExchangeStatus status, uint16_t exception)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!readSucceeded(status, exception)) {
-        const std::optional<ExchangeMessage> message =
-            exchangeMessage(status, exception, m_services.port ? m_services.port() : PortIdentity{});
+        const std::optional<ExchangeMessage> message = exchangeMessage(
+            status, exception, m_services.port ? m_services.port() : PortIdentity{});
         m_trend->addGap(now, message ? message->text : QStringLiteral("Ошибка в обмене"));
         return;
     }

@@ -32,16 +32,16 @@ protected:
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
         const QString text = key->text();
-        if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab
-            || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Delete)
+        if (text.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape
+            || key->key() == Qt::Key_Delete)
             return false;
         if (key->key() == Qt::Key_Backspace)
             return false;
 
         QString accepted;
         for (const char32_t typed : text.toUcs4()) {
-            const std::optional<char32_t> kept
-                = m_filter == KeyFilter::Decimal ? FilterDecimalKey(typed) : FilterHexKey(typed);
+            const std::optional<char32_t> kept = m_filter == KeyFilter::Decimal ? FilterDecimalKey(typed)
+                                                                                : FilterHexKey(typed);
             if (kept && *kept >= 0x20)
                 accepted += QString::fromUcs4(&*kept, 1);
         }

@@ -17,7 +17,7 @@ struct ProfileValues;
 struct PageTab
 {
     PageIndex index;
-    const char* sheetName;   // the tab sheet's component name
+    const char* sheetName; // the tab sheet's component name
     const char* caption;
     bool shown;              // a hidden tab is reached only through the profile's page index
     const char* focusButton; // takes the focus after a page change

@@ -39,7 +39,8 @@ struct PageServices
 
     LinkControl& linkChanges()
     {
-        static struct : LinkControl {
+        static struct : LinkControl
+        {
             bool ReopenPort(bool) override { return true; }
         } none;
         return linkControl ? *linkControl : none;
@@ -52,10 +53,7 @@ struct PageServices
     }
 
     // The identity check before a protected write (ConfirmDeviceIdentity).
-    bool confirmDeviceIdentity()
-    {
-        return ConfirmDeviceIdentity(device, dialogs, port ? port() : PortIdentity{});
-    }
+    bool confirmDeviceIdentity() { return ConfirmDeviceIdentity(device, dialogs, port ? port() : PortIdentity{}); }
 
     // A read that a write needs first has failed: the failed transaction's
     // message and, in the same box, what could not be read and that the
@@ -64,8 +62,8 @@ struct PageServices
     {
         const QString consequence =
             QStringLiteral("Перед записью не удалось прочитать из прибора %1. Ничего не записано.").arg(unread);
-        const std::optional<ExchangeMessage> message =
-            exchangeMessage(status, exception, port ? port() : PortIdentity{});
+        const std::optional<ExchangeMessage> message = exchangeMessage(status, exception,
+                                                                       port ? port() : PortIdentity{});
         if (message)
             dialogs.tell(message->title, message->text + QStringLiteral("\n\n") + consequence, DialogIcon::Warning);
         else

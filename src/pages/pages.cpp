@@ -44,17 +44,10 @@ constexpr PageSlot slot()
 const std::array<PageSlot, kPageCount>& PageList()
 {
     static const std::array<PageSlot, kPageCount> list = {
-        slot<MeasurementPage>(),
-        slot<SensorPage>(),
-        slot<AdcPage>(),
-        slot<PolynomialPage>(),
-        slot<ExchangePage>(),
-        slot<AdcDebugPage>(),
-        slot<ProcessingDebugPage>(),
-        slot<SearchPage>(),
-        slot<IntegrityPage>(),
-        slot<MetranPage>(),
-        slot<UserRegistersPage>(),
+        slot<MeasurementPage>(),     slot<SensorPage>(),        slot<AdcPage>(),
+        slot<PolynomialPage>(),      slot<ExchangePage>(),      slot<AdcDebugPage>(),
+        slot<ProcessingDebugPage>(), slot<SearchPage>(),        slot<IntegrityPage>(),
+        slot<MetranPage>(),          slot<UserRegistersPage>(),
     };
     return list;
 }

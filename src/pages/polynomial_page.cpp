@@ -115,7 +115,7 @@ bool PolynomialPage::succeeded(const UnlockedWrites& writes)
 // goes back is what the device holds now (not a profile's word or zeros). The
 // box's bit 0 is put in afterwards.
 bool PolynomialPage::readKeptWords(const QString& busyText, ExchangeStatus (*read)(DeviceContext&, uint16_t&),
-                                         const QString& unread)
+                                   const QString& unread)
 {
     DeviceContext& device = m_services.device;
     uint16_t exception = 0;
@@ -141,9 +141,10 @@ void PolynomialPage::Button18Click()
     Dialogs& dialogs = m_services.dialogs;
     if (!dialogs.confirm(QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны.")))
         return;
-    dialogs.tell(QStringLiteral("Подтвердите действие"),
-                 QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не будет доступен для обмена"),
-                 DialogIcon::Warning);
+    dialogs.tell(
+        QStringLiteral("Подтвердите действие"),
+        QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не будет доступен для обмена"),
+        DialogIcon::Warning);
     uint16_t exception = 0;
     const ExchangeStatus status = RequestHeadRead(m_services.device, exception);
     if (!writeSucceeded(status, exception))
@@ -186,7 +187,7 @@ void PolynomialPage::Button21Click()
     if (!m_services.confirmDeviceIdentity())
         return;
     if (!readKeptWords(QStringLiteral("Идет чтение разрешения анализа номера головки"), ReadHeadCheck,
-                             QStringLiteral("слово XHCHK, остальные биты которого запись сохраняет")))
+                       QStringLiteral("слово XHCHK, остальные биты которого запись сохраняет")))
         return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
@@ -229,8 +230,8 @@ void PolynomialPage::Button23Click()
     if (!m_services.confirmDeviceIdentity())
         return;
     if (!readKeptWords(QStringLiteral("Идет чтение данных прибора, которые запись полинома сохраняет"),
-                             ReadKeptPolynomialWords,
-                             QStringLiteral("слово XHCHK и регистры 1475–1504, которые запись полинома сохраняет")))
+                       ReadKeptPolynomialWords,
+                       QStringLiteral("слово XHCHK и регистры 1475–1504, которые запись полинома сохраняет")))
         return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/page.h"
 #include "link/transport.h"
+#include "pages/page.h"
 
 #include <QWidget>
 

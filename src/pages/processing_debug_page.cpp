@@ -6,8 +6,8 @@
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_processing_debug_page.h"
-#include "view/profile.h"
 #include "view/diagnostics_view.h"
+#include "view/profile.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>

@@ -5,9 +5,9 @@
 #include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "ui_search_page.h"
-#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/poll_control.h"
+#include "view/profile.h"
 #include "view/text_tables.h"
 
 #include <QAction>

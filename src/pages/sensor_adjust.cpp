@@ -69,16 +69,16 @@ void SensorPage::ShowTrim()
     ui.Edit16->setText(view.shiftUsr);
     showUnitText(UnitLabel(params.unit));
     ui.ComboBox7->setCurrentIndex(params.unit < kUnitCodes ? int(params.unit) : -1);
-    for (QWidget* field : {static_cast<QWidget*>(ui.Edit15), static_cast<QWidget*>(ui.Edit16),
-                           static_cast<QWidget*>(ui.ComboBox7)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(ui.Edit15), static_cast<QWidget*>(ui.Edit16), static_cast<QWidget*>(ui.ComboBox7)})
         MarkClean(field);
 }
 
 bool SensorPage::GatherTrim()
 {
     DeviceParams& params = m_services.device.params;
-    const Gathered<TrimInput> gathered =
-        ParseTrimFields({m_ui->ComboBox7->currentIndex(), typed(m_ui->Edit16), typed(m_ui->Edit15)}, params);
+    const Gathered<TrimInput> gathered = ParseTrimFields(
+        {m_ui->ComboBox7->currentIndex(), typed(m_ui->Edit16), typed(m_ui->Edit15)}, params);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -166,8 +166,8 @@ bool SensorPage::rangeReadFromThisDevice() const
 {
     const DeviceParams& params = m_services.device.params;
     return m_rangeRead && m_rangeRead->port == m_services.link.portNumber
-        && m_rangeRead->address == m_services.link.netAddress && m_rangeRead->min == params.diap_min
-        && m_rangeRead->max == params.diap_max;
+           && m_rangeRead->address == m_services.link.netAddress && m_rangeRead->min == params.diap_min
+           && m_rangeRead->max == params.diap_max;
 }
 
 bool SensorPage::refuseUnwritable(TrimGroup group)
@@ -185,11 +185,11 @@ void SensorPage::setPageControlsEnabled(bool enabled)
 {
     Ui::SensorPage& ui = *m_ui;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ui.Edit1,    ui.Edit2,     ui.Edit3,     ui.Edit4,     ui.Edit5,     ui.Edit6,     ui.Edit7,
-             ui.Edit8,    ui.Edit9,     ui.Edit10,    ui.Edit11,    ui.Edit12,    ui.Edit13,    ui.Edit14,
-             ui.Edit15,   ui.Edit16,    ui.BitBtn1,   ui.Button9,   ui.Button10,  ui.Button11,  ui.Button12,
-             ui.Button13, ui.Button14,  ui.Button15,  ui.ComboBox4, ui.ComboBox5, ui.ComboBox6, ui.ComboBox7,
-             ui.ComboBox8, ui.ComboBox9, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11,
+             ui.Edit1,      ui.Edit2,      ui.Edit3,     ui.Edit4,     ui.Edit5,     ui.Edit6,     ui.Edit7,
+             ui.Edit8,      ui.Edit9,      ui.Edit10,    ui.Edit11,    ui.Edit12,    ui.Edit13,    ui.Edit14,
+             ui.Edit15,     ui.Edit16,     ui.BitBtn1,   ui.Button9,   ui.Button10,  ui.Button11,  ui.Button12,
+             ui.Button13,   ui.Button14,   ui.Button15,  ui.ComboBox4, ui.ComboBox5, ui.ComboBox6, ui.ComboBox7,
+             ui.ComboBox8,  ui.ComboBox9,  ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11,
              ui.CheckBox12, ui.CheckBox13, ui.CheckBox14})
         control->setEnabled(enabled);
 }
@@ -445,8 +445,8 @@ std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
         return std::nullopt;
     }
     showStatus(QStringLiteral("Накапливаем результаты измерений"));
-    const std::optional<float> average =
-        span ? averageReadings(m_adjust.spanCount, 150) : averageReadings(m_adjust.zeroCount, 250);
+    const std::optional<float> average = span ? averageReadings(m_adjust.spanCount, 150)
+                                              : averageReadings(m_adjust.zeroCount, 250);
     if (!average && !m_adjustOpen)
         showStatus(QString());
     return average;

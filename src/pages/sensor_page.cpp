@@ -1,17 +1,17 @@
 #include "pages/sensor_page.h"
 
 #include "device/operations.h"
-#include "device/unlocked_writes.h"
 #include "device/register_text.h"
+#include "device/unlocked_writes.h"
 #include "pages/busy_panel.h"
 #include "pages/choice_list.h"
 #include "pages/numeric_entry.h"
 #include "pages/page_services.h"
 #include "pages/value_panel.h"
 #include "ui_sensor_page.h"
-#include "view/profile.h"
 #include "view/choice_lists.h"
 #include "view/poll_control.h"
+#include "view/profile.h"
 #include "view/sensor_view.h"
 #include "view/units.h"
 #include "view/write_guard.h"
@@ -23,7 +23,6 @@
 
 namespace kve {
 namespace {
-
 
 std::string typed(const QLineEdit* field)
 {
@@ -69,10 +68,10 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     bindKeyFilter({ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit9, ui.Edit10, ui.Edit11,
                    ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99},
                   KeyFilter::Decimal);
-    markOnChange({ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8, ui.Edit9, ui.Edit10,
-                  ui.Edit11, ui.Edit15, ui.Edit16, ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99, ui.ComboBox7,
-                  ui.ComboBox8, ui.ComboBox9, ui.CheckBox6, ui.CheckBox7, ui.CheckBox9, ui.CheckBox13,
-                  ui.CheckBox14});
+    markOnChange({ui.Edit1,     ui.Edit2,     ui.Edit3,      ui.Edit4,     ui.Edit5,     ui.Edit6,     ui.Edit7,
+                  ui.Edit8,     ui.Edit9,     ui.Edit10,     ui.Edit11,    ui.Edit15,    ui.Edit16,    ui.Edit96,
+                  ui.Edit97,    ui.Edit98,    ui.Edit99,     ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.CheckBox6,
+                  ui.CheckBox7, ui.CheckBox9, ui.CheckBox13, ui.CheckBox14});
     ui.Edit8->setMaxLength(kUserTextLength);
     ui.Edit8->setValidator(new UserTextValidator(ui.Edit8));
     m_panel51 = new BusyPanel(QStringLiteral("Panel51"), this);
@@ -259,10 +258,10 @@ void SensorPage::markSettingsClean()
 {
     Ui::SensorPage& ui = *m_ui;
     for (QWidget* field : std::initializer_list<QWidget*>{
-             ui.ComboBox4, ui.ComboBox5, ui.ComboBox6, ui.ComboBox7, ui.ComboBox8, ui.ComboBox9, ui.Edit1,
-             ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8, ui.Edit9, ui.Edit10, ui.Edit11,
-             ui.Edit15, ui.Edit16, ui.CheckBox6, ui.CheckBox7, ui.CheckBox8, ui.CheckBox9, ui.CheckBox11,
-             ui.CheckBox12, ui.CheckBox13, ui.CheckBox14})
+             ui.ComboBox4, ui.ComboBox5, ui.ComboBox6,  ui.ComboBox7,  ui.ComboBox8,  ui.ComboBox9, ui.Edit1,
+             ui.Edit2,     ui.Edit3,     ui.Edit4,      ui.Edit5,      ui.Edit6,      ui.Edit7,     ui.Edit8,
+             ui.Edit9,     ui.Edit10,    ui.Edit11,     ui.Edit15,     ui.Edit16,     ui.CheckBox6, ui.CheckBox7,
+             ui.CheckBox8, ui.CheckBox9, ui.CheckBox11, ui.CheckBox12, ui.CheckBox13, ui.CheckBox14})
         MarkClean(field);
 }
 
@@ -315,7 +314,8 @@ SensorSettingsFields settingsFields(const Ui::SensorPage& ui)
 
 bool SensorPage::GatherSensorSettings()
 {
-    const Gathered<SensorSettingsInput> gathered = ParseSensorSettingsFields(settingsFields(*m_ui), m_services.device.params);
+    const Gathered<SensorSettingsInput> gathered = ParseSensorSettingsFields(settingsFields(*m_ui),
+                                                                             m_services.device.params);
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
         return false;
@@ -416,16 +416,15 @@ void SensorPage::factorySettings(bool restore)
     Dialogs& dialogs = m_services.dialogs;
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
-    if (!dialogs.confirm(restore
-                             ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")
-                             : QStringLiteral("Данные, хранящиеся в приборе, будут запомнены как заводские установки.")))
+    if (!dialogs.confirm(
+            restore ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")
+                    : QStringLiteral("Данные, хранящиеся в приборе, будут запомнены как заводские установки.")))
         return;
-    const FactorySetAction action =
-        restore ? FactorySetAction::RestoreFactorySettings : FactorySetAction::StoreAsFactorySettings;
+    const FactorySetAction action = restore ? FactorySetAction::RestoreFactorySettings
+                                            : FactorySetAction::StoreAsFactorySettings;
     UnlockedWrites writes(m_services.device);
-    writes.run([action](DeviceContext& device, uint16_t& exception) {
-        return FactorySetCommand(device, action, exception);
-    });
+    writes.run(
+        [action](DeviceContext& device, uint16_t& exception) { return FactorySetCommand(device, action, exception); });
     writes.lock();
     if (!writes.ok()) {
         m_services.reportExchange(writes.status(), writes.exception());
@@ -463,8 +462,8 @@ void SensorPage::ComboBox7Change()
 void SensorPage::BitBtn1Click()
 {
     Ui::SensorPage& ui = *m_ui;
-    ui.Edit7->setText(ComposeDesignType(ui.ComboBox4->currentText(), ui.ComboBox5->currentText(),
-                                        ui.ComboBox6->currentText()));
+    ui.Edit7->setText(
+        ComposeDesignType(ui.ComboBox4->currentText(), ui.ComboBox5->currentText(), ui.ComboBox6->currentText()));
 }
 
 // ---- The window's calls -----------------------------------------------------

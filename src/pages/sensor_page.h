@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/page.h"
 #include "link/transport.h"
+#include "pages/page.h"
 #include "view/choice_lists.h"
 #include "view/trim_view.h"
 

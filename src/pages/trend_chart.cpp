@@ -13,8 +13,8 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <utility>
@@ -263,7 +263,8 @@ void TrendChart::setFullRange(bool full)
 
 void TrendChart::saveCsv()
 {
-    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить тренд"), QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить тренд"),
+                                          QStringLiteral("CSV (*.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))

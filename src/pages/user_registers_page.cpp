@@ -86,9 +86,8 @@ public:
         editor->setFont(index.data(Qt::FontRole).value<QFont>());
         // The cell follows its editor as it is typed into, so the four-digit
         // limit and a write see what the user sees.
-        connect(editor, &QLineEdit::textEdited, this, [this, editor] {
-            Q_EMIT const_cast<UserRegisterDelegate*>(this)->commitData(editor);
-        });
+        connect(editor, &QLineEdit::textEdited, this,
+                [this, editor] { Q_EMIT const_cast<UserRegisterDelegate*>(this)->commitData(editor); });
         m_page.StringGrid1GetEditText(index.column(), index.row());
         m_editor = editor;
         return editor;
@@ -243,9 +242,7 @@ void UserRegistersPage::StringGrid1DrawCell(QPainter& painter, const QRect& rect
                                             const QFont& font, bool focused) const
 {
     const bool valueCell = column == 1 && row >= 1 && row < kGridRows;
-    const QColor fill = !valueCell ? colours::buttonFace()
-                        : m_rowMarks[size_t(row)] ? colours::kAqua
-                                                  : colours::kWhite;
+    const QColor fill = !valueCell ? colours::buttonFace() : m_rowMarks[size_t(row)] ? colours::kAqua : colours::kWhite;
     painter.save();
     painter.fillRect(rect, fill);
     const QTableWidgetItem* item = m_ui->StringGrid1->item(row, column);
@@ -314,8 +311,9 @@ void layOutUserRegisterGrid(QTableWidget& grid)
 
     QStringList fixedTexts = {QStringLiteral("Регистр"), QStringLiteral("Значение")};
     for (int row = 1; row < kGridRows; ++row)
-        fixedTexts << QStringLiteral("0x") +
-                          QString::number(kFirstUserRegister + row - 1, 16).toUpper().rightJustified(4, QLatin1Char(' '));
+        fixedTexts
+            << QStringLiteral("0x")
+                   + QString::number(kFirstUserRegister + row - 1, 16).toUpper().rightJustified(4, QLatin1Char(' '));
     const QFont font = cellFont(grid, fixedTexts);
     grid.setTextElideMode(Qt::ElideNone);
     grid.setItem(0, 0, fixedCell(fixedTexts[0], font));

@@ -22,7 +22,7 @@ void ValuePanel::setColour(const QColor& colour)
     // On the style's own face its own text colour; on a fixed colour black or
     // white, since a dark style's text would be as light as yellow or lime.
     const QPalette style = QApplication::palette();
-    p.setColor(QPalette::WindowText, colour == colours::kStale                ? QColor(112, 112, 112)
+    p.setColor(QPalette::WindowText, colour == colours::kStale                 ? QColor(112, 112, 112)
                                      : colour == style.color(QPalette::Button) ? style.color(QPalette::ButtonText)
                                      : colour.lightness() >= 128               ? QColor(Qt::black)
                                                                                : QColor(Qt::white));

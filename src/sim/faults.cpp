@@ -16,10 +16,14 @@ struct KindName
 };
 
 constexpr KindName kKinds[] = {
-    {"noanswer", FaultKind::NoAnswer, 0},       {"badcrc", FaultKind::BadCrc, 0},
-    {"surplus", FaultKind::Surplus, 0},         {"truncated", FaultKind::Truncated, 0},
-    {"wrongaddress", FaultKind::WrongAddress, 0}, {"wrongfunction", FaultKind::WrongFunction, 0},
-    {"exception", FaultKind::Exception, 4},     {"gap", FaultKind::Gap, 100},
+    {"noanswer", FaultKind::NoAnswer, 0},
+    {"badcrc", FaultKind::BadCrc, 0},
+    {"surplus", FaultKind::Surplus, 0},
+    {"truncated", FaultKind::Truncated, 0},
+    {"wrongaddress", FaultKind::WrongAddress, 0},
+    {"wrongfunction", FaultKind::WrongFunction, 0},
+    {"exception", FaultKind::Exception, 4},
+    {"gap", FaultKind::Gap, 100},
     {"noise", FaultKind::Noise, 3},
     {"straybyte", FaultKind::StrayByte, 3},
 };

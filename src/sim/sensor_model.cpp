@@ -25,7 +25,10 @@ constexpr uint16_t kCorrectionApplied = 0x0020;
 // BTN bit of the INIT contact.
 constexpr uint16_t kInitContact = 0x0040;
 
-double share(uint16_t raw) { return raw / 65535.0; }
+double share(uint16_t raw)
+{
+    return raw / 65535.0;
+}
 
 void putU32(uint16_t* words, uint32_t value)
 {

@@ -11,7 +11,12 @@ using Clock = std::chrono::steady_clock;
 // The pressure applied to the sensor, in kPa.
 struct PressureSource
 {
-    enum class Kind { Constant, Ramp, Sine };
+    enum class Kind
+    {
+        Constant,
+        Ramp,
+        Sine
+    };
     Kind kind = Kind::Constant;
     double value = 100.0;      // constant; ramp start; sine mean
     double target = 0.0;       // ramp end; sine amplitude

@@ -20,7 +20,10 @@ constexpr uint8_t kIllegalFunction = 1;
 constexpr uint8_t kIllegalAddress = 2;
 constexpr uint8_t kIllegalValue = 3;
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t be16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 // Device texts are single-byte Windows-1251: ASCII as is, А..я at 0xC0..0xFF.
 std::vector<uint8_t> cp1251(std::string_view utf8)
@@ -75,15 +78,17 @@ uint32_t baudOfSpeedCode(uint16_t code)
 const char* parityName(Parity parity)
 {
     switch (parity) {
-    case Parity::None: return "none";
-    case Parity::Odd: return "odd";
-    case Parity::Even: return "even";
+    case Parity::None:
+        return "none";
+    case Parity::Odd:
+        return "odd";
+    case Parity::Even:
+        return "even";
     }
     return "none";
 }
 
-SimDevice::SimDevice(uint8_t address, LineSettings line, const GuardWords& guard)
-    : m_regs(65536, 0), m_guard(guard)
+SimDevice::SimDevice(uint8_t address, LineSettings line, const GuardWords& guard) : m_regs(65536, 0), m_guard(guard)
 {
     setDefaults(address, line);
     m_factory = m_regs;
@@ -95,7 +100,7 @@ void SimDevice::setDefaults(uint8_t address, LineSettings line)
     using namespace reg;
     uint16_t* r = m_regs.data();
     r[kModel] = 20;
-    r[kSerialHi] = 1;     // serial number 70000
+    r[kSerialHi] = 1; // serial number 70000
     r[kSerialLo] = 4464;
     r[kHardware] = 1;
     r[kSoftware] = 5;
@@ -126,8 +131,8 @@ void SimDevice::setDefaults(uint8_t address, LineSettings line)
     putFloat(r + kDiapMax, 250.0f);
     r[kNulCutoff] = 0;
     r[kMaxCutoff] = 0;
-    r[kLinCutoff] = 655;  // 1 %
-    r[kMaxOvld] = 6553;   // 10 %
+    r[kLinCutoff] = 655; // 1 %
+    r[kMaxOvld] = 6553;  // 10 %
     r[kMinOvld] = 6553;
     r[kXsqr] = 0;
     putFloat(r + kShift, 0.0f);
@@ -149,7 +154,7 @@ void SimDevice::setDefaults(uint8_t address, LineSettings line)
     putFloat(r + 1469, 1.0f);
 
     r[kSensorUnit] = 2;
-    r[kSensorNumber] = 0x0001;     // 123456
+    r[kSensorNumber] = 0x0001; // 123456
     r[kSensorNumber + 1] = 0xE240;
     r[kAccuracy] = static_cast<uint16_t>('.' << 8 | '0'); // "0.1", first character in the low byte
     r[kAccuracy + 1] = '1';
@@ -276,17 +281,27 @@ bool SimDevice::valueAccepted(uint16_t address, uint16_t value) const
 {
     using namespace reg;
     switch (address) {
-    case kNetAddress: return value >= 1 && value <= 247;
-    case kSpeedCode: return value >= 3 && value <= 10;
-    case kParityCode: return value <= 2;
-    case kUnit: return value <= 11;
-    case kFltype: return value <= 3;
-    case kDigits: return value <= 3;
+    case kNetAddress:
+        return value >= 1 && value <= 247;
+    case kSpeedCode:
+        return value >= 3 && value <= 10;
+    case kParityCode:
+        return value <= 2;
+    case kUnit:
+        return value <= 11;
+    case kFltype:
+        return value <= 3;
+    case kDigits:
+        return value <= 3;
     case kBlink:
-    case kLatch: return value == 1;
-    case kFset: return value == 1 || value == m_guard.unlockWord;
-    case kHeadReadAsk: return value == m_guard.unlockWord;
-    default: return true;
+    case kLatch:
+        return value == 1;
+    case kFset:
+        return value == 1 || value == m_guard.unlockWord;
+    case kHeadReadAsk:
+        return value == m_guard.unlockWord;
+    default:
+        return true;
     }
 }
 
@@ -388,8 +403,8 @@ std::vector<uint16_t> SimDevice::peek(uint16_t address, uint32_t count, Clock::t
 {
     busy(now);
     // One refresh for the whole range, so the words of a value belong together.
-    if (reg::overlaps(address, count, reg::kLive, reg::kBlockSize) || reg::overlaps(address, count, reg::kProcessing, 18)
-        || reg::overlaps(address, count, reg::kAdc, 12))
+    if (reg::overlaps(address, count, reg::kLive, reg::kBlockSize)
+        || reg::overlaps(address, count, reg::kProcessing, 18) || reg::overlaps(address, count, reg::kAdc, 12))
         refreshMeasurement(now);
     std::vector<uint16_t> words;
     for (uint32_t a = address; a < address + count && a < m_regs.size(); ++a)

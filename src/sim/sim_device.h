@@ -13,7 +13,12 @@
 
 namespace kve::sim {
 
-enum class Parity { None, Odd, Even };
+enum class Parity
+{
+    None,
+    Odd,
+    Even
+};
 
 struct LineSettings
 {
@@ -29,11 +34,11 @@ const char* parityName(Parity parity);
 
 struct DeviceStats
 {
-    uint64_t received = 0;  // frames addressed to this device under its line settings
-    uint64_t answered = 0;  // answers put on the line
-    uint64_t reads = 0;     // function 3
-    uint64_t writes = 0;    // function 16
-    uint64_t other = 0;     // any other function
+    uint64_t received = 0; // frames addressed to this device under its line settings
+    uint64_t answered = 0; // answers put on the line
+    uint64_t reads = 0;    // function 3
+    uint64_t writes = 0;   // function 16
+    uint64_t other = 0;    // any other function
     uint64_t exceptions = 0;
     uint64_t blinks = 0;
     uint64_t writesRefused = 0; // refused by the write protection

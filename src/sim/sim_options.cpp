@@ -124,9 +124,11 @@ std::string usageText()
            "\n"
            "Faults and control:\n"
            "  --fault KIND[:COUNT]  for COUNT answers or until cleared; KIND is one of\n"
-           "                        " + faultKinds() + "\n"
-           "  --control PATH        text control channel on a Unix socket (see README)\n"
-           "  --help                this text\n";
+           "                        "
+           + faultKinds()
+           + "\n"
+             "  --control PATH        text control channel on a Unix socket (see README)\n"
+             "  --help                this text\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error)
@@ -183,7 +185,8 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std
                 return false;
             }
             options.guard = GuardWords{{static_cast<uint16_t>(w[0]), static_cast<uint16_t>(w[1])},
-                                       static_cast<uint16_t>(w[2]), static_cast<uint16_t>(w[3])};
+                                       static_cast<uint16_t>(w[2]),
+                                       static_cast<uint16_t>(w[3])};
         } else if (arg == "--head-read-seconds") {
             uint32_t n = 0;
             if (!value(v))

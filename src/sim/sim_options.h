@@ -20,17 +20,17 @@ struct DeviceSetup
 
 struct SimOptions
 {
-    bool usePty = true;          // --pty (the default) or --port PATH
-    std::string linkPath;        // --link: symlink to the pty's device side
-    std::string portPath;        // --port
-    std::string controlPath;     // --control
+    bool usePty = true;               // --pty (the default) or --port PATH
+    std::string linkPath;             // --link: symlink to the pty's device side
+    std::string portPath;             // --port
+    std::string controlPath;          // --control
     std::vector<DeviceSetup> devices; // --device, repeatable; one default device when empty
     bool lineCheck = true;
     bool realtime = false;
     bool init = false;
     GuardWords guard = kDefaultGuard;
-    PressureSource source;       // --pressure / --ramp / --sine / --noise
-    std::vector<Fault> faults;   // --fault, for every device
+    PressureSource source;     // --pressure / --ramp / --sine / --noise
+    std::vector<Fault> faults; // --fault, for every device
     int headReadSeconds = 55;
     bool help = false;
 };

@@ -25,7 +25,7 @@ struct BaudSpeed
 };
 
 constexpr BaudSpeed kSpeeds[] = {
-    {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},   {19200, B19200},
+    {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},
     {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
 };
 
@@ -85,7 +85,7 @@ bool socketInUse(const sockaddr_un& address)
     if (fd < 0)
         return true;
     const bool inUse = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-        || errno != ECONNREFUSED;
+                       || errno != ECONNREFUSED;
     ::close(fd);
     return inUse;
 }
@@ -159,7 +159,9 @@ bool Simulator::openPty(std::string& error)
     ::tcsetattr(m_slaveFd, TCSANOW, &t);
 
     if (!m_options.linkPath.empty()) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(m_options.linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             ::unlink(m_options.linkPath.c_str());
         if (::symlink(m_devicePath.c_str(), m_options.linkPath.c_str()) != 0) {
@@ -202,7 +204,9 @@ bool Simulator::openControl(std::string& error)
         return false;
     }
     std::strcpy(address.sun_path, m_options.controlPath.c_str());
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) {
         // Another kvesim's channel while something listens on it: taking it
         // over would leave that one deaf and its tests talking to us.

@@ -40,10 +40,22 @@ void putFloat(uint16_t* words, float value, unsigned order)
     const uint8_t b3 = static_cast<uint8_t>(bits);
     auto word = [](uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); };
     switch (order & 3) {
-    case 0: words[0] = word(b0, b1); words[1] = word(b2, b3); break;
-    case 1: words[0] = word(b2, b3); words[1] = word(b0, b1); break;
-    case 2: words[0] = word(b1, b0); words[1] = word(b3, b2); break;
-    case 3: words[0] = word(b3, b2); words[1] = word(b1, b0); break;
+    case 0:
+        words[0] = word(b0, b1);
+        words[1] = word(b2, b3);
+        break;
+    case 1:
+        words[0] = word(b2, b3);
+        words[1] = word(b0, b1);
+        break;
+    case 2:
+        words[0] = word(b1, b0);
+        words[1] = word(b3, b2);
+        break;
+    case 3:
+        words[0] = word(b3, b2);
+        words[1] = word(b1, b0);
+        break;
     }
 }
 

@@ -5,8 +5,8 @@
 namespace kve {
 namespace {
 
-constexpr uint16_t kLowerUsedBit = 0x0001; // XADC
-constexpr uint16_t kUpperUsedBit = 0x0002; // XADC
+constexpr uint16_t kLowerUsedBit = 0x0001;   // XADC
+constexpr uint16_t kUpperUsedBit = 0x0002;   // XADC
 constexpr uint16_t kSupplyCheckBit = 0x0001; // XEPWR
 
 uint16_t withBit(uint16_t word, uint16_t bit, bool set)

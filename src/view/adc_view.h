@@ -15,13 +15,13 @@ namespace kve {
 // The page's controls as texts, indexes and ticks; shown and read back alike.
 struct AdcSettingsFields
 {
-    std::string cycles; // EditAdcCalib: ADCCALIB in decimal
-    std::string lower;  // Edit17: ADCMIN, "%X"
-    std::string upper;  // Edit18: ADCMAX, "%X"
-    int rate = -1;      // ComboBox10: ADCRATE
-    int gain1 = -1;     // ComboBox11: ADCGAIN
-    int gain2 = -1;     // ComboBox12: ADCGAIN2
-    int averaging = -1; // ComboBox13: ADCNS
+    std::string cycles;       // EditAdcCalib: ADCCALIB in decimal
+    std::string lower;        // Edit17: ADCMIN, "%X"
+    std::string upper;        // Edit18: ADCMAX, "%X"
+    int rate = -1;            // ComboBox10: ADCRATE
+    int gain1 = -1;           // ComboBox11: ADCGAIN
+    int gain2 = -1;           // ComboBox12: ADCGAIN2
+    int averaging = -1;       // ComboBox13: ADCNS
     bool lowerUsed = false;   // CheckBox15: bit 0 of XADC
     bool upperUsed = false;   // CheckBox16: bit 1 of XADC
     bool supplyCheck = false; // CheckBox17: bit 0 of XEPWR

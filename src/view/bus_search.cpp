@@ -15,18 +15,24 @@ namespace {
 const char* progressParityText(uint16_t parity)
 {
     switch (parity) {
-    case kParityOdd: return "нечетный паритет";
-    case kParityEven: return "четный паритет";
-    default: return "без паритета";
+    case kParityOdd:
+        return "нечетный паритет";
+    case kParityEven:
+        return "четный паритет";
+    default:
+        return "без паритета";
     }
 }
 
 const char* listParityText(uint16_t parity)
 {
     switch (parity) {
-    case kParityOdd: return "нечёт. пар.";
-    case kParityEven: return "чет. пар.";
-    default: return "без парит.";
+    case kParityOdd:
+        return "нечёт. пар.";
+    case kParityEven:
+        return "чет. пар.";
+    default:
+        return "без парит.";
     }
 }
 
@@ -60,9 +66,12 @@ size_t SearchProbeCount(const SearchSettings& s)
 QString SearchEndMessage(SearchEnd end)
 {
     switch (end) {
-    case SearchEnd::StoppedByUser: return QStringLiteral("Процедура поиска завершена пользователем.");
-    case SearchEnd::TooManyDevices: return QStringLiteral("Процедура поиска завершена.На линии слишком много приборов.");
-    case SearchEnd::Completed: break;
+    case SearchEnd::StoppedByUser:
+        return QStringLiteral("Процедура поиска завершена пользователем.");
+    case SearchEnd::TooManyDevices:
+        return QStringLiteral("Процедура поиска завершена.На линии слишком много приборов.");
+    case SearchEnd::Completed:
+        break;
     }
     return QStringLiteral("Процедура поиска завершена.");
 }
@@ -96,10 +105,12 @@ std::string HoursMinutesSeconds(double seconds)
 QString SearchLeftText(const SearchProbe& probe, double elapsedSeconds)
 {
     const SearchLeft left = EstimateSearchLeft(probe, elapsedSeconds);
-    const QString combinations = QStringLiteral("Осталось комбинаций: %1 из %2").arg(left.combinations).arg(probe.total);
+    const QString combinations =
+        QStringLiteral("Осталось комбинаций: %1 из %2").arg(left.combinations).arg(probe.total);
     if (!left.seconds)
         return combinations + QStringLiteral(", время станет известно после первого опроса");
-    return combinations + QStringLiteral(", времени: около %1").arg(QString::fromStdString(HoursMinutesSeconds(*left.seconds)));
+    return combinations
+           + QStringLiteral(", времени: около %1").arg(QString::fromStdString(HoursMinutesSeconds(*left.seconds)));
 }
 
 QString SearchResultText(size_t found)
@@ -132,7 +143,7 @@ QStringList FoundListLines(const FoundList& found)
 std::string FoundDeviceCsv(const FoundDevice& device)
 {
     return std::string(BaudRateText(device.baudIndex)) + ',' + ParityName(device.parity) + ','
-        + std::to_string(device.address);
+           + std::to_string(device.address);
 }
 
 BusSearch::BusSearch(DeviceContext& device, LinkSettings& link, LinkControl& linkControl, SearchHost& host)

@@ -42,8 +42,7 @@ inline constexpr uint16_t kLastSearchAddress = 247;
 struct SearchSettings
 {
     // 1200 … 115200, by speed code - kFirstSpeedCode.
-    std::array<bool, kLastSpeedCode - kFirstSpeedCode + 1> bauds{false, false, false, true,
-                                                                 true,  false, false, false};
+    std::array<bool, kLastSpeedCode - kFirstSpeedCode + 1> bauds{false, false, false, true, true, false, false, false};
     // None, odd, even, by parity code.
     std::array<bool, kParityCodes> parities{true, true, true};
     uint16_t first = 1;
@@ -89,7 +88,7 @@ struct SearchProbe
     uint16_t address = 0;
     size_t number = 0; // 1 for the first probe
     size_t total = 0;
-    size_t found = 0;  // before this probe
+    size_t found = 0; // before this probe
 };
 
 // "Проверяется скорость 19200 без паритета номер прибора 5"

@@ -33,16 +33,12 @@ QString CalibrationRecordLine(const CalibrationRecord& record)
 {
     const bool zero = record.adjustment == Adjustment::Zero;
     QStringList fields;
-    fields << record.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-           << PortName(record.portNumber)
+    fields << record.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << PortName(record.portNumber)
            << QString::number(record.address)
            << (record.serialNumber ? QString::number(*record.serialNumber) : QString())
-           << (zero ? QStringLiteral("ноль") : QStringLiteral("диапазон"))
-           << number(record.target)
-           << (record.averageBefore ? number(*record.averageBefore) : QString())
-           << record.unit
-           << (zero ? number(record.shiftUsr) : QString())
-           << (zero ? QString() : number(record.diap))
+           << (zero ? QStringLiteral("ноль") : QStringLiteral("диапазон")) << number(record.target)
+           << (record.averageBefore ? number(*record.averageBefore) : QString()) << record.unit
+           << (zero ? number(record.shiftUsr) : QString()) << (zero ? QString() : number(record.diap))
            << (zero ? QString() : number(record.diapUsr));
     for (QString& f : fields)
         f = CsvField(f);

@@ -22,18 +22,18 @@ enum class Adjustment
 
 struct CalibrationRecord
 {
-    QDateTime at;                        // local time of the write
-    uint16_t portNumber = 1;             // PortName
-    uint16_t address = 1;                // network address
+    QDateTime at;                         // local time of the write
+    uint16_t portNumber = 1;              // PortName
+    uint16_t address = 1;                 // network address
     std::optional<uint32_t> serialNumber; // only when read from the device this run
     Adjustment adjustment = Adjustment::Zero;
-    float target = 0.0f;                 // the reference value, in the unit below
-    std::optional<float> averageBefore;  // the averaged reading the result came from
+    float target = 0.0f;                // the reference value, in the unit below
+    std::optional<float> averageBefore; // the averaged reading the result came from
     // The values sent: SHIFT_USR (kPa) for the zero, DIAP and DIAP_USR for the span.
     float shiftUsr = 0.0f;
     float diap = 0.0f;
     float diapUsr = 0.0f;
-    QString unit;                        // the unit of target and reading
+    QString unit; // the unit of target and reading
 };
 
 // Comma-separated, numbers with "." whatever the locale, a field quoted when

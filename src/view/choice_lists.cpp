@@ -42,15 +42,33 @@ QStringList BaudRateChoices()
 uint16_t SpeedCodeOfEntry(int entry)
 {
     return entry >= 0 && entry <= kLastSpeedCode - kFirstSpeedCode ? uint16_t(kFirstSpeedCode + entry)
-                                                                    : uint16_t(kBaudIndex19200);
+                                                                   : uint16_t(kBaudIndex19200);
 }
 
-QStringList AddressChoices() { return numbers(0, kLastListedAddress, true); }
-QStringList DayChoices() { return numbers(1, 31); }
-QStringList MonthChoices() { return numbers(1, 12); }
-QStringList YearChoices() { return numbers(2000, 2025); }
-QStringList DampingChoices() { return numbers(0, 100, true); }
-QStringList DisplayDigitChoices() { return numbers(0, 3); }
+QStringList AddressChoices()
+{
+    return numbers(0, kLastListedAddress, true);
+}
+QStringList DayChoices()
+{
+    return numbers(1, 31);
+}
+QStringList MonthChoices()
+{
+    return numbers(1, 12);
+}
+QStringList YearChoices()
+{
+    return numbers(2000, 2025);
+}
+QStringList DampingChoices()
+{
+    return numbers(0, 100, true);
+}
+QStringList DisplayDigitChoices()
+{
+    return numbers(0, 3);
+}
 
 QStringList AdcRateChoices()
 {
@@ -59,8 +77,14 @@ QStringList AdcRateChoices()
                   "240 ms 70dB(50 Hz)", "320 ms 72dB(50 Hz)", "480 ms 74dB(50 Hz)"});
 }
 
-QStringList GainChoices() { return texts({"1", "2", "4", "8", "16", "32", "64", "128"}); }
-QStringList AdcAveragingChoices() { return numbers(1, 8); }
+QStringList GainChoices()
+{
+    return texts({"1", "2", "4", "8", "16", "32", "64", "128"});
+}
+QStringList AdcAveragingChoices()
+{
+    return numbers(1, 8);
+}
 
 QStringList ByteOrderChoices()
 {
@@ -70,11 +94,20 @@ QStringList ByteOrderChoices()
     return list;
 }
 
-QStringList ByteGapChoices() { return texts({"0", "10", "50", "100"}); }
-QStringList MetranDestinationChoices() { return texts({"Обычное", "Кислородное"}); }
+QStringList ByteGapChoices()
+{
+    return texts({"0", "10", "50", "100"});
+}
+QStringList MetranDestinationChoices()
+{
+    return texts({"Обычное", "Кислородное"});
+}
 
 // Cyrillic letters with ASCII digits.
-QStringList MetranClimateChoices() { return texts({"У2", "УХЛ 3.1", "Т3", "ТС", "У1"}); }
+QStringList MetranClimateChoices()
+{
+    return texts({"У2", "УХЛ 3.1", "Т3", "ТС", "У1"});
+}
 
 // "Ex" is Latin; "Bн" is a Latin B and a Cyrillic н; "АС" is Cyrillic.
 QStringList MetranExecutionChoices()

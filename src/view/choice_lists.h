@@ -10,18 +10,18 @@
 
 namespace kve {
 
-QStringList BaudRateChoices();      // speed code - kFirstSpeedCode: "1200" … "115200"
-QStringList AddressChoices();       // network address 0..247, "%3u"
-QStringList DayChoices();           // day - 1: "1" … "31"
-QStringList MonthChoices();         // month - 1: "1" … "12"
-QStringList YearChoices();          // years since 2000: "2000" … "2025"
-QStringList DampingChoices();       // damping in seconds 0..100, "%3u"
-QStringList DisplayDigitChoices();  // digits after the point on the device's display, 0..3
-QStringList AdcRateChoices();       // ADCRATE code: "?", "4 ms", … "480 ms 74dB(50 Hz)"
-QStringList GainChoices();          // ADCGAIN / ADCGAIN2 code: "1" … "128"
-QStringList AdcAveragingChoices();  // ADCNS code: "1" … "8"
-QStringList ByteOrderChoices();     // FloatByteOrder code
-QStringList ByteGapChoices();       // extra byte gap in ms, as typed or chosen
+QStringList BaudRateChoices();          // speed code - kFirstSpeedCode: "1200" … "115200"
+QStringList AddressChoices();           // network address 0..247, "%3u"
+QStringList DayChoices();               // day - 1: "1" … "31"
+QStringList MonthChoices();             // month - 1: "1" … "12"
+QStringList YearChoices();              // years since 2000: "2000" … "2025"
+QStringList DampingChoices();           // damping in seconds 0..100, "%3u"
+QStringList DisplayDigitChoices();      // digits after the point on the device's display, 0..3
+QStringList AdcRateChoices();           // ADCRATE code: "?", "4 ms", … "480 ms 74dB(50 Hz)"
+QStringList GainChoices();              // ADCGAIN / ADCGAIN2 code: "1" … "128"
+QStringList AdcAveragingChoices();      // ADCNS code: "1" … "8"
+QStringList ByteOrderChoices();         // FloatByteOrder code
+QStringList ByteGapChoices();           // extra byte gap in ms, as typed or chosen
 QStringList MetranDestinationChoices(); // mox
 QStringList MetranClimateChoices();     // mcl
 QStringList MetranExecutionChoices();   // mdest

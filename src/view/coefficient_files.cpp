@@ -75,8 +75,8 @@ const std::vector<FileKey>& correctionKeys()
             for (size_t j = 0; j < 4; ++j) {
                 const QString created = j == 0 && createdOne ? kOne : kZero;
                 const QString missing = j == 0 ? (createdOne ? kZero : kOne) : kBareZero;
-                k.push_back({QString::fromLatin1(sections[group]), QString::number(j), created, missing,
-                             group * 4 + j});
+                k.push_back(
+                    {QString::fromLatin1(sections[group]), QString::number(j), created, missing, group * 4 + j});
             }
         }
         return k;

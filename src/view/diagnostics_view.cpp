@@ -17,8 +17,7 @@ double shareOfFullScale(uint32_t code)
 AdcChannelView channelView(uint32_t code, const CodeTracking& tracking)
 {
     return {FormatHexGrouped(code), FormatFixed2(shareOfFullScale(code) * 100.0) + "%",
-            FormatHexGrouped(tracking.minimum), FormatHexGrouped(tracking.maximum),
-            FormatHexGrouped(tracking.spread)};
+            FormatHexGrouped(tracking.minimum), FormatHexGrouped(tracking.maximum), FormatHexGrouped(tracking.spread)};
 }
 
 struct BitText
@@ -181,10 +180,14 @@ std::string ProcessingLogLine(const ProcessingValues& values, const LogTime& tim
     };
     // CPUTF has never been logged; its place holds a zero.
     const Logged logged[] = {
-        {"IZMPsenskpa", values.IZMPsenskpa.value}, {"IZMPsensun", values.IZMPsensun.value},
-        {"IZMPavr", values.IZMPavr.value},         {"IZMPsd", values.IZMPsd.value},
-        {"IZMPcutoff", values.IZMPcutoff.value},   {"IZMPsqr", values.IZMPsqr.value},
-        {"IZMTF", values.IZMTF.value},             {"dumm", 0.0f},
+        {"IZMPsenskpa", values.IZMPsenskpa.value},
+        {"IZMPsensun", values.IZMPsensun.value},
+        {"IZMPavr", values.IZMPavr.value},
+        {"IZMPsd", values.IZMPsd.value},
+        {"IZMPcutoff", values.IZMPcutoff.value},
+        {"IZMPsqr", values.IZMPsqr.value},
+        {"IZMTF", values.IZMTF.value},
+        {"dumm", 0.0f},
     };
     std::string line = clock(time);
     for (const Logged& value : logged)

@@ -57,10 +57,10 @@ struct AdcChannelView
 // The ADC page's panels for one refresh.
 struct AdcCodesView
 {
-    AdcChannelView a1;  // Panel13-Panel17
-    AdcChannelView a2;  // Panel19-Panel23
-    std::string fifth;  // Panel25, the row the page labels "A4"
-    std::string error;  // Panel26, AERR in decimal
+    AdcChannelView a1; // Panel13-Panel17
+    AdcChannelView a2; // Panel19-Panel23
+    std::string fifth; // Panel25, the row the page labels "A4"
+    std::string error; // Panel26, AERR in decimal
     std::string errorHint;
     std::string supply; // Panel27, row "PWR"
 };

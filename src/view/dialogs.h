@@ -28,18 +28,9 @@ public:
     virtual QString saveFileName(const QString& title, const QString& filter) = 0;
 
     // The conventions every page follows.
-    bool confirm(const QString& text)
-    {
-        return ask(QStringLiteral("Подтвердите действие"), text, DialogIcon::Warning);
-    }
-    void result(const QString& text)
-    {
-        tell(QStringLiteral("Результат операции"), text, DialogIcon::Information);
-    }
-    void inputError(const QString& text)
-    {
-        tell(QStringLiteral("Ошибка ввода"), text, DialogIcon::Warning);
-    }
+    bool confirm(const QString& text) { return ask(QStringLiteral("Подтвердите действие"), text, DialogIcon::Warning); }
+    void result(const QString& text) { tell(QStringLiteral("Результат операции"), text, DialogIcon::Information); }
+    void inputError(const QString& text) { tell(QStringLiteral("Ошибка ввода"), text, DialogIcon::Warning); }
     // What a reader did to typed values besides converting them (a limit
     // applied, a sign dropped), all in one box; nothing when it did nothing.
     void inputWarnings(const QStringList& warnings)
@@ -53,10 +44,7 @@ public:
     }
     void error(const QString& text) { tell(QStringLiteral("Ошибка"), text, DialogIcon::Error); }
     // The box of a failed transaction (ReportExchange).
-    void showWarning(const QString& title, const QString& text) override
-    {
-        tell(title, text, DialogIcon::Warning);
-    }
+    void showWarning(const QString& title, const QString& text) override { tell(title, text, DialogIcon::Warning); }
 };
 
 } // namespace kve

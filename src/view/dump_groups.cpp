@@ -132,8 +132,7 @@ std::string linkValuesError(const ExchangeGroup& g)
 // set when the sensor was calibrated) and the polynomial are the sensor's own
 // calibration.
 const DumpGroup kGroups[] = {
-    {"IDENTITY",
-     [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadIdentity(c, d.identity, e); },
+    {"IDENTITY", [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadIdentity(c, d.identity, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.words("word", d.identity, reg::kIdentity); }},
     {"MODEL", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadModel(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
@@ -145,8 +144,7 @@ const DumpGroup kGroups[] = {
      [](const DeviceImage& d, SectionWriter& s) {
          s.fields(fields::kIdentityArea, reg::kVersions, 2, d.params.exchange);
      }},
-    {"EXCHANGE",
-     [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadExchangeParams(c, d.replyDelay, e); },
+    {"EXCHANGE", [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadExchangeParams(c, d.replyDelay, e); },
      &printExchange,
      [](const SavedKeys& saved, DeviceImage& d) {
          SectionReader r(saved);
@@ -163,8 +161,7 @@ const DumpGroup kGroups[] = {
      [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return WriteExchangeParams(c, d.replyDelay, e); }, true},
     {"WATCHDOG", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadWatchdog(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kLinkArea, reg::kWatchdog, 1, d.params); }},
-    {"TIME_GAP",
-     [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadTimeGapDev(c, d.timeGapDev, e); },
+    {"TIME_GAP", [](DeviceContext& c, DeviceImage& d, uint16_t& e) { return ReadTimeGapDev(c, d.timeGapDev, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.number("TimeGapDev", d.timeGapDev); }},
     {"INIT_MODE", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadInitModeFlag(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kInitMode, d.params); }},
@@ -176,8 +173,10 @@ const DumpGroup kGroups[] = {
          SectionReader r(saved);
          DeviceParams& p = d.params;
          const auto& block = fields::kSensorSettings;
-         for (const auto& [first, count] : {std::pair<uint16_t, uint16_t>{reg::kSensorSettings, 3}, {reg::kXFSET, 1},
-                                            {reg::kNS, 1}, {reg::kCutoffs, 6}})
+         for (const auto& [first, count] : {std::pair<uint16_t, uint16_t>{reg::kSensorSettings, 3},
+                                            {reg::kXFSET, 1},
+                                            {reg::kNS, 1},
+                                            {reg::kCutoffs, 6}})
              if (std::string error = r.fields(block, first, count, p); !error.empty())
                  return error;
          if (std::string error = r.fields(fields::kUserText, p); !error.empty())
@@ -195,8 +194,7 @@ const DumpGroup kGroups[] = {
          std::string error = r.fields(fields::kSensorSettings, reg::kSHIFT, 2, d.params);
          return error.empty() ? r.fields(fields::kUserTrim, reg::kUserTrim, 4, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteShiftGroup(c, e); },
-     false, true},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteShiftGroup(c, e); }, false, true},
     {"RANGE", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadRangeGroup(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
          s.fields(fields::kSensorSettings, reg::kDIAP, 2, d.params);
@@ -207,8 +205,7 @@ const DumpGroup kGroups[] = {
          std::string error = r.fields(fields::kSensorSettings, reg::kDIAP, 2, d.params);
          return error.empty() ? r.fields(fields::kUserTrim, reg::kDIAP_USR, 2, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteRangeGroup(c, e); },
-     false, true},
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteRangeGroup(c, e); }, false, true},
     {"FLOAT_TYPE", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadFloatType(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
          s.fields(fields::kSensorSettings, reg::kFloatType, 1, d.params);
@@ -223,9 +220,7 @@ const DumpGroup kGroups[] = {
      nullptr, true},
     {"HEAD_CHECK", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadHeadCheck(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kXHCHK, d.params); },
-     [](const SavedKeys& saved, DeviceImage& d) {
-         return SectionReader(saved).fields(fields::kXHCHK, d.params);
-     },
+     [](const SavedKeys& saved, DeviceImage& d) { return SectionReader(saved).fields(fields::kXHCHK, d.params); },
      [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteHeadCheck(c, gNoBusy, e); }},
     {"ADC", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadAdcSettings(c, e); },
      [](const DeviceImage& d, SectionWriter& s) {
@@ -237,11 +232,9 @@ const DumpGroup kGroups[] = {
          std::string error = r.fields(fields::kAdcSettings, d.params);
          return error.empty() ? r.fields(fields::kXEPWR, d.params) : error;
      },
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteAdcSettings(c, e); },
-     false, true},
-    {"POLYNOMIAL", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadPolynomials(c, e); },
-     &printPolynomials, &readPolynomials,
-     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WritePolynomials(c, gNoBusy, e); },
+     [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteAdcSettings(c, e); }, false, true},
+    {"POLYNOMIAL", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadPolynomials(c, e); }, &printPolynomials,
+     &readPolynomials, [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WritePolynomials(c, gNoBusy, e); },
      false, true},
     {"LOAD_ERRORS", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadLoadErrors(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kLoadErrors, d.params); }},
@@ -251,9 +244,7 @@ const DumpGroup kGroups[] = {
     // text, though the page shows only the first 16.
     {"METRAN", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadMetranParams(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kMetran, d.params); },
-     [](const SavedKeys& saved, DeviceImage& d) {
-         return SectionReader(saved).fields(fields::kMetran, d.params);
-     },
+     [](const SavedKeys& saved, DeviceImage& d) { return SectionReader(saved).fields(fields::kMetran, d.params); },
      [](DeviceContext& c, DeviceImage&, uint16_t& e) { return WriteMetranParams(c, e); }},
     {"USER_REGISTERS", [](DeviceContext& c, DeviceImage&, uint16_t& e) { return ReadUserRegisters(c, e); },
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kUserRegisters, d.params); },

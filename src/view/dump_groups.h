@@ -39,13 +39,13 @@ struct DumpSection
 struct DeviceDump
 {
     DeviceImage image;
-    std::string date; // when the dump was read, local time: "2025-01-31"
-    std::string time; // "14:05:09"
-    std::string port; // the port as the user knows it: "COM3 (/dev/ttyUSB0)"
+    std::string date;                  // when the dump was read, local time: "2025-01-31"
+    std::string time;                  // "14:05:09"
+    std::string port;                  // the port as the user knows it: "COM3 (/dev/ttyUSB0)"
     std::vector<DumpSection> sections; // in the order they were read
-    bool silent = false;  // the first group got no answer it could take; nothing more was asked
-    std::string silence;  // that failure's message
-    ExchangeStatus silentStatus = 0; // and its status, for the window's report
+    bool silent = false;               // the first group got no answer it could take; nothing more was asked
+    std::string silence;               // that failure's message
+    ExchangeStatus silentStatus = 0;   // and its status, for the window's report
 
     std::vector<std::string> failed() const;
     const DumpSection* section(const std::string& name) const;
@@ -56,8 +56,7 @@ struct DeviceDump
 // first group that gets no answer at all, or only bytes that are none (a
 // babbling line), ends the dump there.
 // A failure that names the port (it went away) names it as port says.
-DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing,
-                          const PortIdentity& port = {});
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing, const PortIdentity& port = {});
 
 // The sensor's serial number, when its group was read.
 std::optional<uint32_t> DumpSerial(const DeviceDump& dump);

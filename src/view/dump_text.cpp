@@ -67,10 +67,11 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
         if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
             if (const auto [first, fresh] = sectionLines.emplace(lower(section), number); !fresh)
-                return Gathered<SavedDump>::failure(QStringLiteral("Раздел [%1] встречается в файле дважды (строки %2 и %3).")
-                                                        .arg(QString::fromStdString(section))
-                                                        .arg(first->second)
-                                                        .arg(number));
+                return Gathered<SavedDump>::failure(
+                    QStringLiteral("Раздел [%1] встречается в файле дважды (строки %2 и %3).")
+                        .arg(QString::fromStdString(section))
+                        .arg(first->second)
+                        .arg(number));
             dump.sections[section];
         } else if (const size_t eq = line.find('='); eq != std::string::npos && !section.empty()) {
             const std::string key = line.substr(0, eq);

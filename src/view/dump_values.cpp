@@ -34,7 +34,6 @@ std::optional<uint64_t> unsignedText(const std::string& text, uint64_t max)
     return value;
 }
 
-
 // A float of a saved dump, as it will be sent: the dump writes the shortest
 // text of the float widened to double, and reading it as a double and
 // narrowing gives the float back. A value that is not finite, or that

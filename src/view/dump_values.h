@@ -70,8 +70,7 @@ public:
         for (const RegisterField<Record>& field : block.fields) {
             if (!block.holds(field, first, count))
                 continue;
-            std::visit([&](auto member) { put(field, block.start + field.offset, record.*member); },
-                       field.member);
+            std::visit([&](auto member) { put(field, block.start + field.offset, record.*member); }, field.member);
             if (after)
                 after(field.name, *this);
         }
@@ -161,8 +160,7 @@ public:
             if (!block.holds(field, first, count))
                 continue;
             const std::string error = std::visit(
-                [&](auto member) { return take(field, block.start + field.offset, record.*member); },
-                field.member);
+                [&](auto member) { return take(field, block.start + field.offset, record.*member); }, field.member);
             if (!error.empty())
                 return error;
         }

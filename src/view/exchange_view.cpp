@@ -84,9 +84,15 @@ QString ParitySummary(uint16_t portNumber, uint16_t speedCode, uint16_t parityCo
     const char* rate = BaudRateText(speedCode);
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (parityCode) {
-    case kParityOdd: text += QStringLiteral("нечетный паритет "); break;
-    case kParityEven: text += QStringLiteral("четный паритет "); break;
-    default: text += QStringLiteral("без паритета "); break;
+    case kParityOdd:
+        text += QStringLiteral("нечетный паритет ");
+        break;
+    case kParityEven:
+        text += QStringLiteral("четный паритет ");
+        break;
+    default:
+        text += QStringLiteral("без паритета ");
+        break;
     }
     return text;
 }
@@ -108,7 +114,7 @@ ExchangeView ViewExchangePage(const DeviceParams& params, bool longSerial, uint1
     view.month = entry(g.month_new, 1, int(months.size()));
     view.year = entry(g.year_new, 0, int(years.size()));
     view.date = entryText(days, view.day) + QString(16, u' ') + entryText(months, view.month) + QString(18, u' ')
-        + entryText(years, view.year);
+                + entryText(years, view.year);
 
     if (isSpeedCode(g.ser_spd_new))
         view.baud = g.ser_spd_new - kFirstSpeedCode;

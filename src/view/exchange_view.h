@@ -23,24 +23,24 @@ inline constexpr int kNoSelection = -1;
 // The page's controls for one refresh, from the values to write.
 struct ExchangeView
 {
-    QString model;          // Edit87
-    QString serialHigh;     // Edit90
-    QString serialLow;      // Edit91
-    QString serialWhole;    // Edit100: high x 65536 + low
-    bool longSerial = false; // Edit100 shown, Edit90 and Edit91 hidden; else the reverse
-    int day = kNoSelection;   // ComboBox17: day - 1
-    int month = kNoSelection; // ComboBox18: month - 1
-    int year = kNoSelection;  // ComboBox19: years since 2000
-    QString date;           // Panel53: day, 16 blanks, month, 18 blanks, year
-    std::optional<int> baud;    // ComboBox14: speed code - 3; none leaves the list alone
-    bool parityOn = false;  // CheckBox19
-    bool parityEven = false; // CheckBox20
-    QString paritySummary;  // Label208
-    std::optional<int> address; // ComboBox15; none leaves the list alone
+    QString model;                // Edit87
+    QString serialHigh;           // Edit90
+    QString serialLow;            // Edit91
+    QString serialWhole;          // Edit100: high x 65536 + low
+    bool longSerial = false;      // Edit100 shown, Edit90 and Edit91 hidden; else the reverse
+    int day = kNoSelection;       // ComboBox17: day - 1
+    int month = kNoSelection;     // ComboBox18: month - 1
+    int year = kNoSelection;      // ComboBox19: years since 2000
+    QString date;                 // Panel53: day, 16 blanks, month, 18 blanks, year
+    std::optional<int> baud;      // ComboBox14: speed code - 3; none leaves the list alone
+    bool parityOn = false;        // CheckBox19
+    bool parityEven = false;      // CheckBox20
+    QString paritySummary;        // Label208
+    std::optional<int> address;   // ComboBox15; none leaves the list alone
     int byteOrder = kNoSelection; // ComboBox16
-    QString replyDelay;     // Edit86
-    QString software;       // Edit88
-    QString hardware;       // Edit89
+    QString replyDelay;           // Edit86
+    QString software;             // Edit88
+    QString hardware;             // Edit89
 };
 
 ExchangeView ViewExchangePage(const DeviceParams& params, bool longSerial, uint16_t portNumber);
@@ -96,8 +96,8 @@ struct ExchangePageInput
     uint16_t software = 0;
 };
 
-inline const QString kSerialNotANumber =
-    QStringLiteral("Вводимые данные заводского номера не получается представить целым числом.");
+inline const QString kSerialNotANumber = QStringLiteral(
+    "Вводимые данные заводского номера не получается представить целым числом.");
 inline const QString kModelNotANumber = QStringLiteral("Вводимые данные не получается представить целым числом.");
 // Shown after kModelNotANumber, titled "Сообщение".
 inline const QString kNothingWillBeWritten = QStringLiteral("Запись данных не будет производиться.");
@@ -129,9 +129,9 @@ std::optional<SerialTexts> SwitchSerialView(bool nowLong, const SerialTexts& sho
 // A byte gap as typed into its list: a decimal integer from 0 to 255 (what
 // the link settings file keeps), else failed.
 Parsed<uint16_t> ByteGapFromText(const QString& text);
-inline const QString kDeviceGapNotANumber =
-    QStringLiteral("Временной зазор между байтами в приборе задается целым числом от 0 до 255.");
-inline const QString kProgramGapNotANumber =
-    QStringLiteral("Временной зазор между байтами в компьютере задается целым числом от 0 до 255.");
+inline const QString kDeviceGapNotANumber = QStringLiteral(
+    "Временной зазор между байтами в приборе задается целым числом от 0 до 255.");
+inline const QString kProgramGapNotANumber = QStringLiteral(
+    "Временной зазор между байтами в компьютере задается целым числом от 0 до 255.");
 
 } // namespace kve

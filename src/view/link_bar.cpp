@@ -55,9 +55,15 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
     const char* rate = BaudRateText(s.baudIndex);
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (s.parity) {
-    case kParityOdd: text += QStringLiteral(" нечетный паритет "); break;
-    case kParityEven: text += QStringLiteral(" четный паритет "); break;
-    default: text += QStringLiteral(" без паритета "); break;
+    case kParityOdd:
+        text += QStringLiteral(" нечетный паритет ");
+        break;
+    case kParityEven:
+        text += QStringLiteral(" четный паритет ");
+        break;
+    default:
+        text += QStringLiteral(" без паритета ");
+        break;
     }
     if (kind == PortKind::RawTcp)
         text += QStringLiteral("(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
@@ -87,8 +93,7 @@ PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t config
     PortListView view;
     view.numbers = portList;
     if (std::find(portList.begin(), portList.end(), configuredPort) == portList.end())
-        view.numbers.insert(std::upper_bound(view.numbers.begin(), view.numbers.end(), configuredPort),
-                            configuredPort);
+        view.numbers.insert(std::upper_bound(view.numbers.begin(), view.numbers.end(), configuredPort), configuredPort);
     for (size_t i = 0; i < view.numbers.size(); ++i) {
         const uint16_t n = view.numbers[i];
         const bool absent = std::find(portList.begin(), portList.end(), n) == portList.end();

@@ -15,13 +15,13 @@ namespace kve {
 // copies them in and out of its widgets. An index of -1 means nothing selected.
 struct LinkBarState
 {
-    int portIndex = -1;    // ComboBox1: index into the port list
-    int baudIndex = -1;    // ComboBox2: 0 = "1200" … 7 = "115200"
-    bool parityOn = false; // CheckBox1 "Паритет"
+    int portIndex = -1;      // ComboBox1: index into the port list
+    int baudIndex = -1;      // ComboBox2: 0 = "1200" … 7 = "115200"
+    bool parityOn = false;   // CheckBox1 "Паритет"
     bool parityEven = false; // CheckBox2 "Четный"
-    int addressIndex = -1; // ComboBox3: entry n is address n (0..247)
-    bool logging = false;  // CheckBox3 "Запись обмена в файл"
-    QString summary;       // Label7
+    int addressIndex = -1;   // ComboBox3: entry n is address n (0..247)
+    bool logging = false;    // CheckBox3 "Запись обмена в файл"
+    QString summary;         // Label7
 };
 
 inline constexpr int kAddressEntries = 248;

@@ -14,9 +14,8 @@ struct ErrorWord
     const char* word;
 };
 constexpr ErrorWord kErrorWords[] = {
-    {0x0010, "АЦП "},   {0x0001, "Сенс. "},     {0x0002, "НПИ "},
-    {0x0004, "ВПИ "},   {0x0020, "PWR "},       {0x0040, "Float "},
-    {0x0008, "EEPROM "}, {0x0100, "H_EEPROM "}, {0x0200, "PGM_EEPROM "},
+    {0x0010, "АЦП "},   {0x0001, "Сенс. "},  {0x0002, "НПИ "},      {0x0004, "ВПИ "},        {0x0020, "PWR "},
+    {0x0040, "Float "}, {0x0008, "EEPROM "}, {0x0100, "H_EEPROM "}, {0x0200, "PGM_EEPROM "},
 };
 
 std::string twoDigits(unsigned value)
@@ -36,8 +35,7 @@ std::string MeasurementErrorWords(uint16_t izmerr)
     return words;
 }
 
-MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr, uint16_t statp,
-                                ExchangeStatus status)
+MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr, uint16_t statp, ExchangeStatus status)
 {
     MeasurementView view;
     view.byteOrder = FloatByteOrderText(FloatByteOrderFromCode(statp >> 14));

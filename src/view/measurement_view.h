@@ -48,16 +48,16 @@ struct MeasurementView
     // False when the texts are those of an earlier reading (or blank, before
     // the first): the panels are greyed, the contacts unlit.
     bool current = true;
-    std::string byteOrder;   // Label10
-    std::string unit;        // Label11
-    std::string value;       // Panel1, "%-11.4f"
-    std::string relative;    // Panel2, unsigned decimal
-    std::string percent;     // Panel3, "%-5.2f" of relative x 100 / 65536, then " %"
-    std::string temperature; // Panel4, "%-5.2f"
-    bool measurementError = false; // Panel1-Panel5 yellow; otherwise Panel1-4 white
-    std::string state;       // Panel5
-    bool exchangeError = false;    // Panel6 yellow
-    std::string exchange;    // Panel6
+    std::string byteOrder;                                  // Label10
+    std::string unit;                                       // Label11
+    std::string value;                                      // Panel1, "%-11.4f"
+    std::string relative;                                   // Panel2, unsigned decimal
+    std::string percent;                                    // Panel3, "%-5.2f" of relative x 100 / 65536, then " %"
+    std::string temperature;                                // Panel4, "%-5.2f"
+    bool measurementError = false;                          // Panel1-Panel5 yellow; otherwise Panel1-4 white
+    std::string state;                                      // Panel5
+    bool exchangeError = false;                             // Panel6 yellow
+    std::string exchange;                                   // Panel6
     std::array<bool, kContactIndicators.size()> contacts{}; // lime when set
 };
 

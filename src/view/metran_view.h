@@ -20,17 +20,17 @@ namespace kve {
 // nothing is selected).
 struct MetranFields
 {
-    QString sensorType;   // Edit92, msenstype in decimal
-    int oxygen = 0;       // ComboBox24, mox
-    int climate = 0;      // ComboBox25, mcl
-    int destination = 0;  // ComboBox26, mdest
-    QString accuracy;     // Edit93, mprecis in percent: 25 shows as "0.25"
-    QString material;     // Edit94, mmat in decimal
-    QString text;         // Edit95, the 32 characters of mdat up to the first zero
+    QString sensorType;  // Edit92, msenstype in decimal
+    int oxygen = 0;      // ComboBox24, mox
+    int climate = 0;     // ComboBox25, mcl
+    int destination = 0; // ComboBox26, mdest
+    QString accuracy;    // Edit93, mprecis in percent: 25 shows as "0.25"
+    QString material;    // Edit94, mmat in decimal
+    QString text;        // Edit95, the 32 characters of mdat up to the first zero
 };
 
 inline constexpr int kMetranTextLength = 32;
-inline constexpr uint16_t kMostAccurate = 255;   // mprecis, hundredths of a percent
+inline constexpr uint16_t kMostAccurate = 255;     // mprecis, hundredths of a percent
 inline constexpr uint16_t kLastMaterialCode = 127; // mmat
 
 // A list value beyond the list's last item shows its first item.

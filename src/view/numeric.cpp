@@ -156,8 +156,7 @@ std::string leftJustified(std::string text, size_t width)
 std::string fixed(double value, int precision, size_t width)
 {
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, precision);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     if (result.ec != std::errc())
         return {};
     return leftJustified(std::string(buffer, result.ptr), width);
@@ -279,8 +278,7 @@ std::string FormatFixed0(double value)
 std::string FormatExp(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
     if (result.ec != std::errc())
         return {};
     return upperCased(std::string(buffer, result.ptr));
@@ -348,8 +346,8 @@ std::optional<char32_t> FilterDecimalKey(char32_t typed)
     // The decimal separator is "." for the whole run.
     if (typed == U'.' || typed == U',')
         typed = U'.';
-    if ((typed >= U'0' && typed <= U'9') || typed == U'-' || typed == U'.' || typed == U','
-        || typed == 8 || typed == 12)
+    if ((typed >= U'0' && typed <= U'9') || typed == U'-' || typed == U'.' || typed == U',' || typed == 8
+        || typed == 12)
         return typed;
     return std::nullopt;
 }
@@ -358,8 +356,7 @@ std::optional<char32_t> FilterHexKey(char32_t typed)
 {
     if (typed >= U'a' && typed <= U'f')
         typed = typed - U'a' + U'A';
-    if ((typed >= U'0' && typed <= U'9') || (typed >= U'A' && typed <= U'F') || typed == 8
-        || typed == 12)
+    if ((typed >= U'0' && typed <= U'9') || (typed >= U'A' && typed <= U'F') || typed == 8 || typed == 12)
         return typed;
     return std::nullopt;
 }

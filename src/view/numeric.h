@@ -54,13 +54,13 @@ Parsed<uint32_t> ParseFieldHex(std::string_view text, uint32_t max);
 
 // printf-style formats; float values are widened to double first. The
 // left-justified formats keep their trailing blanks.
-std::string FormatFixed9(double value);   // "%-11.9f"
-std::string FormatFixed6(double value);   // "%-13.6f"
-std::string FormatFixed4(double value);   // "%-11.4f"
-std::string FormatExp(double value);      // "%-E", e.g. "1.000000E+00"
-std::string FormatFixed2(double value);   // "%-5.2f"
-std::string FormatFixed0(double value);   // "%-5.0f"
-std::string FormatHex4(uint16_t value);   // "%04X"
+std::string FormatFixed9(double value);     // "%-11.9f"
+std::string FormatFixed6(double value);     // "%-13.6f"
+std::string FormatFixed4(double value);     // "%-11.4f"
+std::string FormatExp(double value);        // "%-E", e.g. "1.000000E+00"
+std::string FormatFixed2(double value);     // "%-5.2f"
+std::string FormatFixed0(double value);     // "%-5.0f"
+std::string FormatHex4(uint16_t value);     // "%04X"
 std::string FormatUnsigned(uint32_t value); // "%u"
 std::string FormatHex(uint32_t value);      // "%X": upper case, no leading zeros
 // "%X", and from five digits on the last four set apart: 0x12345 -> "1 ' 2345".

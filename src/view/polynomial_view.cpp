@@ -53,8 +53,9 @@ Gathered<PolynomialSet> ParsePolynomialFields(const CoefficientTexts& fields, co
     for (size_t i = 0; i < kCoefficientCount; ++i) {
         const Parsed<float> parsed = fieldValue(fields[i], CoefficientAt(held, i));
         if (parsed.failed)
-            return Gathered<PolynomialSet>::failure(QString::fromStdString(CoefficientName(i))
-                                                    + QStringLiteral(" не удается представить числом. Проверьте поле ввода."));
+            return Gathered<PolynomialSet>::failure(
+                QString::fromStdString(CoefficientName(i))
+                + QStringLiteral(" не удается представить числом. Проверьте поле ввода."));
         CoefficientAt(set, i) = parsed.value;
     }
     return {set, {}};

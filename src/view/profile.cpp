@@ -46,11 +46,11 @@ struct UserRegisterSlot
 struct Discarded
 {
 };
-using Target = std::variant<uint16_t DeviceParams::*, float DeviceParams::*, uint32_t DeviceParams::*,
-                            std::array<uint16_t, 8> DeviceParams::*, std::array<uint16_t, 16> DeviceParams::*,
-                            uint16_t ExchangeGroup::*, uint16_t ProfileValues::*, float ProfileValues::*,
-                            QString ProfileValues::*, uint16_t SearchChoices::*, RateSlot, SpareSlot,
-                            UserRegisterSlot, Discarded>;
+using Target =
+    std::variant<uint16_t DeviceParams::*, float DeviceParams::*, uint32_t DeviceParams::*,
+                 std::array<uint16_t, 8> DeviceParams::*, std::array<uint16_t, 16> DeviceParams::*,
+                 uint16_t ExchangeGroup::*, uint16_t ProfileValues::*, float ProfileValues::*, QString ProfileValues::*,
+                 uint16_t SearchChoices::*, RateSlot, SpareSlot, UserRegisterSlot, Discarded>;
 
 struct Key
 {
@@ -184,8 +184,8 @@ const std::vector<Key>& keys()
 const std::vector<Key>& userRegisterKeys()
 {
     static const std::vector<Key> all = [] {
-        static const char* const kNames[] = {"reg_0", "reg_1", "reg_2",  "reg_3",  "reg_4",  "reg_5",
-                                             "reg_6", "reg_7", "reg_8",  "reg_9",  "reg_10", "reg_11",
+        static const char* const kNames[] = {"reg_0",  "reg_1",  "reg_2",  "reg_3", "reg_4",  "reg_5",
+                                             "reg_6",  "reg_7",  "reg_8",  "reg_9", "reg_10", "reg_11",
                                              "reg_12", "reg_13", "reg_14", "reg_15"};
         std::vector<Key> k;
         for (size_t i = 0; i < 16; ++i)
@@ -219,9 +219,12 @@ QString textOf(const Key& k, const DeviceParams& params, const ProfileValues& pr
 {
     const auto number = [&](double value) {
         switch (k.form) {
-        case Form::Fixed2: return QString::fromStdString(FormatFixed2(value));
-        case Form::Fixed6: return QString::fromStdString(FormatFixed6(value));
-        default: return QString::fromStdString(FormatGeneral(float(value)));
+        case Form::Fixed2:
+            return QString::fromStdString(FormatFixed2(value));
+        case Form::Fixed6:
+            return QString::fromStdString(FormatFixed6(value));
+        default:
+            return QString::fromStdString(FormatGeneral(float(value)));
         }
     };
     return std::visit(
@@ -233,8 +236,8 @@ QString textOf(const Key& k, const DeviceParams& params, const ProfileValues& pr
                 return number(params.*target);
             else if constexpr (std::is_same_v<T, uint32_t DeviceParams::*>)
                 return QString::fromStdString(FormatHex(params.*target));
-            else if constexpr (std::is_same_v<T, std::array<uint16_t, 8> DeviceParams::*>
-                               || std::is_same_v<T, std::array<uint16_t, 16> DeviceParams::*>)
+            else if constexpr ((std::is_same_v<T, std::array<uint16_t, 8> DeviceParams::*>)
+                               || (std::is_same_v<T, std::array<uint16_t, 16> DeviceParams::*>))
                 return DecodeRegisterText(params.*target).trimmed();
             else if constexpr (std::is_same_v<T, uint16_t ExchangeGroup::*>)
                 return QString::number(params.exchangeToWrite.*target);
@@ -280,8 +283,8 @@ void take(const Key& k, const SettingsFile& file, DeviceParams& params, ProfileV
                 uint32_t value = params.*target;
                 if (ParseHex32(file.readString(section, name, missing).toStdString(), value))
                     params.*target = value;
-            } else if constexpr (std::is_same_v<T, std::array<uint16_t, 8> DeviceParams::*>
-                                 || std::is_same_v<T, std::array<uint16_t, 16> DeviceParams::*>) {
+            } else if constexpr ((std::is_same_v<T, std::array<uint16_t, 8> DeviceParams::*>)
+                                 || (std::is_same_v<T, std::array<uint16_t, 16> DeviceParams::*>)) {
                 EncodeRegisterText(file.readString(section, name, missing), params.*target);
             } else if constexpr (std::is_same_v<T, uint16_t ExchangeGroup::*>) {
                 params.exchangeToWrite.*target = integer();
@@ -360,13 +363,21 @@ const std::vector<DesignList>& designLists()
 {
     static const std::vector<DesignList> lists = {
         {"konstr_type", "type_line_val", &DesignLists::types, createdDesignTypes(), QStringLiteral("1      ")},
-        {"konstr_pres", "pres_line_val", &DesignLists::pressures,
-         {"0.1", "0.16", "0.25", "0.4", "0.63", "1", "1.6", "2.5", "4", "6.3", "10", "12.5", "16", "20",
-          "25", "40", "50", "60", "63", "100", "160", "250", "300", "400", "500", "630", "900", "6000"},
+        {"konstr_pres",
+         "pres_line_val",
+         &DesignLists::pressures,
+         {"0.1", "0.16", "0.25", "0.4", "0.63", "1",   "1.6", "2.5", "4",   "6.3", "10",  "12.5", "16",  "20",
+          "25",  "40",   "50",   "60",  "63",   "100", "160", "250", "300", "400", "500", "630",  "900", "6000"},
          QStringLiteral("   ")},
-        {"konstr_case", "case_line_val", &DesignLists::cases, {QStringLiteral("ВН-10"), QStringLiteral("ОП-20")},
+        {"konstr_case",
+         "case_line_val",
+         &DesignLists::cases,
+         {QStringLiteral("ВН-10"), QStringLiteral("ОП-20")},
          QStringLiteral("ВН-10 ")},
-        {"konstr_unit", "unit_line_val", &DesignLists::units, {QStringLiteral("кПа"), QStringLiteral("МПа")},
+        {"konstr_unit",
+         "unit_line_val",
+         &DesignLists::units,
+         {QStringLiteral("кПа"), QStringLiteral("МПа")},
          QStringLiteral("кПа ")},
     };
     return lists;
@@ -426,11 +437,18 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
                 if (k.created)
                     put(k, file, k.created == kHeld ? textOf(k, params, values) : QString::fromUtf8(k.created));
         }
-        for (const char* name : {"unit", "diap_max", "diap_min", "diap", "diap_usr", "shift", "shift_scale", "shift_usr"})
+        for (const char* name :
+             {"unit", "diap_max", "diap_min", "diap", "diap_usr", "shift", "shift_scale", "shift_usr"})
             take(key("CH", name), file, params, values);
         write(file, params, values,
-              {{"CH", "unit"}, {"CH", "diap_max"}, {"CH", "diap_min"}, {"CH", "diap"}, {"CH", "diap_usr"},
-               {"CH", "shift"}, {"CH", "shift_usr"}, {"CH", "shift_scale"}});
+              {{"CH", "unit"},
+               {"CH", "diap_max"},
+               {"CH", "diap_min"},
+               {"CH", "diap"},
+               {"CH", "diap_usr"},
+               {"CH", "shift"},
+               {"CH", "shift_usr"},
+               {"CH", "shift_scale"}});
 
         // The device's link values as read: what no device can answer at
         // becomes something one can.
@@ -458,8 +476,8 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
             if (!IsPlainFileName(held)) {
                 const QString fallback = QString::fromUtf8(k.missing);
                 if (window.notice)
-                    window.notice(RefusedLogNameMessage(held, QString::fromLatin1(name), QFileInfo(path).fileName(),
-                                                        fallback));
+                    window.notice(
+                        RefusedLogNameMessage(held, QString::fromLatin1(name), QFileInfo(path).fileName(), fallback));
                 held = fallback;
             }
             put(k, file, params, values);
@@ -470,26 +488,70 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
         logName("ADC", "adc_name");
         // The four "Definition" texts carry nothing.
         readBack(file, params, values,
-                 {{"TX", "INTERVAL"}, {"KONSTR_bound", "min"}, {"KONSTR_bound", "max"},
-                  {"KONSTR", "konstr_line_index"}, {"KONSTR", "konstr_pres_index"}, {"KONSTR", "konstr_case_index"},
-                  {"KONSTR", "konstr_unit_index"}, {"KONSTR", "konstr_txt"}, {"USR", "usr_txt"}});
+                 {{"TX", "INTERVAL"},
+                  {"KONSTR_bound", "min"},
+                  {"KONSTR_bound", "max"},
+                  {"KONSTR", "konstr_line_index"},
+                  {"KONSTR", "konstr_pres_index"},
+                  {"KONSTR", "konstr_case_index"},
+                  {"KONSTR", "konstr_unit_index"},
+                  {"KONSTR", "konstr_txt"},
+                  {"USR", "usr_txt"}});
         readBack(file, params, values,
-                 {{"Seach", "1200"}, {"Seach", "2400"}, {"Seach", "4800"}, {"Seach", "9600"}, {"Seach", "19200"},
-                  {"Seach", "38400"}, {"Seach", "57600"}, {"Seach", "115200"}, {"Seach", "beg"}, {"Seach", "end"},
-                  {"Seach", "parity_non"}, {"Seach", "parity_odd"}, {"Seach", "parity_ev"}});
+                 {{"Seach", "1200"},
+                  {"Seach", "2400"},
+                  {"Seach", "4800"},
+                  {"Seach", "9600"},
+                  {"Seach", "19200"},
+                  {"Seach", "38400"},
+                  {"Seach", "57600"},
+                  {"Seach", "115200"},
+                  {"Seach", "beg"},
+                  {"Seach", "end"},
+                  {"Seach", "parity_non"},
+                  {"Seach", "parity_odd"},
+                  {"Seach", "parity_ev"}});
         readBack(file, params, values,
-                 {{"X", "XHCHK"}, {"X", "XNUL"}, {"X", "XBND"}, {"X", "XSQR"}, {"X", "XFSET"}, {"X", "XEPWR"},
-                  {"CUTOFF", "NULCUTOFF"}, {"CUTOFF", "MAXCUTOFF"}, {"CUTOFF", "LINCUTOFF"}, {"OVLD", "MINOVLD"},
-                  {"OVLD", "MAXOVLD"}, {"ADC", "GAIN"}, {"ADC", "GAIN2"}, {"ADC", "RATE"}, {"ADC", "NS"},
-                  {"ADC", "XADC"}, {"ADC", "ADCCALIB"}, {"ADC", "ADCMAX"}, {"ADC", "ADCMIN"}});
+                 {{"X", "XHCHK"},
+                  {"X", "XNUL"},
+                  {"X", "XBND"},
+                  {"X", "XSQR"},
+                  {"X", "XFSET"},
+                  {"X", "XEPWR"},
+                  {"CUTOFF", "NULCUTOFF"},
+                  {"CUTOFF", "MAXCUTOFF"},
+                  {"CUTOFF", "LINCUTOFF"},
+                  {"OVLD", "MINOVLD"},
+                  {"OVLD", "MAXOVLD"},
+                  {"ADC", "GAIN"},
+                  {"ADC", "GAIN2"},
+                  {"ADC", "RATE"},
+                  {"ADC", "NS"},
+                  {"ADC", "XADC"},
+                  {"ADC", "ADCCALIB"},
+                  {"ADC", "ADCMAX"},
+                  {"ADC", "ADCMIN"}});
         readBack(file, params, values,
-                 {{"SET_0", "SET_0_N"}, {"SET_DIAP", "SET_DIAP_N"}, {"SET_0", "SET_0_VAL"},
-                  {"SET_DIAP", "SET_DIAP_VAL"}, {"CH", "T90"}});
+                 {{"SET_0", "SET_0_N"},
+                  {"SET_DIAP", "SET_DIAP_N"},
+                  {"SET_0", "SET_0_VAL"},
+                  {"SET_DIAP", "SET_DIAP_VAL"},
+                  {"CH", "T90"}});
         readBack(file, params, values,
-                 {{"NEW_COMM", "NET_NUM"}, {"NEW_COMM", "NET_SPD"}, {"NEW_COMM", "NET_PAR"}, {"NEW_COMM", "NET_DELY"},
-                  {"NEW_COMM", "NET_FLTYPE"}, {"NEW_DAT", "LONG_NUM"}, {"NEW_DAT", "NUM_HI"}, {"NEW_DAT", "NUM_LO"},
-                  {"NEW_DAT", "MODEL"}, {"NEW_DAT", "SOFT_NEW"}, {"NEW_DAT", "HARD_NEW"}, {"NEW_DAT", "YEAR_NEW"},
-                  {"NEW_DAT", "MONTH_NEW"}, {"NEW_DAT", "DAY_NEW"}});
+                 {{"NEW_COMM", "NET_NUM"},
+                  {"NEW_COMM", "NET_SPD"},
+                  {"NEW_COMM", "NET_PAR"},
+                  {"NEW_COMM", "NET_DELY"},
+                  {"NEW_COMM", "NET_FLTYPE"},
+                  {"NEW_DAT", "LONG_NUM"},
+                  {"NEW_DAT", "NUM_HI"},
+                  {"NEW_DAT", "NUM_LO"},
+                  {"NEW_DAT", "MODEL"},
+                  {"NEW_DAT", "SOFT_NEW"},
+                  {"NEW_DAT", "HARD_NEW"},
+                  {"NEW_DAT", "YEAR_NEW"},
+                  {"NEW_DAT", "MONTH_NEW"},
+                  {"NEW_DAT", "DAY_NEW"}});
 
         // A code beyond what its list offers becomes 0.
         const auto checked = [&](const char* section, const char* name, uint16_t DeviceParams::*member,
@@ -512,8 +574,8 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
         // profile from elsewhere loads unchanged.
         values.fastSearch = file.readInteger(QStringLiteral("KVECONF"), QStringLiteral("fast_search"), 0) != 0;
         for (const PageProfileKey& k : pageKeys)
-            values.pageKeys[PageKeyName(k)] = file.readString(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
-                                                             QString::fromUtf8(k.missing));
+            values.pageKeys[PageKeyName(k)] = file.readString(QString::fromLatin1(k.section),
+                                                              QString::fromLatin1(k.key), QString::fromUtf8(k.missing));
         written = batch.commit();
     }
     written = first(written, loadDesignLists(design));
@@ -537,23 +599,79 @@ FileResult SaveProfile(const QString& path, const DeviceParams& params, const Pr
         for (const char* name : {"txt0", "txt1", "txt2", "txt3"})
             put(key("Definition", name), file, QString());
         write(file, params, values,
-              {{"TX", "INTERVAL"}, {"Seach", "1200"}, {"Seach", "2400"}, {"Seach", "4800"}, {"Seach", "9600"},
-               {"Seach", "19200"}, {"Seach", "38400"}, {"Seach", "57600"}, {"Seach", "115200"}, {"Seach", "beg"},
-               {"Seach", "end"}, {"Seach", "parity_non"}, {"Seach", "parity_odd"}, {"Seach", "parity_ev"},
-               {"CH", "unit"}, {"CH", "T90"}, {"CH", "diap_max"}, {"CH", "diap_min"}, {"CH", "diap"},
-               {"CH", "shift"}, {"CH", "diap_usr"}, {"CH", "shift_usr"}, {"CH", "shift_scale"},
-               {"KONSTR_bound", "min"}, {"KONSTR_bound", "max"}, {"KONSTR", "konstr_line_index"},
-               {"KONSTR", "konstr_pres_index"}, {"KONSTR", "konstr_unit_index"}, {"KONSTR", "konstr_case_index"},
-               {"KONSTR", "konstr_txt"}, {"USR", "usr_txt"}, {"X", "XHCHK"}, {"X", "XNUL"}, {"X", "XBND"},
-               {"X", "XSQR"}, {"X", "XFSET"}, {"X", "XEPWR"}, {"CUTOFF", "NULCUTOFF"}, {"CUTOFF", "MAXCUTOFF"},
-               {"CUTOFF", "LINCUTOFF"}, {"OVLD", "MINOVLD"}, {"OVLD", "MAXOVLD"}, {"ADC", "GAIN"},
-               {"ADC", "GAIN2"}, {"ADC", "RATE"}, {"ADC", "NS"}, {"ADC", "XADC"}, {"ADC", "ADCCALIB"},
-               {"ADC", "ADCMAX"}, {"ADC", "ADCMIN"}, {"SET_0", "SET_0_VAL"}, {"SET_DIAP", "SET_DIAP_VAL"},
-               {"NEW_COMM", "NET_NUM"}, {"NEW_COMM", "NET_SPD"}, {"NEW_COMM", "NET_PAR"}, {"NEW_COMM", "NET_DELY"},
-               {"NEW_COMM", "NET_FLTYPE"}, {"NEW_DAT", "LONG_NUM"}, {"NEW_DAT", "NUM_HI"}, {"NEW_DAT", "NUM_LO"},
-               {"NEW_DAT", "MODEL"}, {"NEW_DAT", "SOFT_NEW"}, {"NEW_DAT", "HARD_NEW"}, {"NEW_DAT", "YEAR_NEW"},
-               {"NEW_DAT", "MONTH_NEW"}, {"NEW_DAT", "DAY_NEW"}, {"IND", "point"}, {"MTR", "msenstype"},
-               {"MTR", "mox"}, {"MTR", "mcl"}, {"MTR", "mdest"}, {"MTR", "mprecis"}, {"MTR", "mmat"},
+              {{"TX", "INTERVAL"},
+               {"Seach", "1200"},
+               {"Seach", "2400"},
+               {"Seach", "4800"},
+               {"Seach", "9600"},
+               {"Seach", "19200"},
+               {"Seach", "38400"},
+               {"Seach", "57600"},
+               {"Seach", "115200"},
+               {"Seach", "beg"},
+               {"Seach", "end"},
+               {"Seach", "parity_non"},
+               {"Seach", "parity_odd"},
+               {"Seach", "parity_ev"},
+               {"CH", "unit"},
+               {"CH", "T90"},
+               {"CH", "diap_max"},
+               {"CH", "diap_min"},
+               {"CH", "diap"},
+               {"CH", "shift"},
+               {"CH", "diap_usr"},
+               {"CH", "shift_usr"},
+               {"CH", "shift_scale"},
+               {"KONSTR_bound", "min"},
+               {"KONSTR_bound", "max"},
+               {"KONSTR", "konstr_line_index"},
+               {"KONSTR", "konstr_pres_index"},
+               {"KONSTR", "konstr_unit_index"},
+               {"KONSTR", "konstr_case_index"},
+               {"KONSTR", "konstr_txt"},
+               {"USR", "usr_txt"},
+               {"X", "XHCHK"},
+               {"X", "XNUL"},
+               {"X", "XBND"},
+               {"X", "XSQR"},
+               {"X", "XFSET"},
+               {"X", "XEPWR"},
+               {"CUTOFF", "NULCUTOFF"},
+               {"CUTOFF", "MAXCUTOFF"},
+               {"CUTOFF", "LINCUTOFF"},
+               {"OVLD", "MINOVLD"},
+               {"OVLD", "MAXOVLD"},
+               {"ADC", "GAIN"},
+               {"ADC", "GAIN2"},
+               {"ADC", "RATE"},
+               {"ADC", "NS"},
+               {"ADC", "XADC"},
+               {"ADC", "ADCCALIB"},
+               {"ADC", "ADCMAX"},
+               {"ADC", "ADCMIN"},
+               {"SET_0", "SET_0_VAL"},
+               {"SET_DIAP", "SET_DIAP_VAL"},
+               {"NEW_COMM", "NET_NUM"},
+               {"NEW_COMM", "NET_SPD"},
+               {"NEW_COMM", "NET_PAR"},
+               {"NEW_COMM", "NET_DELY"},
+               {"NEW_COMM", "NET_FLTYPE"},
+               {"NEW_DAT", "LONG_NUM"},
+               {"NEW_DAT", "NUM_HI"},
+               {"NEW_DAT", "NUM_LO"},
+               {"NEW_DAT", "MODEL"},
+               {"NEW_DAT", "SOFT_NEW"},
+               {"NEW_DAT", "HARD_NEW"},
+               {"NEW_DAT", "YEAR_NEW"},
+               {"NEW_DAT", "MONTH_NEW"},
+               {"NEW_DAT", "DAY_NEW"},
+               {"IND", "point"},
+               {"MTR", "msenstype"},
+               {"MTR", "mox"},
+               {"MTR", "mcl"},
+               {"MTR", "mdest"},
+               {"MTR", "mprecis"},
+               {"MTR", "mmat"},
                {"MTR", "mdat"}});
         for (const Key& k : userRegisterKeys())
             put(k, file, params, values);

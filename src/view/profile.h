@@ -52,17 +52,17 @@ struct PageProfileKey
 struct ProfileValues
 {
     uint16_t activePageIndex = 0;
-    uint16_t txInterval = 10;           // kept and written back, nothing uses it
-    uint16_t zeroCount = 32;            // readings the zero adjustment averages
-    uint16_t spanCount = 32;            // readings the span adjustment averages
-    float zeroTarget = 0.0f;            // in the chosen unit
+    uint16_t txInterval = 10; // kept and written back, nothing uses it
+    uint16_t zeroCount = 32;  // readings the zero adjustment averages
+    uint16_t spanCount = 32;  // readings the span adjustment averages
+    float zeroTarget = 0.0f;  // in the chosen unit
     float spanTarget = 250.0f;
-    uint16_t designTypeIndex = 0;       // of the design-type list
+    uint16_t designTypeIndex = 0; // of the design-type list
     uint16_t designPressureIndex = 0;
     uint16_t designCaseIndex = 0;
     uint16_t designUnitIndex = 0;
     SearchChoices search;
-    uint16_t longSerial = 1;            // the exchange page's long serial view
+    uint16_t longSerial = 1; // the exchange page's long serial view
     QString measurementLogName = QStringLiteral("izm.txt");
     QString processingLogName = QStringLiteral("all_izm.txt");
     QString adcLogName = QStringLiteral("adc.txt");
@@ -70,8 +70,8 @@ struct ProfileValues
     uint16_t processingLog = 1;
     uint16_t adcLog = 1;
     std::array<uint16_t, 8> spareUserWords{}; // reg_0..reg_7: read and saved, no other use
-    bool fastSearch = false;            // the bus search's fast mode
-    std::map<QString, QString> pageKeys; // the pages' own keys: "SECTION/key" → text
+    bool fastSearch = false;                  // the bus search's fast mode
+    std::map<QString, QString> pageKeys;      // the pages' own keys: "SECTION/key" → text
 };
 
 // The name a page's key is held under in ProfileValues::pageKeys.
@@ -110,8 +110,8 @@ FileResult LoadProfile(const QString& path, DeviceParams& params, ProfileValues&
 // Writes every key (giving the owner write permission back first, so a
 // read-only file is saved too), then "poly_res.pol". activePage is the active
 // page's index, visibleTab its position among the shown tabs.
-FileResult SaveProfile(const QString& path, const DeviceParams& params, const ProfileValues& values,
-                       int activePage, int visibleTab, std::span<const PageProfileKey> pageKeys = {});
+FileResult SaveProfile(const QString& path, const DeviceParams& params, const ProfileValues& values, int activePage,
+                       int visibleTab, std::span<const PageProfileKey> pageKeys = {});
 
 // The search page's settings and the profile's "Seach" keys: any value but 0
 // chooses, and the addresses pass as they stand (the page shows only those

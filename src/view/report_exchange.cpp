@@ -50,32 +50,38 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     }
     if (bits & kPortGone) {
         const QString which = portText(port);
-        return ExchangeMessage{exchangeError, QStringLiteral("Последовательный порт ")
-                                                  + (which.isEmpty() ? QString() : which + u' ')
-                                                  + (port.notATerminal
-                                                         ? QStringLiteral("недоступен: устройство в ports.dat — ")
-                                                               + kNotASerialPortText + u'.'
-                                                         : QStringLiteral("недоступен: адаптер отключен или порт закрыт."))};
+        return ExchangeMessage{
+            exchangeError, QStringLiteral("Последовательный порт ") + (which.isEmpty() ? QString() : which + u' ')
+                               + (port.notATerminal ? QStringLiteral("недоступен: устройство в ports.dat — ")
+                                                          + kNotASerialPortText + u'.'
+                                                    : QStringLiteral("недоступен: адаптер отключен или порт закрыт."))};
     }
     if (bits & kNothingReceived)
         return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};
     if (bits & kDeviceException) {
         switch (exception) {
-        case 1: return ExchangeMessage{deviceError, QStringLiteral("Неподдерживаемая функция.")};
-        case 2: return ExchangeMessage{deviceError, QStringLiteral("Адрес данных выходит за допустимые границы.")};
-        case 3: return ExchangeMessage{deviceError, QStringLiteral("Величина данных превышает допустимое значение.")};
-        case 4: return ExchangeMessage{deviceError, QStringLiteral("Ошибка в работе адресуемого устройства.")};
-        default: return ExchangeMessage{deviceError, QStringLiteral("Ошибка устройства ") + QString::number(exception)};
+        case 1:
+            return ExchangeMessage{deviceError, QStringLiteral("Неподдерживаемая функция.")};
+        case 2:
+            return ExchangeMessage{deviceError, QStringLiteral("Адрес данных выходит за допустимые границы.")};
+        case 3:
+            return ExchangeMessage{deviceError, QStringLiteral("Величина данных превышает допустимое значение.")};
+        case 4:
+            return ExchangeMessage{deviceError, QStringLiteral("Ошибка в работе адресуемого устройства.")};
+        default:
+            return ExchangeMessage{deviceError, QStringLiteral("Ошибка устройства ") + QString::number(exception)};
         }
     }
     if (bits & kLineError)
         return ExchangeMessage{exchangeError, QStringLiteral("При приеме ответа ошибка паритета.")};
     if (bits & kWrongLength)
-        return ExchangeMessage{exchangeError,
-                               QStringLiteral("При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
+        return ExchangeMessage{
+            exchangeError,
+            QStringLiteral("При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
     if (bits & kWrongAddress)
-        return ExchangeMessage{exchangeError,
-                               QStringLiteral("При приеме в ответе указан не адрес того устройства к которому обращались.")};
+        return ExchangeMessage{
+            exchangeError,
+            QStringLiteral("При приеме в ответе указан не адрес того устройства к которому обращались.")};
     if (bits & kCrcMismatch)
         return ExchangeMessage{exchangeError, QStringLiteral("При приеме в ответе не сошлась контрольная сумма.")};
     if (bits & kWrongFunction)

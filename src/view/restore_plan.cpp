@@ -12,8 +12,8 @@ namespace kve {
 SerialCheck CheckSerial(const DeviceDump& device, const SavedDump& saved)
 {
     SerialCheck check{std::nullopt, DumpSerial(device)};
-    for (const auto& [section, key] : {std::pair<const char*, const char*>{"SERIAL_AND_DATE", "fack_num_new"},
-                                       {"DUMP", "serial"}}) {
+    for (const auto& [section, key] :
+         {std::pair<const char*, const char*>{"SERIAL_AND_DATE", "fack_num_new"}, {"DUMP", "serial"}}) {
         if (const std::string* text = saved.value(section, key)) {
             if (const auto number = unsignedText(*text, 0xFFFFFFFFu)) {
                 check.saved = uint32_t(*number);
@@ -73,9 +73,8 @@ const std::string* lineValue(const DumpLines& lines, const std::string& key)
 // The values of a saved section that the restore leaves alone, where they
 // differ from what the device holds now and from what it will hold after the
 // restore (so a rate text left beside a changed rate code is not named).
-void skippedValues(const std::string& section, const std::map<std::string, std::string>& values,
-                   const SavedKeys* used, const DumpLines* now, const DumpLines* after, SkipReason reason,
-                   std::vector<SkippedValue>& out)
+void skippedValues(const std::string& section, const std::map<std::string, std::string>& values, const SavedKeys* used,
+                   const DumpLines* now, const DumpLines* after, SkipReason reason, std::vector<SkippedValue>& out)
 {
     for (const auto& [key, value] : values) {
         if ((used && used->used(key)) || key == "error")
@@ -114,7 +113,8 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
                                                       .arg(section, QString::fromStdString(error->second)));
         const SavedKeys& keys = used.emplace(name, SavedKeys(found->second)).first->second;
         if (const std::string error = group.restore(keys, plan.target); !error.empty())
-            return Gathered<RestorePlan>::failure(QStringLiteral("[%1] %2").arg(section, QString::fromStdString(error)));
+            return Gathered<RestorePlan>::failure(
+                QStringLiteral("[%1] %2").arg(section, QString::fromStdString(error)));
     }
     // The link is read back into the current copy, so it prints as it will be.
     ExchangeGroup& link = plan.target.params.exchange;
@@ -173,7 +173,8 @@ RestoreRun WriteRestorePlan(DeviceContext& device, RestorePlan& plan, const std:
     UnlockedWrites writes(device);
     for (const std::string& section : plan.sections) {
         const DumpGroup* group = FindDumpGroup(section);
-        if (!writes.run([&](DeviceContext& d, uint16_t& exception) { return group->write(d, plan.target, exception); })) {
+        if (!writes.run(
+                [&](DeviceContext& d, uint16_t& exception) { return group->write(d, plan.target, exception); })) {
             run.failedSection = section;
             break;
         }
@@ -198,8 +199,8 @@ std::vector<DumpDifference> RemainingDifferences(const RestorePlan& plan, const 
         sections.emplace_back("FLOAT_TYPE");
     for (const std::string& name : sections) {
         const DumpSection* read = after.section(name);
-        differences(name, read && read->read ? read->lines : DumpLines{}, PrintedSection(*FindDumpGroup(name), plan.target),
-                    remaining);
+        differences(name, read && read->read ? read->lines : DumpLines{},
+                    PrintedSection(*FindDumpGroup(name), plan.target), remaining);
     }
     return remaining;
 }
@@ -209,9 +210,9 @@ std::vector<DumpDifference> CompareDump(const SavedDump& saved, const DeviceDump
 {
     std::vector<DumpDifference> differences;
     for (const DumpSection& section : device.sections) {
-        const bool wanted = sections.empty() ? !IsLiveSection(section.name)
-                                             : std::find(sections.begin(), sections.end(), section.name)
-                                                   != sections.end();
+        const bool wanted = sections.empty()
+                                ? !IsLiveSection(section.name)
+                                : std::find(sections.begin(), sections.end(), section.name) != sections.end();
         if (!wanted)
             continue;
         for (const auto& [key, value] : section.lines) {

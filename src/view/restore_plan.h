@@ -56,7 +56,7 @@ struct DumpDifference
 {
     std::string section;
     std::string key;
-    std::string saved;  // the saved (or restored) value; "<нет>" when there is none
+    std::string saved; // the saved (or restored) value; "<нет>" when there is none
     std::string device;
 };
 
@@ -102,11 +102,11 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
 // How writing a plan went.
 struct RestoreRun
 {
-    ExchangeStatus status = 0;   // of the failing transaction; 0 when all went
+    ExchangeStatus status = 0; // of the failing transaction; 0 when all went
     uint16_t exception = 0;
-    std::string failedSection;   // empty: the unlock failed, or nothing did
+    std::string failedSection; // empty: the unlock failed, or nothing did
     std::vector<std::string> written;
-    bool lostDevice = false;     // the port could not follow the device to its new link
+    bool lostDevice = false; // the port could not follow the device to its new link
 };
 
 // The protected write of a plan, after the caller's identity check: unlock,

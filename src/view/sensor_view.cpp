@@ -42,9 +42,8 @@ void takeChoices(const SensorSettingsFields& fields, const DeviceParams& held, S
     input.XFSET = flagged.XFSET;
     input.XSQR = flagged.XSQR;
     input.NS = fields.dampingIndex >= 0 ? static_cast<uint16_t>(fields.dampingIndex * 10) : held.NS;
-    input.displayDigits = fields.digitsIndex >= 0
-        ? static_cast<uint16_t>(std::min(fields.digitsIndex, int(kMaxDigits)))
-        : held.displayDigits;
+    input.displayDigits = fields.digitsIndex >= 0 ? static_cast<uint16_t>(std::min(fields.digitsIndex, int(kMaxDigits)))
+                                                  : held.displayDigits;
 }
 
 struct ShareField

@@ -57,8 +57,8 @@ struct SensorSettingsView
     QString maxOverload;          // Edit6
     int unitIndex = -1;           // ComboBox7; -1 selects nothing
     SensorFlags flags;
-    int dampingIndex = 0;         // ComboBox8: seconds, NS / 10, at most 100
-    int digitsIndex = -1;         // ComboBox9
+    int dampingIndex = 0; // ComboBox8: seconds, NS / 10, at most 100
+    int digitsIndex = -1; // ComboBox9
 };
 SensorSettingsView ViewSensorSettings(const DeviceParams& params);
 
@@ -104,10 +104,10 @@ inline const QString kLinearZoneWarning = QStringLiteral("Линейная об�
 struct SensorProfileFields
 {
     SensorSettingsFields settings;
-    std::string sensorMin, sensorMax;    // Edit1, Edit2
-    std::string rangeMin, rangeMax;      // Edit3, Edit4
+    std::string sensorMin, sensorMax;        // Edit1, Edit2
+    std::string rangeMin, rangeMax;          // Edit3, Edit4
     std::string shift, shiftScale, shiftUsr; // Edit12, Edit14, Edit16, in the unit shown
-    std::string diap, diapUsr;           // Edit13, Edit15
+    std::string diap, diapUsr;               // Edit13, Edit15
 };
 void ParseSensorProfileFields(const SensorProfileFields& fields, DeviceParams& params);
 

@@ -119,8 +119,8 @@ void TrafficRecorder::frameSent(const uint8_t* bytes, size_t count)
 void TrafficRecorder::answerTaken(const uint8_t* bytes, size_t count, ExchangeStatus status, uint16_t exception)
 {
     if (!m_paused)
-        m_history.add({m_clock(), false, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), status,
-                       exception});
+        m_history.add(
+            {m_clock(), false, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), status, exception});
 }
 
 } // namespace kve

@@ -19,8 +19,8 @@ namespace kve {
 // One frame on the line.
 struct TrafficFrame
 {
-    qint64 time = 0;      // local time, milliseconds since the epoch
-    bool sent = true;     // a request the tool sent; else an answer it received
+    qint64 time = 0;  // local time, milliseconds since the epoch
+    bool sent = true; // a request the tool sent; else an answer it received
     QByteArray bytes;
     // For an answer: its transaction's outcome (nothing received: an empty
     // answer). For a request: 0.

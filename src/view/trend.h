@@ -18,11 +18,11 @@ namespace kve {
 // a gap, when no reading came, with the reason.
 struct TrendPoint
 {
-    qint64 time = 0;          // local time, milliseconds since the epoch
-    float value = 0.0f;       // in the unit of the reading
+    qint64 time = 0;    // local time, milliseconds since the epoch
+    float value = 0.0f; // in the unit of the reading
     bool measurementError = false;
-    QString unit;             // the reading's own unit text
-    QString failure;          // not empty: a gap, and why
+    QString unit;    // the reading's own unit text
+    QString failure; // not empty: a gap, and why
 
     bool gap() const { return !failure.isEmpty(); }
 };
@@ -64,7 +64,7 @@ struct TrendAxis
     double low;
     double high;
     double firstTick;
-    double step; // 1, 2, 2.5 or 5 times a power of ten
+    double step;  // 1, 2, 2.5 or 5 times a power of ten
     int decimals; // what the tick labels need to tell the ticks apart
 };
 // The axis for values from lowest to highest, with a margin of a twentieth of

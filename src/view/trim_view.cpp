@@ -63,23 +63,23 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
 
     const Parsed<float> zero = ParseFieldFloat(fields.shiftUsr);
     if (zero.failed)
-        return Gathered<TrimInput>::failure(QStringLiteral(
-            "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
+        return Gathered<TrimInput>::failure(
+            QStringLiteral("Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
     const auto zeroKpa = static_cast<float>(toKpa(inUnit, zero.value));
     const auto share = static_cast<float>(std::fabs(static_cast<long double>(zeroKpa))
                                           / (static_cast<long double>(held.diap_max) - held.diap_min));
     if (share > kMaxUserZeroShare)
-        return Gathered<TrimInput>::failure(QStringLiteral(
-            "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение."));
+        return Gathered<TrimInput>::failure(
+            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение."));
     input.SHIFT_USR = zeroKpa;
 
     const Parsed<float> factor = ParseFieldFloat(fields.diapUsr);
     if (factor.failed)
-        return Gathered<TrimInput>::failure(QStringLiteral(
-            "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
+        return Gathered<TrimInput>::failure(
+            QStringLiteral("Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
     if (factor.value < kMinUserFactor || factor.value > kMaxUserFactor)
-        return Gathered<TrimInput>::failure(QStringLiteral(
-            "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение."));
+        return Gathered<TrimInput>::failure(
+            QStringLiteral("Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение."));
     input.DIAP_USR = factor.value;
     return {input, {}};
 }
@@ -142,8 +142,7 @@ float SmoothedAverage(float average, float reading, uint16_t count)
     return static_cast<float>(reading / n + (n - 1) / n * average);
 }
 
-bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit,
-                             const std::function<bool(const QString&)>& ask)
+bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std::function<bool(const QString&)>& ask)
 {
     struct Check
     {
@@ -232,10 +231,8 @@ QString TrimWriteRefusal(const DeviceParams& params, TrimGroup group)
         bool shift;
     };
     static const Value kValues[] = {
-        {"SHIFT", &DeviceParams::SHIFT, false, true},
-        {"DIAP", &DeviceParams::DIAP, true, false},
-        {"SHIFT_USR", &DeviceParams::SHIFT_USR, false, true},
-        {"SHIFT_SCALE", &DeviceParams::SHIFT_SCALE, false, true},
+        {"SHIFT", &DeviceParams::SHIFT, false, true},         {"DIAP", &DeviceParams::DIAP, true, false},
+        {"SHIFT_USR", &DeviceParams::SHIFT_USR, false, true}, {"SHIFT_SCALE", &DeviceParams::SHIFT_SCALE, false, true},
         {"DIAP_USR", &DeviceParams::DIAP_USR, false, false},
     };
     for (const Value& value : kValues) {

@@ -110,8 +110,7 @@ float SmoothedAverage(float average, float reading, uint16_t count);
 // (32-bit values against 64-bit limits). ask gives Yes or No; false at the
 // first No. With limit set (the span adjustment) a Yes also brings the copy
 // to the limit, and the next question sees the limited value.
-bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit,
-                             const std::function<bool(const QString&)>& ask);
+bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std::function<bool(const QString&)>& ask);
 
 // The zero adjustment: SHIFT_USR + (target - average), the difference taken
 // in kPa as 32-bit values. Target and average are in the unit held.

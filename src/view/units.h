@@ -16,7 +16,10 @@ inline constexpr uint16_t kUnitCodes = 12;
 // value page shows it: "%", "МПа", … "Атм физ", "мм вод столба", …; empty for
 // codes above 11.
 const char* MeasurementUnitText(unsigned unitCode);
-inline unsigned UnitCodeOfStatp(uint16_t statp) { return (statp >> 8) & 0x3Fu; }
+inline unsigned UnitCodeOfStatp(uint16_t statp)
+{
+    return (statp >> 8) & 0x3Fu;
+}
 
 // The same as the adjustment panel shows it: "кг/см2" and "кг/м2" for 4 and 5.
 const char* AdjustUnitText(unsigned unitCode);

@@ -63,8 +63,8 @@ std::optional<uint16_t> UserRegisterValue(const QString& text)
     return static_cast<uint16_t>(value.value);
 }
 
-Gathered<std::array<uint16_t, kUserRegisterCount>> ParseUserRegisterFields(
-    const std::array<QString, kUserRegisterCount>& cells)
+Gathered<std::array<uint16_t, kUserRegisterCount>>
+ParseUserRegisterFields(const std::array<QString, kUserRegisterCount>& cells)
 {
     using Result = Gathered<std::array<uint16_t, kUserRegisterCount>>;
     std::array<uint16_t, kUserRegisterCount> values{};

@@ -44,7 +44,7 @@ inline constexpr size_t kUserRegisterCount = 8;
 inline constexpr uint16_t kFirstUserRegister = 0xFFF8;
 // The eight cells for the write: their values, or the message naming the
 // first register whose cell holds no value.
-Gathered<std::array<uint16_t, kUserRegisterCount>> ParseUserRegisterFields(
-    const std::array<QString, kUserRegisterCount>& cells);
+Gathered<std::array<uint16_t, kUserRegisterCount>>
+ParseUserRegisterFields(const std::array<QString, kUserRegisterCount>& cells);
 
 } // namespace kve

@@ -14,7 +14,7 @@ namespace kve {
 // (an ADC settings read also counts as reading the sensor settings).
 struct ReadMarks
 {
-    bool settingsUnread = true;      // sensor settings, trim, ADC settings
+    bool settingsUnread = true; // sensor settings, trim, ADC settings
     bool polynomialsUnread = true;
     bool exchangePageUnread = true;
     // The other way round: set once a page has read the device's
@@ -29,7 +29,7 @@ struct ReadMarks
 // from the device this run; each has its own question.
 enum class NeverRead
 {
-    Settings,      // the sensor settings, trim, ADC, exchange and Metran pages
+    Settings, // the sensor settings, trim, ADC, exchange and Metran pages
     Polynomials,
     Configuration, // the exchange page's write-all (ReadMarks::configReadMark clear)
 };

@@ -1,9 +1,9 @@
 // kvectl dump against kvesim on a pty: every group, decoded, and a failing
 // group reported in place while the rest is still read.
 #include "cli/cli.h"
-#include "view/device_dump.h"
 #include "cli/command.h"
 #include "support/kvectl_run.h"
+#include "view/device_dump.h"
 
 #include "support/kvesim_process.h"
 #include "support/link_test_support.h"
@@ -35,10 +35,9 @@ using namespace kve::test;
 namespace {
 
 const std::vector<std::string> kSections{
-    "DUMP",     "IDENTITY", "MODEL",     "SERIAL_AND_DATE", "VERSIONS",    "EXCHANGE", "WATCHDOG",       "TIME_GAP",
-    "INIT_MODE", "SENSOR",   "SHIFT",           "RANGE",       "FLOAT_TYPE", "HEAD_CHECK",   "ADC",
-    "POLYNOMIAL", "LOAD_ERRORS", "CHECKSUM",    "METRAN",      "USER_REGISTERS", "MEASUREMENT", "PROCESSING",
-    "ADC_CODES"};
+    "DUMP",        "IDENTITY", "MODEL",  "SERIAL_AND_DATE", "VERSIONS",    "EXCHANGE",   "WATCHDOG", "TIME_GAP",
+    "INIT_MODE",   "SENSOR",   "SHIFT",  "RANGE",           "FLOAT_TYPE",  "HEAD_CHECK", "ADC",      "POLYNOMIAL",
+    "LOAD_ERRORS", "CHECKSUM", "METRAN", "USER_REGISTERS",  "MEASUREMENT", "PROCESSING", "ADC_CODES"};
 
 // The dump read back by hand: section names in order, and key=value per section.
 struct ParsedDump
@@ -69,7 +68,8 @@ ParsedDump parse(const std::string& text)
             section = line.substr(1, line.size() - 2);
             dump.order.push_back(section);
         } else if (const size_t eq = line.find('='); eq != std::string::npos && eq > 0 && !section.empty()
-                   && line[eq - 1] != ' ' && (eq + 1 == line.size() || line[eq + 1] != ' ')) {
+                                                     && line[eq - 1] != ' '
+                                                     && (eq + 1 == line.size() || line[eq + 1] != ' ')) {
             dump.values[section][line.substr(0, eq)] = line.substr(eq + 1);
         } else {
             dump.badLines.push_back(line);
@@ -108,7 +108,12 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     for (const auto& [section, keys] : d.values)
         EXPECT_EQ(keys.count("error"), 0u) << section;
 
-    struct Row { const char* section; const char* key; const char* value; };
+    struct Row
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
     const Row rows[] = {
         {"DUMP", "format", "1"},
         {"DUMP", "serial", "70000"},
@@ -158,9 +163,8 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     for (const auto& [key, pattern] : {std::pair<const char*, const char*>{"date", "^20\\d\\d-[01]\\d-[0-3]\\d$"},
                                        {"time", "^[0-2]\\d:[0-5]\\d:[0-5]\\d$"},
                                        {"version", "^\\d+\\.\\d+\\.\\d+$"}})
-        EXPECT_TRUE(QRegularExpression(QLatin1String(pattern))
-                        .match(QString::fromStdString(d.at("DUMP", key)))
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QLatin1String(pattern)).match(QString::fromStdString(d.at("DUMP", key))).hasMatch())
             << key << '=' << d.at("DUMP", key);
     // The checksum group reads what the device reports, whatever it is.
     EXPECT_EQ(d.at("CHECKSUM", "checksum"), d.at("CHECKSUM", "pgmcsacnt1"));
@@ -177,7 +181,9 @@ TEST(KvectlDump, EveryGroupDecodedOnStdoutAndTheSameTextAsSettingsFile)
     EXPECT_TRUE(written.contains("unit_text=\xEA\xCF\xE0\r\n"));
     // Apart from the moment each was read.
     const auto withoutMoment = [](const QByteArray& bytes) {
-        return QString::fromLatin1(bytes).remove(QRegularExpression(QStringLiteral("\r\n(date|time)=[^\r]*"))).toLatin1();
+        return QString::fromLatin1(bytes)
+            .remove(QRegularExpression(QStringLiteral("\r\n(date|time)=[^\r]*")))
+            .toLatin1();
     };
     EXPECT_EQ(withoutMoment(written), withoutMoment(expected));
 }
@@ -255,8 +261,8 @@ TEST(KvectlDump, GroupFailingHalfwayShowsNoPartOfItsValues)
     LinkSettings settings;
     settings.attempts = 1;
     PosixSerialPort port;
-    ASSERT_TRUE(openPortPath(port, sim.pty(), settings.baudIndex, settings.dataBits, settings.parity,
-                             settings.timeOut, nullptr));
+    ASSERT_TRUE(openPortPath(port, sim.pty(), settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut,
+                             nullptr));
     InstantWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);
@@ -295,8 +301,11 @@ TEST(KvectlDump, ControlCharactersOfDeviceAndFileTextsAreWrittenOut)
 
     ASSERT_EQ(kvectl({"--port", sim.pty(), "dump", "-o", "device.ini"}).code, 0);
     QByteArray text = readAll(dir.filePath("device.ini"));
-    EXPECT_TRUE(text.contains("\r\nusr_txt=A\x7f" "B\r\n"));
-    text.replace("\r\nusr_txt=A\x7f" "B\r\n", "\r\nusr_txt=\x1b]0;owned\x07\r\n");
+    EXPECT_TRUE(text.contains("\r\nusr_txt=A\x7f"
+                              "B\r\n"));
+    text.replace("\r\nusr_txt=A\x7f"
+                 "B\r\n",
+                 "\r\nusr_txt=\x1b]0;owned\x07\r\n");
     QFile file(dir.filePath("saved.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -310,9 +319,13 @@ TEST(KvectlDump, ArgumentsAndHelp)
 {
     QTemporaryDir dir;
     WorkingFolder cwd(dir.path());
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"dump", "extra"}, {"dump", "-o"}, {"dump", "-o", "a", "b"}, {"dump", "-x", "file"},
-             {"dump", "--keep-going", "--keep-going"}, {"dump", "-o", "a", "-o", "b"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"dump", "extra"},
+                                               {"dump", "-o"},
+                                               {"dump", "-o", "a", "b"},
+                                               {"dump", "-x", "file"},
+                                               {"dump", "--keep-going", "--keep-going"},
+                                               {"dump", "-o", "a", "-o", "b"}}) {
         const CliRun r = kvectl(args);
         EXPECT_EQ(r.code, 2) << args.back();
         EXPECT_NE(r.err.find("dump"), std::string::npos) << r.err;

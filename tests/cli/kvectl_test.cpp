@@ -2,8 +2,8 @@
 #include "support/kvectl_run.h"
 
 #include "support/link_test_support.h"
-#include "support/working_folder.h"
 #include "support/pty_pair.h"
+#include "support/working_folder.h"
 
 #include "link/posix_serial_port.h"
 
@@ -34,19 +34,19 @@ class Responder
 public:
     Responder(PtyPair& pty, size_t requestLength, Bytes answer)
         : m_thread([this, &pty, requestLength, answer] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (request.size() < requestLength && std::chrono::steady_clock::now() < deadline) {
-                pollfd pfd{pty.master(), POLLIN, 0};
-                if (::poll(&pfd, 1, 20) > 0) {
-                    uint8_t buf[256];
-                    const ssize_t n = ::read(pty.master(), buf, sizeof buf);
-                    if (n > 0)
-                        request.insert(request.end(), buf, buf + n);
-                }
-            }
-            if (!answer.empty())
-                pty.writeMaster(answer);
-        })
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (request.size() < requestLength && std::chrono::steady_clock::now() < deadline) {
+                  pollfd pfd{pty.master(), POLLIN, 0};
+                  if (::poll(&pfd, 1, 20) > 0) {
+                      uint8_t buf[256];
+                      const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+                      if (n > 0)
+                          request.insert(request.end(), buf, buf + n);
+                  }
+              }
+              if (!answer.empty())
+                  pty.writeMaster(answer);
+          })
     {
     }
     ~Responder() { join(); }
@@ -175,8 +175,7 @@ TEST(Kvectl, ExchangeLogThatIsNoRegularFileOrOutsideTheFolder)
     }
     const CliRun refused = readOnce({});
     EXPECT_EQ(refused.code, 0) << refused.err;
-    EXPECT_NE(refused.err.find("«../outside.txt» (LogFileName в dev.dat) отклонено"), std::string::npos)
-        << refused.err;
+    EXPECT_NE(refused.err.find("«../outside.txt» (LogFileName в dev.dat) отклонено"), std::string::npos) << refused.err;
     EXPECT_FALSE(QFile::exists(dir.filePath("outside.txt")));
     EXPECT_TRUE(readAll(dir.filePath("work/COM.txt")).contains("Send: 01 03 00 00 00 01 84 0a"));
 
@@ -221,8 +220,8 @@ TEST(Kvectl, BadArgumentsExitTwo)
 
     const CliRun help = kvectl({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* word : {"read START COUNT", "write START VALUE...", "--port", "--baud", "--parity", "--address",
-                             "--log", "0x"})
+    for (const char* word :
+         {"read START COUNT", "write START VALUE...", "--port", "--baud", "--parity", "--address", "--log", "0x"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 

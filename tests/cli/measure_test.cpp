@@ -144,9 +144,12 @@ TEST_F(KvectlMeasure, SignalEndsAWatchCleanly)
 
 TEST(KvectlMeasureArguments, BadArgumentsAreRefusedBeforeThePortOpens)
 {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"measure", "--watch", "0"}, {"measure", "--watch", "0.05"}, {"measure", "-n", "0"},
-          {"measure", "-n"}, {"measure", "extra"}, {"measure", "--watch", "-n", "x"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"measure", "--watch", "0"},
+                                                 {"measure", "--watch", "0.05"},
+                                                 {"measure", "-n", "0"},
+                                                 {"measure", "-n"},
+                                                 {"measure", "extra"},
+                                                 {"measure", "--watch", "-n", "x"}}) {
         const CliRun r = kvectl(args);
         EXPECT_EQ(r.code, 2) << args.back();
         EXPECT_NE(r.err.find("measure"), std::string::npos) << r.err;

@@ -9,7 +9,12 @@ using kve::cli::PrintableLines;
 
 TEST(Printable, ControlCharactersAreWrittenOut)
 {
-    struct Row { const char* what; std::string text; std::string shown; };
+    struct Row
+    {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
     const Row rows[] = {
         {"plain text and Cyrillic stay", "kvesim КВЕ 20 MB", "kvesim КВЕ 20 MB"},
         {"a backslash stays", "a\\b", "a\\b"},
@@ -18,7 +23,10 @@ TEST(Printable, ControlCharactersAreWrittenOut)
         {"a line break cannot forge a line", "x\nformat=2", "x\\x0aformat=2"},
         {"carriage return, tab, backspace", "\r\t\b", "\\x0d\\x09\\x08"},
         {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
-        {"C1 CSI as UTF-8", "\xc2\x9b" "2J", "\\u009b2J"},
+        {"C1 CSI as UTF-8",
+         "\xc2\x9b"
+         "2J",
+         "\\u009b2J"},
         {"no-break space is no control", "\xc2\xa0", "\xc2\xa0"},
         {"a byte that is no UTF-8", "\xff\xc3", "\\xff\\xc3"},
     };

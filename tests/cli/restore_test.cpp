@@ -39,8 +39,8 @@ Sections sectionsOf(const std::string& text)
     return sections;
 }
 
-const std::vector<std::string> kRestorable = {"SENSOR", "SHIFT", "RANGE", "HEAD_CHECK", "ADC",
-                                              "POLYNOMIAL", "METRAN", "USER_REGISTERS"};
+const std::vector<std::string> kRestorable = {"SENSOR", "SHIFT",      "RANGE",  "HEAD_CHECK",
+                                              "ADC",    "POLYNOMIAL", "METRAN", "USER_REGISTERS"};
 
 // The writes kvesim has answered so far.
 int writesTo(KvesimProcess& sim)
@@ -66,7 +66,8 @@ protected:
     void changeTheDevice()
     {
         for (const std::vector<std::string>& write :
-             std::vector<std::vector<std::string>>{{"1264", "0x4B56", "0x4532"}, {"1278", "0xA55A", "0xA55A"},
+             std::vector<std::vector<std::string>>{{"1264", "0x4B56", "0x4532"},
+                                                   {"1278", "0xA55A", "0xA55A"},
                                                    {"1287", "70"},               // NS
                                                    {"1038", "0x4142", "0x4344"}, // user text
                                                    {"1330", "0", "100"},         // ADCMIN
@@ -92,9 +93,9 @@ TEST_F(KvectlRestore, DumpChangeRestoreGivesTheSavedConfigurationBack)
     changeTheDevice();
     const CliRun differ = kvectl({"--port", sim.pty(), "diff", "saved.ini"});
     EXPECT_EQ(differ.code, 1);
-    for (const char* line : {"[SENSOR] NS: file=", "[SENSOR] usr_txt: file=", "[ADC] ADCMIN: file=",
-                             "[POLYNOMIAL] A1: file=1 device=2", "[METRAN] msenstype: file=",
-                             "[USER_REGISTERS] USR_REG_HOLD0: file="})
+    for (const char* line :
+         {"[SENSOR] NS: file=", "[SENSOR] usr_txt: file=", "[ADC] ADCMIN: file=", "[POLYNOMIAL] A1: file=1 device=2",
+          "[METRAN] msenstype: file=", "[USER_REGISTERS] USR_REG_HOLD0: file="})
         EXPECT_NE(differ.out.find(line), std::string::npos) << line << '\n' << differ.out;
     EXPECT_EQ(differ.out.find("[MEASUREMENT]"), std::string::npos) << differ.out;
 
@@ -129,7 +130,14 @@ TEST_F(KvectlRestore, DryRunAndRefusedFilesWriteNothing)
     const QByteArray good = file.readAll();
     file.close();
     // Each row replaces one line of the saved file.
-    struct Row { const char* what; QByteArray key; QByteArray line; const char* reason; bool link = false; };
+    struct Row
+    {
+        const char* what;
+        QByteArray key;
+        QByteArray line;
+        const char* reason;
+        bool link = false;
+    };
     const Row rows[] = {
         {"no format key", "format=", "formatx=1", "[DUMP]"},
         {"another format", "format=", "format=2", "формате 2"},
@@ -296,14 +304,21 @@ TEST_F(KvectlRestore, EditsTheRestoreDoesNotMakeAreNamed)
     edited += "[EXTRA]\r\nNS=1\r\n";
     writeFile(dir.filePath("edited.ini"), edited);
 
-    struct Row { const char* what; std::vector<std::string> options; std::vector<std::string> lines; };
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> lines;
+    };
     const Row rows[] = {
-        {"settings only", {},
+        {"settings only",
+         {},
          {"[SENSOR] diap_max: not written (restore does not write this key), file=160 device=250",
           "[EXCHANGE] baud: not written (the link is written only with --link), file=9600 device=19200",
           "[MODEL] model_new: not written (restore never writes this section), file=21 device=20",
           "[EXTRA] NS: not written (no such section or key in a dump), file=1 device=<нет>"}},
-        {"with the link", {"--link"},
+        {"with the link",
+         {"--link"},
          {"[EXCHANGE] baud: not written (restore does not write this key), file=9600 device=19200"}},
     };
     for (const Row& row : rows) {
@@ -329,9 +344,8 @@ TEST_F(KvectlRestore, TheNewLinkIsKeptInDevDatWhenTheRunTookItFromThere)
         ASSERT_EQ(kvectl(args).code, 0);
     }
     writeFile(dir.filePath("ports.dat"), "[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim.pty()) + "\r\n");
-    writeFile(dir.filePath("dev.dat"),
-              "[COM_SETTINGS]\r\nNumber=1\r\nSettings=38400,E,8,1\r\n[DEVICE]\r\nNetAdrr=5\r\n"
-              "[LOG]\r\nUseLogFile=0\r\n");
+    writeFile(dir.filePath("dev.dat"), "[COM_SETTINGS]\r\nNumber=1\r\nSettings=38400,E,8,1\r\n[DEVICE]\r\nNetAdrr=5\r\n"
+                                       "[LOG]\r\nUseLogFile=0\r\n");
     ASSERT_EQ(kvectl({"write", "1278", "0", "0"}).code, 0);
 
     // --log is this run's only: it stays out of dev.dat.
@@ -356,8 +370,8 @@ TEST_F(KvectlRestore, TheNewLinkIsKeptInDevDatWhenTheRunTookItFromThere)
     ASSERT_EQ(kvectl({"write", "1278", "0xA55A", "0xA55A"}).code, 0);
     ASSERT_EQ(kvectl({"write", "1032", "5", "8", "2"}).code, 0);
     const QByteArray devDat = fileBytes(dir.filePath("dev.dat"));
-    const CliRun given = kvectl(
-        {"--port", sim.pty(), "--address", "5", "--baud", "38400", "--parity", "even", "restore", "saved.ini", "--link"});
+    const CliRun given = kvectl({"--port", sim.pty(), "--address", "5", "--baud", "38400", "--parity", "even",
+                                 "restore", "saved.ini", "--link"});
     ASSERT_EQ(given.code, 0) << given.err << given.out;
     EXPECT_NE(given.out.find("dev.dat unchanged"), std::string::npos) << given.out;
     EXPECT_EQ(fileBytes(dir.filePath("dev.dat")), devDat);

@@ -44,8 +44,8 @@ protected:
 // found once, at its own rate and parity only.
 TEST_F(KvectlScan, FastSearchFindsBothDevices)
 {
-    const CliRun r = kvectl({"--port", sim.pty(), "scan", "--bauds", "19200,38400", "--parities", "all", "--from",
-                             "0", "--to", "2", "--fast"});
+    const CliRun r = kvectl({"--port", sim.pty(), "scan", "--bauds", "19200,38400", "--parities", "all", "--from", "0",
+                             "--to", "2", "--fast"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "19200,none,1\n38400,odd,2\n");
     EXPECT_EQ(r.err, ""); // no progress line: stderr is no terminal
@@ -69,9 +69,13 @@ TEST_F(KvectlScan, StandardSearchWithTheLinkSettings)
 
 TEST(KvectlScanArguments, RefusedBeforeThePortIsOpened)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bauds", "12"}, {"--bauds", ""}, {"--parities", "odd,maybe"}, {"--from", "248"}, {"--to", "-1"},
-             {"--parities"}, {"--bogus"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--bauds", "12"},
+                                                                                      {"--bauds", ""},
+                                                                                      {"--parities", "odd,maybe"},
+                                                                                      {"--from", "248"},
+                                                                                      {"--to", "-1"},
+                                                                                      {"--parities"},
+                                                                                      {"--bogus"}}) {
         std::vector<std::string> line{"--port", "/nonexistent", "scan"};
         line.insert(line.end(), args.begin(), args.end());
         const CliRun r = kvectl(line);

@@ -30,7 +30,14 @@ uint32_t bitsOf(float value)
 TEST(MeasurementBlock, PizmfInTheOrderStatpNames)
 {
     // 1.0 is 3F 80 00 00; TIZMF 25.0 is 41 C8 00 00 and always in order 0.
-    struct Row { const char* what; uint16_t first; uint16_t second; uint16_t statp; FloatByteOrder order; };
+    struct Row
+    {
+        const char* what;
+        uint16_t first;
+        uint16_t second;
+        uint16_t statp;
+        FloatByteOrder order;
+    };
     const Row rows[] = {
         {"order 0", 0x3F80, 0x0000, 0x0000 | 0x0512, FloatByteOrder::Order0123},
         {"order 1", 0x0000, 0x3F80, 0x4000 | 0x0512, FloatByteOrder::Order2301},
@@ -40,7 +47,8 @@ TEST(MeasurementBlock, PizmfInTheOrderStatpNames)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Harness h;
-        h.bus.set(256, {row.first, row.second, 0x8000, 0x0003, row.statp, 0x1111, 0x2222, 0x0005, 0x41C8, 0x0000, 0x9999});
+        h.bus.set(256,
+                  {row.first, row.second, 0x8000, 0x0003, row.statp, 0x1111, 0x2222, 0x0005, 0x41C8, 0x0000, 0x9999});
         EXPECT_EQ(ReadMeasurement(h.device, MeasurementBlock::Live, h.exception), 0);
         const MeasurementRecord& m = h.params.measurement;
         EXPECT_EQ(m.PIZMF.value, 1.0f);
@@ -88,8 +96,8 @@ TEST(DiagnosticBlocks, ProcessingAndAdcCodes)
 {
     Harness h;
     // 8 floats: 1.0, NaN, -2.5, 2e7, 0.5, 100.0, 25.0, -1e7 (the bound is good).
-    h.bus.set(288, {0x3F80, 0, 0x7FC0, 0, 0xC020, 0, 0x4B98, 0x9680, 0x3F00, 0, 0x42C8, 0, 0x41C8, 0,
-                    0xCB18, 0x9680, 0x0006, 0x8512});
+    h.bus.set(288, {0x3F80, 0, 0x7FC0, 0, 0xC020, 0, 0x4B98, 0x9680, 0x3F00, 0, 0x42C8, 0, 0x41C8, 0, 0xCB18, 0x9680,
+                    0x0006, 0x8512});
     EXPECT_EQ(ReadProcessingValues(h.device, h.exception), 0);
     const ProcessingValues& p = h.params.processing;
     EXPECT_EQ(p.IZMPsenskpa.value, 1.0f);
@@ -120,23 +128,23 @@ TEST(DiagnosticBlocks, ProcessingAndAdcCodes)
 void scriptSensorSettings(FakeBus& bus)
 {
     bus.set(1280, {
-        0x0004,                 // unit
-        0x0011, 0x0022,         // XNUL, XBND
-        0x0999,                 // 1283, not interpreted
-        0x0033,                 // XFSET
-        0x0044, 0x0055,         // XEPWR, XHCHK: not this group's
-        0x0010,                 // NS
-        0xC2C8, 0x0000,         // diap_min -100.0
-        0x447A, 0x0000,         // diap_max 1000.0
-        1, 2, 3, 4, 5, 6,       // cut-offs, overloads, XSQR
-        0x3F80, 0x0000,         // SHIFT 1.0
-        0x437A, 0x0000,         // DIAP 250.0
-        0x0003,                 // fltype
-        0xC020, 0x0000,         // design min -2.5
-        0x4120, 0x0000,         // design max 10.0
-    });
+                      0x0004,                     // unit
+                      0x0011, 0x0022,             // XNUL, XBND
+                      0x0999,                     // 1283, not interpreted
+                      0x0033,                     // XFSET
+                      0x0044, 0x0055,             // XEPWR, XHCHK: not this group's
+                      0x0010,                     // NS
+                      0xC2C8, 0x0000,             // diap_min -100.0
+                      0x447A, 0x0000,             // diap_max 1000.0
+                      1,      2,      3, 4, 5, 6, // cut-offs, overloads, XSQR
+                      0x3F80, 0x0000,             // SHIFT 1.0
+                      0x437A, 0x0000,             // DIAP 250.0
+                      0x0003,                     // fltype
+                      0xC020, 0x0000,             // design min -2.5
+                      0x4120, 0x0000,             // design max 10.0
+                  });
     bus.set(1038, {0xC0C1, 0xC220, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020});
-    bus.set(1311, {0xCAC2, 0xC520, 0x3230}); // "КВЕ 20" then zeros
+    bus.set(1311, {0xCAC2, 0xC520, 0x3230});                 // "КВЕ 20" then zeros
     bus.set(1505, {0x0002, 0xFFFF, 0xFFFE, 0x2E30, 0x0035}); // sensor number -2, class "0.5"
     bus.set(1574, {0x0003});
 }
@@ -215,7 +223,12 @@ TEST(ExchangeParams, ReadFillsBothCopiesAndTheReplyDelay)
 
 TEST(ExchangeParams, WriteMakesTheNewLinkCurrentJustBeforeSendingIt)
 {
-    struct Row { const char* what; int failing; bool copied; };
+    struct Row
+    {
+        const char* what;
+        int failing;
+        bool copied;
+    };
     const Row rows[] = {
         {"third write fails: already copied", 2, true},
         {"second write fails: not copied yet", 1, false},
@@ -239,7 +252,13 @@ TEST(ExchangeParams, WriteMakesTheNewLinkCurrentJustBeforeSendingIt)
 
 TEST(Identity, CheckAnswersMatchOnlyForACleanReadOfTheExpectedWords)
 {
-    struct Row { const char* what; uint16_t words[3]; ExchangeStatus status; IdentityCheck result; };
+    struct Row
+    {
+        const char* what;
+        uint16_t words[3];
+        ExchangeStatus status;
+        IdentityCheck result;
+    };
     const Row rows[] = {
         {"expected words", {0x4B56, 0x4532, 0x0014}, 0, IdentityCheck::Match},
         {"third word differs", {0x4B56, 0x4532, 0x000A}, 0, IdentityCheck::NoMatch},
@@ -247,7 +266,10 @@ TEST(Identity, CheckAnswersMatchOnlyForACleanReadOfTheExpectedWords)
         {"answer only on a retry", {0x4B56, 0x4532, 0x0014}, 0x8000, IdentityCheck::NoMatch},
         {"corrupted answer", {0x4B56, 0x4532, 0x0014}, 0x0020, IdentityCheck::NoMatch},
         {"exception answer", {0x4B56, 0x4532, 0x0014}, 0x0010 | 0x0002 | 0x0008, IdentityCheck::NoMatch},
-        {"silent device", {0x4B56, 0x4532, 0x0014}, 0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, IdentityCheck::NoAnswer},
+        {"silent device",
+         {0x4B56, 0x4532, 0x0014},
+         0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002,
+         IdentityCheck::NoAnswer},
         {"silent after a bad answer", {0x4B56, 0x4532, 0x0014}, 0x8000 | 0x0040 | 0x0002, IdentityCheck::NoAnswer},
         {"port gone", {0x4B56, 0x4532, 0x0014}, 0x0080 | 0x0040, IdentityCheck::NoAnswer},
         {"broadcast refused", {0x4B56, 0x4532, 0x0014}, 0x0100, IdentityCheck::NoAnswer},
@@ -273,14 +295,14 @@ TEST(Identity, CheckAnswersMatchOnlyForACleanReadOfTheExpectedWords)
 TEST(Polynomials, ReadDecodesCoefficientsAcrossBlockBoundaries)
 {
     Harness h;
-    h.bus.set(1341, {0x3F80, 0x0000});            // A0 = 1.0
-    h.bus.set(1425, {0x4049, 0x0FDB});            // E2 = pi, split over the first two blocks
-    h.bus.set(1459, {0xC020, 0x0000});            // F9 = -2.5
-    h.bus.set(1467, {0x3F00, 0x0000});            // S3 = 0.5
-    h.bus.set(1469, {0x42C8, 0x0000});            // M1 = 100
-    h.bus.set(1471, {0x7FC0, 0x0001});            // M2: a NaN, kept bit for bit
-    h.bus.set(1473, {0x41C8, 0x0000});            // WS = 25
-    h.bus.set(1510, {0xAAAA, 0xBBBB});            // last of block 2, first of block 3
+    h.bus.set(1341, {0x3F80, 0x0000}); // A0 = 1.0
+    h.bus.set(1425, {0x4049, 0x0FDB}); // E2 = pi, split over the first two blocks
+    h.bus.set(1459, {0xC020, 0x0000}); // F9 = -2.5
+    h.bus.set(1467, {0x3F00, 0x0000}); // S3 = 0.5
+    h.bus.set(1469, {0x42C8, 0x0000}); // M1 = 100
+    h.bus.set(1471, {0x7FC0, 0x0001}); // M2: a NaN, kept bit for bit
+    h.bus.set(1473, {0x41C8, 0x0000}); // WS = 25
+    h.bus.set(1510, {0xAAAA, 0xBBBB}); // last of block 2, first of block 3
     h.bus.set(1574, {0xCCCC});
     EXPECT_EQ(ReadPolynomials(h.device, h.exception), 0);
     const PolynomialSet& set = h.params.polynomials;
@@ -302,7 +324,11 @@ TEST(Polynomials, FailedReadKeepsImageAndCoefficientsTogether)
 {
     // Whichever block fails, neither the words nor the coefficients change, so
     // a later write cannot pair old coefficients with new words 1475..1504.
-    struct Row { const char* what; int failingRead; };
+    struct Row
+    {
+        const char* what;
+        int failingRead;
+    };
     const Row rows[] = {{"first block", 0}, {"second block", 1}, {"third block", 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -325,10 +351,10 @@ TEST(Polynomials, FailedReadKeepsImageAndCoefficientsTogether)
 TEST(Polynomials, WriteSendsCoefficientsThenTheAreaAsLastRead)
 {
     Harness h;
-    h.params.polynomials.rows[0][0] = 1.0f;   // A0, words 0-1
-    h.params.polynomials.rows[4][2] = -2.5f;  // E2, words 84-85: across the two frames
-    h.params.polynomials.S[0] = 0.5f;         // words 120-121
-    h.params.polynomials.WS = 100.0f;         // words 132-133
+    h.params.polynomials.rows[0][0] = 1.0f;  // A0, words 0-1
+    h.params.polynomials.rows[4][2] = -2.5f; // E2, words 84-85: across the two frames
+    h.params.polynomials.S[0] = 0.5f;        // words 120-121
+    h.params.polynomials.WS = 100.0f;        // words 132-133
     for (size_t i = 0; i < h.params.polynomialImage.size(); ++i)
         h.params.polynomialImage[i] = static_cast<uint16_t>(0xA000 + i); // registers 1341.. as read
     EXPECT_EQ(WritePolynomials(h.device, h.bus, h.exception), 0);
@@ -348,20 +374,25 @@ TEST(Polynomials, WriteSendsCoefficientsThenTheAreaAsLastRead)
             char hex[8];
             std::snprintf(hex, sizeof hex, " %04X", 0xA000 + word);
             second += hex;
-        }
-        else
+        } else
             second += " 0000";
     }
     second += " | Записать коэфф полинома.";
-    const test::Events expected{"busy Идет запись коэффициентов полинома", "w100", "w400", first, "w400", second,
-                                "hide"};
+    const test::Events expected{
+        "busy Идет запись коэффициентов полинома", "w100", "w400", first, "w400", second, "hide"};
     EXPECT_EQ(h.bus.events, expected);
 }
 
 TEST(HeadCheck, TheBoxDecidesBitZeroOfTheWordAsRead)
 {
     // Read the word, merge the box into it and write: only bit 0 may change.
-    struct Row { const char* what; uint16_t read; bool ticked; const char* sent; };
+    struct Row
+    {
+        const char* what;
+        uint16_t read;
+        bool ticked;
+        const char* sent;
+    };
     const Row rows[] = {
         {"ticked sets bit 0", 0x0006, true, "W 1286x1 0007 | Записать XHCHK."},
         {"unticked clears bit 0", 0x0007, false, "W 1286x1 0006 | Записать XHCHK."},
@@ -384,8 +415,8 @@ TEST(HeadCheck, TheBoxDecidesBitZeroOfTheWordAsRead)
 TEST(MetranAndUserRegisters, Read)
 {
     Harness h;
-    h.bus.set(1546, {1, 2, 3, 4, 25, 6, 0x4142, 0x4344, 0x4546, 0x4748, 0x494A, 0x4B4C, 0x4D4E, 0x4F50,
-                     0x5152, 0x5354});
+    h.bus.set(1546,
+              {1, 2, 3, 4, 25, 6, 0x4142, 0x4344, 0x4546, 0x4748, 0x494A, 0x4B4C, 0x4D4E, 0x4F50, 0x5152, 0x5354});
     h.bus.set(65528, {0xFFF8, 0xFFF9, 0xFFFA, 0xFFFB, 0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF});
     EXPECT_EQ(ReadMetranParams(h.device, h.exception), 0);
     EXPECT_EQ(h.params.mprecis, 25);

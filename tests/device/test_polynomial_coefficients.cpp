@@ -22,7 +22,15 @@ TEST(PolynomialCoefficients, EachInItsPlaces)
 {
     // field: Edit19 + field; member: the value of PolynomialSet it is.
     using Member = float& (*)(PolynomialSet&);
-    struct Row { const char* name; const char* section; const char* key; uint16_t address; int field; Member member; };
+    struct Row
+    {
+        const char* name;
+        const char* section;
+        const char* key;
+        uint16_t address;
+        int field;
+        Member member;
+    };
     const Row rows[] = {
         {"A0", "A", "0", 1341, 0, [](PolynomialSet& s) -> float& { return s.rows[0][0]; }},
         {"A9", "A", "9", 1359, 9, [](PolynomialSet& s) -> float& { return s.rows[0][9]; }},

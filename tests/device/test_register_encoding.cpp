@@ -11,7 +11,12 @@ namespace {
 
 TEST(FloatChecks, IsBadFloat)
 {
-    struct Row { const char* what; float value; bool bad; };
+    struct Row
+    {
+        const char* what;
+        float value;
+        bool bad;
+    };
     const Row rows[] = {
         {"upper bound", 10000000.0f, false},
         {"lower bound", -10000000.0f, false},
@@ -29,7 +34,14 @@ TEST(FloatChecks, IsBadFloat)
 TEST(FloatChecks, ByteOrders)
 {
     // 1.0 is 3F 80 00 00, -2.5 is C0 20 00 00 and 1.4e-45 is 00 00 00 01, most significant first.
-    struct Row { FloatByteOrder order; const char* text; uint16_t one[2]; uint16_t minus25[2]; uint16_t tiny[2]; };
+    struct Row
+    {
+        FloatByteOrder order;
+        const char* text;
+        uint16_t one[2];
+        uint16_t minus25[2];
+        uint16_t tiny[2];
+    };
     const Row rows[] = {
         {FloatByteOrder::Order0123, "0 1 2 3", {0x3F80, 0x0000}, {0xC020, 0x0000}, {0x0000, 0x0001}},
         {FloatByteOrder::Order2301, "2 3 0 1", {0x0000, 0x3F80}, {0x0000, 0xC020}, {0x0001, 0x0000}},

@@ -83,8 +83,8 @@ TEST_F(DeviceE2e, SensorSettingsAndIdentityOfAFreshDevice)
 
 TEST_F(DeviceE2e, ShiftGroupWrittenOnlyWhileUnlocked)
 {
-    params.SHIFT = 1.5f;        // 3F C0 00 00
-    params.SHIFT_USR = -0.25f;  // BE 80 00 00
+    params.SHIFT = 1.5f;         // 3F C0 00 00
+    params.SHIFT_USR = -0.25f;   // BE 80 00 00
     params.SHIFT_SCALE = 0.125f; // 3E 00 00 00
 
     // A fresh device is locked: the first write is refused with exception 3,
@@ -123,7 +123,12 @@ TEST_F(DeviceE2e, MeasuredValueInEveryFloatByteOrder)
 {
     ASSERT_EQ(sim.control("pressure 187.5"), "ok");
     // 187.5 = 43 3B 80 00; the two registers as each order carries them.
-    struct Row { uint16_t fltype; uint16_t first; uint16_t second; };
+    struct Row
+    {
+        uint16_t fltype;
+        uint16_t first;
+        uint16_t second;
+    };
     const Row rows[] = {
         {0, 0x433B, 0x8000}, // "0 1 2 3"
         {1, 0x8000, 0x433B}, // "2 3 0 1"

@@ -55,8 +55,8 @@ protected:
         ASSERT_TRUE(m_server->running()) << "ser2net did not start: " << m_server->log();
         QFile map(QStringLiteral("ports.dat"));
         ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("[PORTS]\r\nCOM5=" + QByteArray::fromStdString(m_server->rawEntry()) + "\r\nCOM6="
-                  + QByteArray::fromStdString(m_server->rfc2217Entry()) + "\r\n");
+        map.write("[PORTS]\r\nCOM5=" + QByteArray::fromStdString(m_server->rawEntry())
+                  + "\r\nCOM6=" + QByteArray::fromStdString(m_server->rfc2217Entry()) + "\r\n");
     }
 
     void TearDown() override
@@ -192,7 +192,9 @@ TEST_F(NetworkPorts, ServerStoppedMidReadAndRestored)
         InstantWaiter waiter;
         ExchangeLog log;
         ModbusMaster master(port, settings, waiter, log);
-        PortKeeper keeper(port, settings, [&] { return PortIdentity{QStringLiteral("COM5"), QString::fromStdString(entry)}; });
+        PortKeeper keeper(port, settings, [&] {
+            return PortIdentity{QStringLiteral("COM5"), QString::fromStdString(entry)};
+        });
         master.setPortKeeper(&keeper);
         ASSERT_TRUE(openPortPath(port, entry, settings.baudIndex, 8, 0, settings.timeOut, nullptr));
 
@@ -218,8 +220,7 @@ TEST_F(NetworkPorts, ServerStoppedMidReadAndRestored)
         EXPECT_TRUE(status & kPortGone) << std::hex << status;
         EXPECT_FALSE(port.isOpen());
         const PortIdentity identity = keeper.identity();
-        EXPECT_TRUE(identity.reason.contains(QStringLiteral("узел 127.0.0.1, порт ")))
-            << identity.reason.toStdString();
+        EXPECT_TRUE(identity.reason.contains(QStringLiteral("узел 127.0.0.1, порт "))) << identity.reason.toStdString();
 
         ASSERT_EQ(control("set 1050 0"), "ok");
         ASSERT_TRUE(m_server->start()) << m_server->log();

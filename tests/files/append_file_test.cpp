@@ -63,13 +63,18 @@ TEST(AppendToFile, WhatIsNoRegularFileIsRefusedAtOnce)
 
 TEST(IsPlainFileName, OnlyANameInTheWorkingFolder)
 {
-    struct Row { const char16_t* name; bool plain; };
+    struct Row
+    {
+        const char16_t* name;
+        bool plain;
+    };
     const Row rows[] = {
-        {u"izm.txt", true},       {u"журнал 1.txt", true}, {u".hidden", true},  {u"a..b", true},
-        {u"../x.txt", false},     {u"../../.bashrc", false}, {u"/tmp/x", false}, {u"sub/x.txt", false},
-        {u"..\\x.txt", false},    {u"C:\\log.txt", false},  {u"..", false},     {u".", false},
-        {u"", false},             {u"a\u001b[2Jb", false},
+        {u"izm.txt", true},    {u"журнал 1.txt", true},   {u".hidden", true}, {u"a..b", true},
+        {u"../x.txt", false},  {u"../../.bashrc", false}, {u"/tmp/x", false}, {u"sub/x.txt", false},
+        {u"..\\x.txt", false}, {u"C:\\log.txt", false},   {u"..", false},     {u".", false},
+        {u"", false},          {u"a\u001b[2Jb", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(IsPlainFileName(QString::fromUtf16(row.name)), row.plain) << QString::fromUtf16(row.name).toStdString();
+        EXPECT_EQ(IsPlainFileName(QString::fromUtf16(row.name)), row.plain)
+            << QString::fromUtf16(row.name).toStdString();
 }

@@ -17,15 +17,20 @@ QString str(const char* utf8)
 
 TEST(Cp1251, CharactersAndTheirBytes)
 {
-    struct Row { const char* what; QString text; QByteArray bytes; };
+    struct Row
+    {
+        const char* what;
+        QString text;
+        QByteArray bytes;
+    };
     const Row rows[] = {
-        {"ascii",                 str("Az09 =[]"),      "Az09 =[]"},
-        {"portov net",            str("портов нет"),    hex("EF EE F0 F2 EE E2 20 ED E5 F2")},
-        {"first and last letter", str("АЯая"),          hex("C0 DF E0 FF")},
-        {"yo",                    str("Ёё"),            hex("A8 B8")},
-        {"signs",                 str("№€«»°\xC2\xA0"),   hex("B9 88 AB BB B0 A0")},
-        {"ukrainian, serbian",    str("ЇїІіЄєҐґЂђЉљ"), hex("AF BF B2 B3 AA BA A5 B4 80 90 8A 9A")},
-        {"dashes and quotes",     str("–—‘’“”„…"),      hex("96 97 91 92 93 94 84 85")},
+        {"ascii", str("Az09 =[]"), "Az09 =[]"},
+        {"portov net", str("портов нет"), hex("EF EE F0 F2 EE E2 20 ED E5 F2")},
+        {"first and last letter", str("АЯая"), hex("C0 DF E0 FF")},
+        {"yo", str("Ёё"), hex("A8 B8")},
+        {"signs", str("№€«»°\xC2\xA0"), hex("B9 88 AB BB B0 A0")},
+        {"ukrainian, serbian", str("ЇїІіЄєҐґЂђЉљ"), hex("AF BF B2 B3 AA BA A5 B4 80 90 8A 9A")},
+        {"dashes and quotes", str("–—‘’“”„…"), hex("96 97 91 92 93 94 84 85")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -36,13 +41,18 @@ TEST(Cp1251, CharactersAndTheirBytes)
 
 TEST(Cp1251, WhatTheCodePageCannotHold)
 {
-    struct Row { const char* what; QString text; QByteArray bytes; };
+    struct Row
+    {
+        const char* what;
+        QString text;
+        QByteArray bytes;
+    };
     const Row rows[] = {
-        {"cjk",                         str("a漢b"),   "a?b"},
+        {"cjk", str("a漢b"), "a?b"},
         {"outside the basic plane is one mark", QString::fromUtf8("x\xF0\x9F\x98\x80y"), "x?y"},
-        {"lone surrogate",              QString(QChar(0xD800)) + QChar(u'z'), "?z"},
-        {"latin with accent",           str("é"),      "?"},
-        {"replacement character",       QString(QChar(0xFFFD)), "?"},
+        {"lone surrogate", QString(QChar(0xD800)) + QChar(u'z'), "?z"},
+        {"latin with accent", str("é"), "?"},
+        {"replacement character", QString(QChar(0xFFFD)), "?"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -67,7 +67,12 @@ protected:
 // The order of first writes decides the layout; a batch leaves the same bytes.
 TEST_F(SettingsFileTest, LayoutOfANewFile)
 {
-    struct Row { const char* what; std::vector<Write> writes; QByteArray expected; };
+    struct Row
+    {
+        const char* what;
+        std::vector<Write> writes;
+        QByteArray expected;
+    };
     const Row rows[] = {
         {"one key", {{"S", "a", "1"}}, "[S]\r\na=1\r\n"},
         {"order of first writes",
@@ -76,13 +81,13 @@ TEST_F(SettingsFileTest, LayoutOfANewFile)
         {"cyrillic names match in any case",
          {{"Раздел", "Ключ", "портов нет"}, {"РАЗДЕЛ", "КЛЮЧ", "да"}},
          hex("5B D0 E0 E7 E4 E5 EB 5D 0D 0A CA EB FE F7 3D E4 E0 0D 0A")},
-        {"value in windows-1251", {{"S", "k", "портов нет"}},
+        {"value in windows-1251",
+         {{"S", "k", "портов нет"}},
          hex("5B 53 5D 0D 0A 6B 3D EF EE F0 F2 EE E2 20 ED E5 F2 0D 0A")},
         {"blanks of a value are written", {{"S", "k", "  x  "}}, "[S]\r\nk=  x  \r\n"},
         {"line break in a value becomes a blank", {{"S", "k", "a\r\nb"}}, "[S]\r\nk=a  b\r\n"},
         {"character outside the code page", {{"S", "k", "漢"}}, "[S]\r\nk=?\r\n"},
-        {"name outside the code page finds its own line",
-         {{"漢", "k", "1"}, {"漢", "k", "2"}}, "[?]\r\nk=2\r\n"},
+        {"name outside the code page finds its own line", {{"漢", "k", "1"}, {"漢", "k", "2"}}, "[?]\r\nk=2\r\n"},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -112,34 +117,59 @@ TEST_F(SettingsFileTest, EditKeepsEveryOtherByte)
     static const char kJunkTail[] = "\n\x01\x02=\x03\r\n\0";
     const QByteArray junk = QByteArray(kJunkHead, sizeof kJunkHead - 1) + QByteArray(100000, 'x')
                             + QByteArray(kJunkTail, sizeof kJunkTail - 1);
-    struct Row { const char* what; QByteArray before; std::vector<Write> writes; QByteArray after; };
+    struct Row
+    {
+        const char* what;
+        QByteArray before;
+        std::vector<Write> writes;
+        QByteArray after;
+    };
     const Row rows[] = {
         {"replace in place, foreign lines kept",
-         "; note\r\n[Other]\r\nx=1\r\n\r\n[S]\r\n  Key = old \r\nz=9\r\n", {{"s", "KEY", "new"}},
+         "; note\r\n[Other]\r\nx=1\r\n\r\n[S]\r\n  Key = old \r\nz=9\r\n",
+         {{"s", "KEY", "new"}},
          "; note\r\n[Other]\r\nx=1\r\n\r\n[S]\r\nKey=new\r\nz=9\r\n"},
         {"LF-only lines stay, replaced line keeps its end",
-         "[A]\nx=1\n[S]\nk=1\n", {{"S", "k", "2"}}, "[A]\nx=1\n[S]\nk=2\n"},
+         "[A]\nx=1\n[S]\nk=1\n",
+         {{"S", "k", "2"}},
+         "[A]\nx=1\n[S]\nk=2\n"},
         {"LF-only file gets a CR LF key line",
-         "[A]\nx=1\n[S]\nk=1\n", {{"S", "new", "3"}}, "[A]\nx=1\n[S]\nk=1\nnew=3\r\n"},
+         "[A]\nx=1\n[S]\nk=1\n",
+         {{"S", "new", "3"}},
+         "[A]\nx=1\n[S]\nk=1\nnew=3\r\n"},
         {"new key after the last key, above the blank line",
-         "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", {{"S", "c", "3"}}, "[S]\r\na=1\r\nc=3\r\n\r\n[T]\r\nb=2\r\n"},
+         "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n",
+         {{"S", "c", "3"}},
+         "[S]\r\na=1\r\nc=3\r\n\r\n[T]\r\nb=2\r\n"},
         {"a note after the last key stays below the new key",
-         "[S]\r\na=1\r\n; note\r\n[T]\r\n", {{"S", "c", "3"}}, "[S]\r\na=1\r\nc=3\r\n; note\r\n[T]\r\n"},
+         "[S]\r\na=1\r\n; note\r\n[T]\r\n",
+         {{"S", "c", "3"}},
+         "[S]\r\na=1\r\nc=3\r\n; note\r\n[T]\r\n"},
         {"section without keys takes the key under its header",
-         "[S]\r\n; note\r\n[T]\r\nb=2\r\n", {{"S", "c", "3"}}, "[S]\r\nc=3\r\n; note\r\n[T]\r\nb=2\r\n"},
+         "[S]\r\n; note\r\n[T]\r\nb=2\r\n",
+         {{"S", "c", "3"}},
+         "[S]\r\nc=3\r\n; note\r\n[T]\r\nb=2\r\n"},
         {"no final line end: new key is not glued on", "[S]\r\na=1", {{"S", "b", "2"}}, "[S]\r\na=1\r\nb=2\r\n"},
-        {"no final line end: new section is not glued on", "[S]\r\na=1", {{"T", "b", "2"}},
+        {"no final line end: new section is not glued on",
+         "[S]\r\na=1",
+         {{"T", "b", "2"}},
          "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
         {"no final line end: replaced last key", "[S]\r\na=1", {{"S", "a", "22"}}, "[S]\r\na=22"},
         {"no final line end after a note", "[S]\r\na=1\r\nnote", {{"S", "b", "2"}}, "[S]\r\na=1\r\nb=2\r\nnote"},
-        {"new section after trailing blank lines", "[S]\r\na=1\r\n\r\n", {{"T", "b", "2"}},
+        {"new section after trailing blank lines",
+         "[S]\r\na=1\r\n\r\n",
+         {{"T", "b", "2"}},
          "[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n"},
         {"duplicate key: the first is replaced", "[S]\r\na=1\r\na=2\r\n", {{"S", "a", "3"}}, "[S]\r\na=3\r\na=2\r\n"},
-        {"duplicate section: the first is used", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", {{"S", "b", "3"}},
+        {"duplicate section: the first is used",
+         "[S]\r\na=1\r\n[s]\r\nb=2\r\n",
+         {{"S", "b", "3"}},
          "[S]\r\na=1\r\nb=3\r\n[s]\r\nb=2\r\n"},
         {"byte-order mark stays", "\xEF\xBB\xBF[S]\r\na=1\r\n", {{"S", "a", "2"}}, "\xEF\xBB\xBF[S]\r\na=2\r\n"},
         {"a key above every section belongs to none", "a=1\r\n[S]\r\n", {{"S", "a", "2"}}, "a=1\r\n[S]\r\na=2\r\n"},
-        {"binary junk, NUL bytes and a long line", junk, {{"S", "k", "v"}, {"T", "k", "v"}},
+        {"binary junk, NUL bytes and a long line",
+         junk,
+         {{"S", "k", "v"}, {"T", "k", "v"}},
          junk.first(junk.size() - 1) + "k=v\r\n" + QByteArray(1, '\0') + "\r\n[T]\r\nk=v\r\n"},
     };
     int n = 0;
@@ -162,22 +192,29 @@ TEST_F(SettingsFileTest, EditKeepsEveryOtherByte)
 TEST_F(SettingsFileTest, LiberalReading)
 {
     static const char kLiberal[] = "\xEF\xBB\xBF[Main]\n"
-                                  "  key1 =  value with blanks \t \n"
-                                  "line without equals\n"
-                                  "KEY1=second\n"
-                                  "empty=\n"
-                                  "\n"
-                                  "[ \xD0\xE0\xE7\xE4\xE5\xEB ]  trailing text\r\n"  // [ Раздел ]
-                                  "\xCA\xEB\xFE\xF7=\xEF\xEE\xF0\xF2\xEE\xE2 \xED\xE5\xF2\r\n" // Ключ=портов нет
-                                  "nul=a\0b\r\n"
-                                  "eq=a=b\r\n"
-                                  "[Main]\r\n"
-                                  "late=1\r\n"
-                                  "[End]\r\n"
-                                  "tail=last";
+                                   "  key1 =  value with blanks \t \n"
+                                   "line without equals\n"
+                                   "KEY1=second\n"
+                                   "empty=\n"
+                                   "\n"
+                                   "[ \xD0\xE0\xE7\xE4\xE5\xEB ]  trailing text\r\n"            // [ Раздел ]
+                                   "\xCA\xEB\xFE\xF7=\xEF\xEE\xF0\xF2\xEE\xE2 \xED\xE5\xF2\r\n" // Ключ=портов нет
+                                   "nul=a\0b\r\n"
+                                   "eq=a=b\r\n"
+                                   "[Main]\r\n"
+                                   "late=1\r\n"
+                                   "[End]\r\n"
+                                   "tail=last";
     put("liberal.dat", QByteArray(kLiberal, sizeof kLiberal - 1));
     const SettingsFile file(path("liberal.dat"));
-    struct Row { const char* what; const char* section; const char* key; QString defaultValue; QString expected; };
+    struct Row
+    {
+        const char* what;
+        const char* section;
+        const char* key;
+        QString defaultValue;
+        QString expected;
+    };
     const Row rows[] = {
         {"blanks around = and value", "Main", "key1", "-", "value with blanks"},
         {"first of duplicate keys, any case", "MAIN", "Key1", "-", "value with blanks"},
@@ -211,7 +248,12 @@ TEST_F(SettingsFileTest, ValuesAreReadUpTo2047Characters)
 
 TEST_F(SettingsFileTest, Integers)
 {
-    struct Row { const char* what; const char* text; int32_t expected; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        int32_t expected;
+    };
     const Row rows[] = {
         {"decimal", "42", 42},
         {"negative", "-42", -42},
@@ -269,7 +311,12 @@ TEST_F(SettingsFileTest, UnwritableTargetReportsAndLosesNothing)
 {
     put("plain", "not a folder");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.dat"));
-    struct Row { const char* what; QString target; bool existing; };
+    struct Row
+    {
+        const char* what;
+        QString target;
+        bool existing;
+    };
     const Row rows[] = {
         {"parent is a regular file", path("plain/dev.dat"), false},
         {"target is a folder", path("folder.dat"), false},
@@ -338,7 +385,9 @@ TEST_F(SettingsFileTest, FullDiskLeavesTheOldFile)
 TEST_F(SettingsFileTest, Batches)
 {
     const auto inode = [this](const char* name) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::stat(QFile::encodeName(path(name)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
     };
 

@@ -14,15 +14,19 @@ TEST(LinkCodes, BaudIndexNamesTheRate)
     struct Row
     {
         uint16_t code;
-        uint32_t rate;   // baudRateOfIndex
-        const char* text; // BaudRateText: speed codes only
+        uint32_t rate;     // baudRateOfIndex
+        const char* text;  // BaudRateText: speed codes only
         uint16_t followed; // speedCodeOr19200
     };
     const Row rows[] = {
-        {kBaudIndex110, 110, "", 7},          {kBaudIndex600, 600, "", 7},
-        {kBaudIndex1200, 1200, "1200", 3},    {kBaudIndex9600, 9600, "9600", 6},
-        {kBaudIndex19200, 19200, "19200", 7}, {kBaudIndex38400, 38400, "38400", 8},
-        {kBaudIndex115200, 115200, "115200", 10}, {11, 19200, "", 7},
+        {kBaudIndex110, 110, "", 7},
+        {kBaudIndex600, 600, "", 7},
+        {kBaudIndex1200, 1200, "1200", 3},
+        {kBaudIndex9600, 9600, "9600", 6},
+        {kBaudIndex19200, 19200, "19200", 7},
+        {kBaudIndex38400, 38400, "38400", 8},
+        {kBaudIndex115200, 115200, "115200", 10},
+        {11, 19200, "", 7},
         {0xFFFF, 19200, "", 7},
     };
     for (const Row& row : rows) {

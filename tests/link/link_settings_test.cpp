@@ -5,9 +5,9 @@
 
 #include <QFile>
 
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,13 +82,15 @@ TEST(LinkSettingsFiles, NormalisedAndWrittenBack)
 // there could point the log at any file the user can write.
 TEST(LinkSettingsFiles, LogFileNameOutsideTheWorkingFolderIsRefused)
 {
-    struct Row { const char* value; const char* taken; bool refused; };
+    struct Row
+    {
+        const char* value;
+        const char* taken;
+        bool refused;
+    };
     const Row rows[] = {
-        {"mylog.txt", "mylog.txt", false},
-        {"../../.bashrc", "COM.txt", true},
-        {"/tmp/x.txt", "COM.txt", true},
-        {"logs/x.txt", "COM.txt", true},
-        {"..\\x.txt", "COM.txt", true},
+        {"mylog.txt", "mylog.txt", false}, {"../../.bashrc", "COM.txt", true}, {"/tmp/x.txt", "COM.txt", true},
+        {"logs/x.txt", "COM.txt", true},   {"..\\x.txt", "COM.txt", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
@@ -151,12 +153,9 @@ TEST(LinkSettingsText, ParseAndCompose)
         uint16_t parity;
     };
     const Row parsed[] = {
-        {"9600,E,8,1", 6, 2},
-        {"115200,O,8,1", 10, 1},
-        {"19200,N,8,1", 7, 0},
-        {"abc", 7, 0},
-        {"1200,2400,o", 4, 0},   // the last rate found wins; letters are case-sensitive
-        {"4800,N,E,O", 5, 1},    // so does the last parity letter
+        {"9600,E,8,1", 6, 2}, {"115200,O,8,1", 10, 1}, {"19200,N,8,1", 7, 0},
+        {"abc", 7, 0},        {"1200,2400,o", 4, 0}, // the last rate found wins; letters are case-sensitive
+        {"4800,N,E,O", 5, 1},                        // so does the last parity letter
         {"57600,e", 9, 0},
     };
     for (const Row& row : parsed) {
@@ -178,7 +177,10 @@ TEST(OpenPortTest, ReportsFailureOnlyWhenAsked)
     struct Reporter : PortFailureReporter
     {
         std::vector<QString> shown;
-        void showPortFailure(const QString& title, const QString& text) override { shown.push_back(title + u'|' + text); }
+        void showPortFailure(const QString& title, const QString& text) override
+        {
+            shown.push_back(title + u'|' + text);
+        }
     } reporter;
     PortMap map(dir.filePath("ports.dat"));
     ScriptedPort port;
@@ -211,9 +213,9 @@ TEST(OpenPortTest, ReasonGoesOnASecondLine)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(portFailureReason("/dev/ttyUSB0", row.error),
-                  QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(row.error))
-                      + QString::fromUtf8(row.hint));
+        EXPECT_EQ(portFailureReason("/dev/ttyUSB0", row.error), QStringLiteral("/dev/ttyUSB0: ")
+                                                                    + QString::fromLocal8Bit(std::strerror(row.error))
+                                                                    + QString::fromUtf8(row.hint));
     }
 
     // A reporter that shows reasons gets it apart from the unchanged first line.
@@ -232,8 +234,10 @@ TEST(OpenPortTest, ReasonGoesOnASecondLine)
     EXPECT_FALSE(OpenPort(port, map, 3, kBaudIndex19200, 8, kParityNone, 1, 2000, &reporter));
     const PortOpenResult unnamed = openPortPath(port, "", kBaudIndex19200, 8, kParityNone, 2000, &reporter);
     EXPECT_FALSE(unnamed);
-    EXPECT_EQ(unnamed.message(), QStringLiteral("Невозможно открыть последовательный порт\nустройство порта не задано"));
+    EXPECT_EQ(unnamed.message(),
+              QStringLiteral("Невозможно открыть последовательный порт\nустройство порта не задано"));
     EXPECT_EQ(reporter.shown,
-              (std::vector<QString>{QStringLiteral("Ошибка|Невозможно открыть последовательный порт|COM3 нет в ports.dat"),
-                                    QStringLiteral("Ошибка|Невозможно открыть последовательный порт|устройство порта не задано")}));
+              (std::vector<QString>{
+                  QStringLiteral("Ошибка|Невозможно открыть последовательный порт|COM3 нет в ports.dat"),
+                  QStringLiteral("Ошибка|Невозможно открыть последовательный порт|устройство порта не задано")}));
 }

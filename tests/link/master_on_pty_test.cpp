@@ -39,23 +39,23 @@ class Device
 public:
     Device(PtyPair& pty, size_t requestLength, std::vector<Bytes> pieces)
         : m_thread([&pty, requestLength, pieces] {
-            Bytes request;
-            const auto deadline = Clock::now() + std::chrono::seconds(10);
-            while (request.size() < requestLength && Clock::now() < deadline) {
-                pollfd pfd{pty.master(), POLLIN, 0};
-                if (::poll(&pfd, 1, 20) > 0) {
-                    uint8_t buf[256];
-                    const ssize_t n = ::read(pty.master(), buf, sizeof buf);
-                    if (n > 0)
-                        request.insert(request.end(), buf, buf + n);
-                }
-            }
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                if (i > 0)
-                    std::this_thread::sleep_for(milliseconds(30)); // a gap inside the answer
-                pty.writeMaster(pieces[i]);
-            }
-        })
+              Bytes request;
+              const auto deadline = Clock::now() + std::chrono::seconds(10);
+              while (request.size() < requestLength && Clock::now() < deadline) {
+                  pollfd pfd{pty.master(), POLLIN, 0};
+                  if (::poll(&pfd, 1, 20) > 0) {
+                      uint8_t buf[256];
+                      const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+                      if (n > 0)
+                          request.insert(request.end(), buf, buf + n);
+                  }
+              }
+              for (size_t i = 0; i < pieces.size(); ++i) {
+                  if (i > 0)
+                      std::this_thread::sleep_for(milliseconds(30)); // a gap inside the answer
+                  pty.writeMaster(pieces[i]);
+              }
+          })
     {
     }
     ~Device() { m_thread.join(); }
@@ -143,7 +143,9 @@ TEST(ModbusMasterOnPty, PortThatGoesAwayAndComesBack)
     ExchangeLog log;
     PosixSerialPort port;
     ModbusMaster master(port, settings, waiter, log);
-    PortKeeper keeper(port, settings, [&link] { return PortIdentity{QStringLiteral("COM1"), QString::fromStdString(link)}; });
+    PortKeeper keeper(port, settings, [&link] {
+        return PortIdentity{QStringLiteral("COM1"), QString::fromStdString(link)};
+    });
     master.setPortKeeper(&keeper);
     ASSERT_TRUE(keeper.ensureOpen());
 

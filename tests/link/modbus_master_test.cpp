@@ -1,8 +1,8 @@
 #include "link/crc16.h"
 #include "link/modbus_master.h"
-#include "view/report_exchange.h"
 #include "support/link_test_support.h"
 #include "support/working_folder.h"
+#include "view/report_exchange.h"
 
 #include <QTemporaryDir>
 
@@ -59,7 +59,10 @@ TEST(ModbusMaster, RequestFrames)
         {"read 2 registers from 1298", false, 1298, {0, 0}, hex("01 03 05 12 00 02 64 C2")},
         {"read 1 register from 0", false, 0, {0}, hex("01 03 00 00 00 01 84 0A")},
         {"write 1 to register 1046", true, 1046, {1}, hex("01 10 04 16 00 01 02 00 01 20 A6")},
-        {"write 2 registers, high byte first", true, 100, {0x0005, 0xBEEF},
+        {"write 2 registers, high byte first",
+         true,
+         100,
+         {0x0005, 0xBEEF},
          hex("01 10 00 64 00 02 04 00 05 BE EF D4 59")},
     };
     for (const Row& row : rows) {
@@ -98,19 +101,64 @@ TEST(ModbusMaster, OutcomeOfAnswers)
     const std::vector<uint16_t> untouched{0xDEAD, 0xBEEF};
     const Row rows[] = {
         {"correct answer", false, 1, 2, 127, 0, {good}, 0x0000, 0, 1, std::vector<uint16_t>{0x000A, 0x000B}},
-        {"correct on second attempt", false, 1, 2, 127, 0, {silence, good}, 0x8000, 0, 2,
+        {"correct on second attempt",
+         false,
+         1,
+         2,
+         127,
+         0,
+         {silence, good},
+         0x8000,
+         0,
+         2,
          std::vector<uint16_t>{0x000A, 0x000B}},
         {"silence, tried twice", false, 1, 2, 127, 0, {}, 0x806E, 0, 2, std::vector<uint16_t>{0, 0}},
-        {"one surplus byte", false, 1, 1, 127, 0, {{hex("01 03 04 00 0A 00 0B 9B F6 00")}}, 0x0002, 0, 1,
+        {"one surplus byte",
+         false,
+         1,
+         1,
+         127,
+         0,
+         {{hex("01 03 04 00 0A 00 0B 9B F6 00")}},
+         0x0002,
+         0,
+         1,
          std::vector<uint16_t>{0x000A, 0x000B}},
-        {"answer from address 7 to address 5", false, 5, 1, 127, 0, {{hex("07 03 04 00 0A 00 0B FD F6")}}, 0x0004, 0,
-         1, std::nullopt},
-        {"address 0 accepts any address", false, 0, 1, 127, 0, {{hex("05 03 04 00 0A 00 0B DE 36")}}, 0x0000, 0, 1,
+        {"answer from address 7 to address 5",
+         false,
+         5,
+         1,
+         127,
+         0,
+         {{hex("07 03 04 00 0A 00 0B FD F6")}},
+         0x0004,
+         0,
+         1,
+         std::nullopt},
+        {"address 0 accepts any address",
+         false,
+         0,
+         1,
+         127,
+         0,
+         {{hex("05 03 04 00 0A 00 0B DE 36")}},
+         0x0000,
+         0,
+         1,
          std::vector<uint16_t>{0x000A, 0x000B}},
         {"address 255: success, no retry, values untouched", false, 255, 2, 127, 0, {}, 0x0000, 0, 1, untouched},
         {"Reask_val 1: no retry, no retried bit", false, 1, 1, 127, 0, {}, 0x006E, 0, 1, std::nullopt},
-        {"mask 0x40: CRC error not retried", false, 1, 2, 0x40, 0, {{hex("01 03 04 00 0A 00 0B 9B F7")}}, 0x0020, 0,
-         1, std::nullopt},
+        {"mask 0x40: CRC error not retried",
+         false,
+         1,
+         2,
+         0x40,
+         0,
+         {{hex("01 03 04 00 0A 00 0B 9B F7")}},
+         0x0020,
+         0,
+         1,
+         std::nullopt},
         {"corrupted exception frame", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F0")}}, 0x0028, 0, 1, std::nullopt},
         {"mask 0x40: silence retried", false, 1, 2, 0x40, 0, {}, 0x806E, 0, 2, std::nullopt},
         // A whole exception frame followed by the zeroed rest of the buffer has a
@@ -118,14 +166,31 @@ TEST(ModbusMaster, OutcomeOfAnswers)
         // the CRC bit stays clear.
         {"exception 2 to a read", false, 1, 1, 127, 0, {{hex("01 83 02 C0 F1")}}, 0x001A, 2, 1, std::nullopt},
         {"line error with parity on", false, 1, 1, 127, 2, {{good.bytes, true}}, 0x0001, 0, 1, std::nullopt},
-        {"line error ignored with parity off", false, 1, 1, 127, 0, {{good.bytes, true}}, 0x0000, 0, 1,
-         std::nullopt},
+        {"line error ignored with parity off", false, 1, 1, 127, 0, {{good.bytes, true}}, 0x0000, 0, 1, std::nullopt},
         {"write answered", true, 1, 2, 127, 0, {{hex("01 10 04 16 00 01 E1 3D")}}, 0x0000, 0, 1, std::nullopt},
         {"exception 3 to a write", true, 1, 1, 127, 0, {{hex("01 90 03 0C 01")}}, 0x001A, 3, 1, std::nullopt},
-        {"exception 3 to a write, tried twice", true, 1, 2, 127, 0, {{hex("01 90 03 0C 01")}, {hex("01 90 03 0C 01")}},
-         0x801A, 3, 2, std::nullopt},
-        {"write answered on second attempt", true, 1, 2, 127, 0, {silence, {hex("01 10 04 16 00 01 E1 3D")}}, 0x8000,
-         0, 2, std::nullopt},
+        {"exception 3 to a write, tried twice",
+         true,
+         1,
+         2,
+         127,
+         0,
+         {{hex("01 90 03 0C 01")}, {hex("01 90 03 0C 01")}},
+         0x801A,
+         3,
+         2,
+         std::nullopt},
+        {"write answered on second attempt",
+         true,
+         1,
+         2,
+         127,
+         0,
+         {silence, {hex("01 10 04 16 00 01 E1 3D")}},
+         0x8000,
+         0,
+         2,
+         std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -212,7 +277,7 @@ TEST(ModbusMaster, AnswerBehindStrayBytes)
     struct Row
     {
         const char* what;
-        bool write; // write 1 to 1046, else read 2 registers from 1298; address 1
+        bool write;   // write 1 to 1046, else read 2 registers from 1298; address 1
         Bytes answer; // given to both attempts
         ExchangeStatus status;
         uint16_t exception;
@@ -226,8 +291,7 @@ TEST(ModbusMaster, AnswerBehindStrayBytes)
         {"stray byte, answer from address 2", false, hex("FF 02 03 04 00 0A 00 0B A8 F6"), 0x802E, 0, 2},
         {"stray byte, answer with a bad CRC", false, hex("FF 01 03 04 00 0A 00 0B 9B F7"), 0x802E, 0, 2},
         {"stray byte, answer one byte short", false, hex("FF 01 03 04 00 0A 00 0B 9B"), 0x802C, 0, 2},
-        {"stray byte before and a surplus byte after", false, hex("FF 01 03 04 00 0A 00 0B 9B F6 00"), 0x802E, 0,
-         2},
+        {"stray byte before and a surplus byte after", false, hex("FF 01 03 04 00 0A 00 0B 9B F6 00"), 0x802E, 0, 2},
         {"stray byte after the answer is a surplus byte", false, hex("01 03 04 00 0A 00 0B 9B F6 FF"), 0x8002, 0, 2},
         // A write asks for no more than its answer: no room for a stray byte.
         {"stray byte before a write answer", true, hex("FF 01 10 04 16 00 01 E1 3D"), 0x802C, 0, 2},
@@ -422,8 +486,7 @@ TEST(ModbusMaster, AnswerEndsOnceWhole)
         {"read exception one byte short", false, hex("01 83 02 C0"), FrameProgress::Partial},
         {"write exception form on a read is no exception", false, hex("01 90 03 0C 01"), FrameProgress::Partial},
         {"read answer behind a stray byte", false, hex("FF 01 03 04 00 0A 00 0B 9B F6"), FrameProgress::Checked},
-        {"read answer behind two stray bytes", false, hex("00 FF 01 03 04 00 0A 00 0B 9B F6"),
-         FrameProgress::Checked},
+        {"read answer behind two stray bytes", false, hex("00 FF 01 03 04 00 0A 00 0B 9B F6"), FrameProgress::Checked},
         // As long as an answer, but its last byte may still be on its way.
         {"read answer behind a stray byte, one byte short", false, hex("FF 01 03 04 00 0A 00 0B 9B"),
          FrameProgress::Partial},
@@ -456,9 +519,9 @@ TEST(ModbusMaster, ReadsAndWritesKeepTheWindowAlive)
     // are awaited; reads and writes keep it, and let events run between steps.
     int ownerPumps = 0;
     rig.port.setPump([&ownerPumps] { ++ownerPumps; });
-    const std::vector<std::string> steps{"purge",  "events",  "timeouts", "events", "lineError", "events",
-                                         "send",   "events",  "lineError", "events", "events",   "receive",
-                                         "events", "events",  "lineError", "events"};
+    const std::vector<std::string> steps{"purge",  "events", "timeouts",  "events", "lineError", "events",
+                                         "send",   "events", "lineError", "events", "events",    "receive",
+                                         "events", "events", "lineError", "events"};
     uint16_t values[2];
     uint16_t exception = 0;
     rig.master.ReadRegisters(1298, 2, values, exception);
@@ -520,7 +583,7 @@ TEST(ExchangeLogFile, StrayBytesBeforeAnAnswerAreNoted)
                                            "Send: 01 03 05 12 00 02 64 c2"
                                            "\r\n05 03 2024 14-07-09.042 \r\n"
                                            "Answ: 00 ff 01 03 04 00 0a 00 0b 9b f6")
-        + cp1251(QStringLiteral("\r\nлишних байт перед ответом: 2"));
+                                + cp1251(QStringLiteral("\r\nлишних байт перед ответом: 2"));
     EXPECT_EQ(readAll(dir.filePath("COM.txt")), expected);
 }
 
@@ -540,17 +603,17 @@ TEST(ExchangeLogFile, WriteWithExceptionEndsWithErrorBlock)
 
     const QByteArray expected = QByteArray("\r\n____________________________\r\n"
                                            "05 03 2024 14-07-09.042 \r\n")
-        + cp1251(QStringLiteral("Запись SHIFT"))
-        + QByteArray("\r\n\r\n"
-                     "Send: 01 10 04 16 00 01 02 00 01 20 a6"
-                     "\r\n\r\n05 03 2024 14:07:09.042 \r\n"
-                     "Attempt:0\r\n"
-                     "Answ: 01 90 03 0c 01"
-                     "\r\nout=1a")
-        + cp1251(QStringLiteral("\r\nпринято не сколько ожидалось"
-                                "\r\nв ответе не номер команды"
-                                "\r\nприбор отвечает с ошибкой modbus_err"))
-        + QByteArray("\r\nmodbus_err=3");
+                                + cp1251(QStringLiteral("Запись SHIFT"))
+                                + QByteArray("\r\n\r\n"
+                                             "Send: 01 10 04 16 00 01 02 00 01 20 a6"
+                                             "\r\n\r\n05 03 2024 14:07:09.042 \r\n"
+                                             "Attempt:0\r\n"
+                                             "Answ: 01 90 03 0c 01"
+                                             "\r\nout=1a")
+                                + cp1251(QStringLiteral("\r\nпринято не сколько ожидалось"
+                                                        "\r\nв ответе не номер команды"
+                                                        "\r\nприбор отвечает с ошибкой modbus_err"))
+                                + QByteArray("\r\nmodbus_err=3");
     EXPECT_EQ(readAll(dir.filePath("log.txt")), expected);
 }
 

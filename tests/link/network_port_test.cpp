@@ -198,9 +198,12 @@ TEST(TelnetComPort, ServerStream)
     const Row rows[] = {
         {"plain data", hex("01 03 02 00 0A"), hex("01 03 02 00 0A"), {}, std::nullopt},
         {"doubled 0xFF is one data byte", hex("01 FF FF 02"), hex("01 FF 02"), {}, std::nullopt},
-        {"ser2net's opening", hex("FF FB 03 FF FD 03 FF FB 01 FF FE 01 FF FD 00 FF FB 00 FF FD 2C"), {},
+        {"ser2net's opening",
+         hex("FF FB 03 FF FD 03 FF FB 01 FF FE 01 FF FD 00 FF FB 00 FF FD 2C"),
+         {},
          // SGA both ways is agreed, echo refused; binary and the com-port option were asked already
-         hex("FF FD 03 FF FB 03 FF FE 01"), true},
+         hex("FF FD 03 FF FB 03 FF FE 01"),
+         true},
         {"com-port option refused", hex("FF FE 2C"), {}, hex("FF FC 2C"), false},
         {"unknown option asked of us", hex("FF FD 18 07"), hex("07"), hex("FF FC 18"), std::nullopt},
         {"commands between data bytes", hex("01 FF F1 02 FF FA 2C 6B 00 FF F0 03"), hex("01 02 03"), {}, std::nullopt},
@@ -280,10 +283,9 @@ TEST(NetworkSerialPort, RawTcpKeepsTheSerialContract)
 
     // A frame proven whole ends the read at once, whatever comes after it.
     port.setTimeouts({5000, 0, 8000});
-    const FrameEnd end{[](const uint8_t*, size_t count) {
-                           return count >= 3 ? FrameProgress::Checked : FrameProgress::Partial;
-                       },
-                       milliseconds(1000)};
+    const FrameEnd end{
+        [](const uint8_t*, size_t count) { return count >= 3 ? FrameProgress::Checked : FrameProgress::Partial; },
+        milliseconds(1000)};
     ASSERT_TRUE(writeAll(peer, hex("04 05")));
     std::thread late([peer] {
         std::this_thread::sleep_for(milliseconds(20));
@@ -342,10 +344,9 @@ TEST(NetworkSerialPort, AnswerInPiecesComesWithinTheInterCharacterTimeout)
         port.setTimeouts({24, 24, 2000});
         port.send(request.data(), request.size());
         uint8_t buf[16] = {};
-        const FrameEnd end{[](const uint8_t*, size_t count) {
-                               return count >= 7 ? FrameProgress::Checked : FrameProgress::Partial;
-                           },
-                           milliseconds(2)};
+        const FrameEnd end{
+            [](const uint8_t*, size_t count) { return count >= 7 ? FrameProgress::Checked : FrameProgress::Partial; },
+            milliseconds(2)};
         if (port.receive(buf, 9, end) == 7)
             ++whole;
     }
@@ -413,7 +414,8 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
     };
     const Row rows[] = {
         {"nothing listens", "tcp:127.0.0.1:" + std::to_string(nobody), nobody, "соединение отвергнуто", false},
-        {"connection never completes", full.entry("tcp"), full.port(), "сервер не ответил на подключение за 400 мс", true},
+        {"connection never completes", full.entry("tcp"), full.port(), "сервер не ответил на подключение за 400 мс",
+         true},
         {"RFC 2217 to a listener that never speaks", silent.entry("rfc2217"), silent.port(),
          "сервер не ответил на согласование RFC 2217 за 400 мс", true},
     };
@@ -443,7 +445,8 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
 
     NetworkSerialPort port;
     EXPECT_FALSE(port.open("tcp:10.0.0.5"));
-    EXPECT_EQ(port.openFailureText(), "tcp:10.0.0.5: запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ или rfc2217:УЗЕЛ:ПОРТ");
+    EXPECT_EQ(port.openFailureText(),
+              "tcp:10.0.0.5: запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ или rfc2217:УЗЕЛ:ПОРТ");
 }
 
 // The tool's side of RFC 2217 against a server the test plays byte by byte:
@@ -452,7 +455,7 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
 TEST(NetworkSerialPort, Rfc2217SetsAndChecksTheServersLine)
 {
     const Bytes opening = hex("FF FB 2C FF FB 00 FF FD 00");
-    const Bytes agreed = hex("FF FD 2C FF FB 01"); // DO com-port, WILL echo
+    const Bytes agreed = hex("FF FD 2C FF FB 01");                      // DO com-port, WILL echo
     const Bytes afterAgreement = hex("FF FE 01  FF FA 2C 0A 1E FF F0"); // DONT echo, line-state mask
     const Bytes line9600Even = hex("FF FA 2C 01 00 00 25 80 FF F0  FF FA 2C 02 08 FF F0  FF FA 2C 03 03 FF F0"
                                    "FF FA 2C 04 01 FF F0"
@@ -465,14 +468,16 @@ TEST(NetworkSerialPort, Rfc2217SetsAndChecksTheServersLine)
         const char* says;
     };
     const Row rows[] = {
-        {"all confirmed", hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 03 FF F0 FF FA 2C 68 01 FF F0"),
-         true, ""},
-        {"another rate set", hex("FF FA 2C 65 00 00 4B 00 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 03 FF F0 FF FA 2C 68 01 FF F0"),
-         false, "сервер установил скорость 19200 вместо 9600"},
-        {"no parity set", hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 01 FF F0 FF FA 2C 68 01 FF F0"),
-         false, "сервер установил без паритета вместо четный паритет"},
-        {"parity never confirmed", hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 68 01 FF F0"), false,
-         "сервер не подтвердил настройки линии за 500 мс"},
+        {"all confirmed",
+         hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 03 FF F0 FF FA 2C 68 01 FF F0"), true, ""},
+        {"another rate set",
+         hex("FF FA 2C 65 00 00 4B 00 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 03 FF F0 FF FA 2C 68 01 FF F0"), false,
+         "сервер установил скорость 19200 вместо 9600"},
+        {"no parity set",
+         hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 01 FF F0 FF FA 2C 68 01 FF F0"), false,
+         "сервер установил без паритета вместо четный паритет"},
+        {"parity never confirmed", hex("FF FA 2C 65 00 00 25 80 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 68 01 FF F0"),
+         false, "сервер не подтвердил настройки линии за 500 мс"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -571,7 +576,8 @@ TEST(PortMap, ListsNetworkEntriesWithoutConnecting)
     QTemporaryDir dir;
     QFile f(dir.filePath("ports.dat"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[PORTS]\r\nCOM2=/dev/pts/77\r\nCOM5=tcp:10.255.255.1:4001\r\nCOM6=rfc2217:[::1]:4002\r\nCOM7=tcp:broken\r\n");
+    f.write(
+        "[PORTS]\r\nCOM2=/dev/pts/77\r\nCOM5=tcp:10.255.255.1:4001\r\nCOM6=rfc2217:[::1]:4002\r\nCOM7=tcp:broken\r\n");
     f.close();
     PortMap map(dir.filePath("ports.dat"), dir.filePath("no-sys"), dir.filePath("no-dev"));
     std::vector<std::string> probed;

@@ -35,8 +35,8 @@ TEST(PortMap, NumbersNewDevicesOnceAndListsOpenableOnes)
     QDir root(dir.path());
     for (const char* name : {"ttyUSB0", "ttyACM1", "ttyS0", "ttyAMA0"})
         root.mkpath(QStringLiteral("sys/%1/device").arg(QLatin1String(name)));
-    root.mkpath(QStringLiteral("sys/tty0"));       // no device: a virtual console
-    root.mkpath(QStringLiteral("sys/ttyUSB9"));    // no device link
+    root.mkpath(QStringLiteral("sys/tty0"));           // no device: a virtual console
+    root.mkpath(QStringLiteral("sys/ttyUSB9"));        // no device link
     root.mkpath(QStringLiteral("sys/console/device")); // not a serial name
     root.mkpath(QStringLiteral("dev"));
     for (const char* name : {"ttyUSB0", "ttyACM1", "ttyS0", "ttyAMA0"})
@@ -136,7 +136,11 @@ TEST(PortMap, AReplugToANewNodeKeepsTheNumberThroughTheStableLink)
 
 TEST(PortMap, AnEntryInAnyFormCountsAsItsDevice)
 {
-    struct Row { const char* what; QString (*entry)(const FakeDevices&); };
+    struct Row
+    {
+        const char* what;
+        QString (*entry)(const FakeDevices&);
+    };
     const Row rows[] = {
         {"the stable link", [](const FakeDevices& d) { return d.byId(QStringLiteral("usb-Adapter-if00-port0")); }},
         {"the bare node", [](const FakeDevices& d) { return d.node(QStringLiteral("ttyUSB0")); }},
@@ -169,7 +173,12 @@ TEST(PortMapOnPty, OpensTheNodeTheLinkPointsAtToday)
     touch(d.map, "[PORTS]\r\nCOM1=" + adapter.toUtf8() + "\r\n");
     const PortMap ports(d.map, d.sys, d.dev);
 
-    struct Row { const char* what; const PtyPair& node; uint8_t byte; };
+    struct Row
+    {
+        const char* what;
+        const PtyPair& node;
+        uint8_t byte;
+    };
     const Row rows[] = {{"as first plugged", before, 0xA1}, {"after the link moved", after, 0xB2}};
     PosixSerialPort port;
     for (const Row& row : rows) {

@@ -73,8 +73,8 @@ TEST(PosixSerialPort, AppliesLineSettingsAndOpensExclusively)
         Parity parity;
         bool parodd, inpck;
     };
-    for (const Row& row : {Row{Parity::None, false, false}, Row{Parity::Odd, true, true},
-                           Row{Parity::Even, false, true}}) {
+    for (const Row& row :
+         {Row{Parity::None, false, false}, Row{Parity::Odd, true, true}, Row{Parity::Even, false, true}}) {
         OpenPty p(row.parity);
         ASSERT_TRUE(p.ok());
         termios tio{};
@@ -149,8 +149,8 @@ TEST(PosixSerialPort, WhatIsNoTerminalIsNoSerialPort)
     {
         const char* what;
         std::string path;
-        QString reason;  // after the path
-        QString report;  // after "Последовательный порт COM3 (path) "
+        QString reason; // after the path
+        QString report; // after "Последовательный порт COM3 (path) "
     };
     const QString notSerial = QStringLiteral("недоступен: устройство в ports.dat — не последовательный порт.");
     const Row rows[] = {
@@ -182,7 +182,8 @@ TEST(PosixSerialPort, WhatIsNoTerminalIsNoSerialPort)
         EXPECT_NE(status & kPortGone, 0);
         const auto message = exchangeMessage(status, exception, keeper.identity());
         ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(message->text, QStringLiteral("Последовательный порт COM3 (") + path + QStringLiteral(") ") + row.report);
+        EXPECT_EQ(message->text,
+                  QStringLiteral("Последовательный порт COM3 (") + path + QStringLiteral(") ") + row.report);
     }
 }
 
@@ -321,10 +322,9 @@ TEST(PosixSerialPort, FrameEndsTheReadBeforeTheTimeouts)
         p.port.setTimeouts({5000, 0, 8000});
         // The silence is far longer than the gap before the fourth byte and far
         // shorter than the inter-character time-out.
-        const FrameEnd end{[&row](const uint8_t*, size_t count) {
-                               return count >= 3 ? row.atThree : FrameProgress::Partial;
-                           },
-                           std::chrono::milliseconds(1000)};
+        const FrameEnd end{
+            [&row](const uint8_t*, size_t count) { return count >= 3 ? row.atThree : FrameProgress::Partial; },
+            std::chrono::milliseconds(1000)};
         std::promise<void> reading;
         std::thread device([&] {
             reading.get_future().wait();
@@ -355,7 +355,7 @@ TEST(PosixSerialPort, PumpRunsWhileWaitingAndMayCloseThePort)
     uint8_t buf[4];
     const auto start = Clock::now();
     EXPECT_EQ(p.port.receive(buf, 4), 0u);
-    EXPECT_GE(pumps, 300 / 15 / 2); // loose: a loaded machine may stretch the slices
+    EXPECT_GE(pumps, 300 / 15 / 2);           // loose: a loaded machine may stretch the slices
     EXPECT_LE(pumps, msSince(start) / 4 + 1); // never more often than every 4 ms
 
     // A link change inside the pump closes the port: the read ends quietly.

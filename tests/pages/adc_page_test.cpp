@@ -129,7 +129,13 @@ private Q_SLOTS:
     void secondWriteFollowsARetryAndAFailureLocks()
     {
         ui().Button16->click(); // read (two transactions): the fields hold valid values
-        struct Row { const char* what; int failing; std::pair<ExchangeStatus, uint16_t> outcome; const char* box; };
+        struct Row
+        {
+            const char* what;
+            int failing;
+            std::pair<ExchangeStatus, uint16_t> outcome;
+            const char* box;
+        };
         const Row rows[] = {
             {"first group retried", 2 + 3, {0x8000, 0}, "Запись параметров АЦП успешно осуществлена."},
             {"second group refused", 2 + 6 + 4, {0x0010, 2}, "Адрес данных выходит за допустимые границы."},

@@ -5,10 +5,10 @@
 #include "pages/metran_page.h"
 #include "pages/user_registers_page.h"
 #include "support/page_rig.h"
-#include "view/profile.h"
 #include "ui_integrity_page.h"
 #include "ui_metran_page.h"
 #include "ui_user_registers_page.h"
+#include "view/profile.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,8 +38,7 @@ void typeText(QWidget* widget, const QString& text)
 
 // Read, unlock, write the checksum as the reference, lock.
 const test::Events kStoreReference = test::Events{"R 1150x2"} + kUnlock
-                                     + test::Events{"w100", "W 1151x1 1A2B | Записать pgmcsacnt1.", "w300"}
-                                     + kLock;
+                                     + test::Events{"w100", "W 1151x1 1A2B | Записать pgmcsacnt1.", "w300"} + kLock;
 
 } // namespace
 
@@ -113,10 +112,12 @@ private Q_SLOTS:
     {
         integrity().Button44->click();
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Подтвердите действие"));
-        QCOMPARE(m_dialogs.shown.first().text, QStringLiteral(
-            "Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения."));
-        QCOMPARE(m_dialogs.shown.last().text, QStringLiteral(
-            "Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+        QCOMPARE(m_dialogs.shown.first().text,
+                 QStringLiteral(
+                     "Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения."));
+        QCOMPARE(
+            m_dialogs.shown.last().text,
+            QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
         QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("Результат операции"));
         QCOMPARE(m_bus->events, kStoreReference);
         QCOMPARE(integrity().Panel39->text(), QStringLiteral("1A2B"));
@@ -134,8 +135,9 @@ private Q_SLOTS:
         // success box, and the device locked again.
         nextOutcome(3, {0x8000, 0});
         integrity().Button44->click();
-        QCOMPARE(boxes().last(),
-                 QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+        QCOMPARE(
+            boxes().last(),
+            QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
         QCOMPARE(m_bus->events, kStoreReference);
 
         // Refused: locked again, then reported; the mirror keeps the old reference.
@@ -175,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(m_marks.metranUnread);
         m_bus->set(1546, {4660, 1, 7, 3, 28, 127, 0xC0C1, 0xC220, 0x4142, 0});
         metran().Button45->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено.")});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено.")});
         QCOMPARE(m_bus->events, (test::Events{"r100", "R 1546x22"}));
         QVERIFY(!m_marks.metranUnread);
         QCOMPARE(metran().Edit92->text(), QStringLiteral("4660"));
@@ -213,11 +216,12 @@ private Q_SLOTS:
                                        QStringLiteral("Запись параметров успешно осуществлена.")}));
         // Neither the identity check nor the unlock: the parameters are descriptive.
         // The accuracy goes out as shown: 0.29 is 29 (0x1D).
-        QCOMPARE(m_bus->events,
-                 (test::Events{"w100",
-                               "W 1546x22 0003 0001 0004 0002 001D 007F C0C1 C220 2020 2020 2020 2020 2020 2020 "
-                               "2020 2020 2020 2020 2020 2020 2020 2020 | Запись msenstype, mox, mcl, mdest, mprecis, mmat.",
-                               "w300"}));
+        QCOMPARE(
+            m_bus->events,
+            (test::Events{"w100",
+                          "W 1546x22 0003 0001 0004 0002 001D 007F C0C1 C220 2020 2020 2020 2020 2020 2020 "
+                          "2020 2020 2020 2020 2020 2020 2020 2020 | Запись msenstype, mox, mcl, mdest, mprecis, mmat.",
+                          "w300"}));
         QVERIFY(!m_marks.metranUnread);
         QVERIFY(m_marks.configReadMark);
 
@@ -240,7 +244,13 @@ private Q_SLOTS:
         m_params.mprecis = 25;
         m_metran->ShowMetranParams();
         const DeviceParams before = m_params;
-        struct Row { const char* what; QLineEdit* field; QString text; QString message; };
+        struct Row
+        {
+            const char* what;
+            QLineEdit* field;
+            QString text;
+            QString message;
+        };
         const Row rows[] = {
             {"sensor type beyond 16 bits", metran().Edit92, QStringLiteral("70000"),
              QStringLiteral("Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.")},
@@ -444,8 +454,9 @@ private Q_SLOTS:
         QVERIFY(m_registers->rowMarked(8));
         m_registers->ui().Button48->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Запись пользовательских регистров успешно осуществлено.")});
-        QCOMPARE(m_bus->events, (test::Events{"W 65528x8 1234 0000 001F 0000 0000 0000 0000 00D0 | Записать USR_REG_HOLD.",
-                                              "w300", "events"}));
+        QCOMPARE(m_bus->events,
+                 (test::Events{"W 65528x8 1234 0000 001F 0000 0000 0000 0000 00D0 | Записать USR_REG_HOLD.", "w300",
+                               "events"}));
         QCOMPARE(cell(1), QStringLiteral("1234"));
         QCOMPARE(cell(2), QStringLiteral("   0"));
         QCOMPARE(cell(3), QStringLiteral("  1F"));
@@ -459,8 +470,9 @@ private Q_SLOTS:
         grid().item(2, 1)->setText(QStringLiteral("zz"));
         typeText(edit(3), QStringLiteral("1"));
         m_registers->ui().Button48->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Значение регистра 0xFFF9 не удается представить шестнадцатеричным "
-                                                     "числом от 0 до FFFF. Проверьте поле ввода.")});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Значение регистра 0xFFF9 не удается представить шестнадцатеричным "
+                                            "числом от 0 до FFFF. Проверьте поле ввода.")});
         QCOMPARE(transactions(), sent);
         QCOMPARE(cell(2), QStringLiteral("zz"));
         QVERIFY(m_registers->rowMarked(3));

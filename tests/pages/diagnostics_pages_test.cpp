@@ -3,8 +3,8 @@
 // minimum and maximum, the hints, leaving the page, and the two logs. The
 // polls' ticks are driven by the test, so nothing waits for a timer.
 #include "pages/adc_debug_page.h"
-#include "pages/value_panel.h"
 #include "pages/processing_debug_page.h"
+#include "pages/value_panel.h"
 #include "support/page_rig.h"
 #include "ui_adc_debug_page.h"
 #include "ui_processing_debug_page.h"
@@ -26,11 +26,10 @@ namespace {
 
 // A1 and A2 go to 512..515, the fifth code to 520, AERR and the supply word
 // to 522 and 523.
-void putCodes(test::FakeBus& bus, uint32_t a1, uint32_t a2, uint32_t fifth = 0, uint16_t aerr = 0,
-              uint16_t supply = 0)
+void putCodes(test::FakeBus& bus, uint32_t a1, uint32_t a2, uint32_t fifth = 0, uint16_t aerr = 0, uint16_t supply = 0)
 {
-    bus.set(512, {uint16_t(a1 >> 16), uint16_t(a1), uint16_t(a2 >> 16), uint16_t(a2), 0, 3, 0, 4,
-                  uint16_t(fifth >> 16), uint16_t(fifth), aerr, supply});
+    bus.set(512, {uint16_t(a1 >> 16), uint16_t(a1), uint16_t(a2 >> 16), uint16_t(a2), 0, 3, 0, 4, uint16_t(fifth >> 16),
+                  uint16_t(fifth), aerr, supply});
 }
 
 QStringList lines(const QString& fileName)
@@ -259,10 +258,11 @@ private Q_SLOTS:
     {
         m_current = kPageProcessingDebug;
         // 187.5, 75.0, -0.25, 1.0, 0.0, NaN (rejected, shown as 0), 21.25, 36.6
-        m_bus->set(288, {0x433B, 0x8000, 0x4296, 0x0000, 0xBE80, 0x0000, 0x3F80, 0x0000, 0x0000, 0x0000,
-                         0x7FC0, 0x0000, 0x41AA, 0x0000, 0x4212, 0x6666, 0x0006, 0x02C0});
+        m_bus->set(288, {0x433B, 0x8000, 0x4296, 0x0000, 0xBE80, 0x0000, 0x3F80, 0x0000, 0x0000, 0x0000, 0x7FC0, 0x0000,
+                         0x41AA, 0x0000, 0x4212, 0x6666, 0x0006, 0x02C0});
         processing().Button38->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")});
         QCOMPARE(m_bus->events, (test::Events{"r100", "R 288x18"}));
         QCOMPARE(processing().Panel28->text(), QStringLiteral("187.5000   "));
         QCOMPARE(processing().Panel30->text(), QStringLiteral("75.0000    "));
@@ -274,7 +274,8 @@ private Q_SLOTS:
         QCOMPARE(processing().Panel35->text(), QStringLiteral("37   "));
         QCOMPARE(processing().Panel36->text(), QStringLiteral("0006"));
         QCOMPARE(processing().Panel37->text(), QStringLiteral("02C0"));
-        for (QLabel* unit : {processing().Label183, processing().Label214, processing().Label215, processing().Label216})
+        for (QLabel* unit :
+             {processing().Label183, processing().Label214, processing().Label215, processing().Label216})
             QCOMPARE(unit->text(), QStringLiteral("кПа"));
         QCOMPARE(processing().Label212->text(), QStringLiteral("кПа"));
         QCOMPARE(processing().Panel36->toolTip(), QStringLiteral(" Ниже диапазона Выше диапазона "));
@@ -347,8 +348,8 @@ private Q_SLOTS:
 
         const QStringList adcLines = lines(QStringLiteral("adc.txt"));
         QCOMPARE(adcLines.size(), 2);
-        const QRegularExpression adcLine(QStringLiteral(
-            R"(^\d\d:\d\d:\d\d  A1=8388608  A2=-1  A3=3 A4=4 AERR=  1a    $)"));
+        const QRegularExpression adcLine(
+            QStringLiteral(R"(^\d\d:\d\d:\d\d  A1=8388608  A2=-1  A3=3 A4=4 AERR=  1a    $)"));
         for (const QString& line : adcLines)
             QVERIFY2(adcLine.match(line).hasMatch(), qPrintable(line));
 
@@ -371,8 +372,9 @@ private Q_SLOTS:
         adc().Button35->click();
         m_current = kPageProcessingDebug;
         processing().Button38->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
-                                       QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
+        QCOMPARE(boxes(),
+                 (QStringList{QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
+                              QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
 
         // Another name from the profile is used as given.
         m_adc->setAdcLogName(QStringLiteral("codes.log"));

@@ -120,8 +120,9 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Предупреждение при вводе ввода"));
         const test::Events expected =
             test::Events{"R 1048x1", "r100", "R 1152x3"} + kUnlock
-            + test::Events{"w400", "W 1302x1 0000 | Запись fltype", "w400", "W 1050x1 00FF | Запись DELY", "w300",
-                           "W 1032x3 0005 000A 0002 | Запись Net_num_new, ser_spd_new, ser_parity_new.",
+            + test::Events{"w400",     "W 1302x1 0000 | Запись fltype",
+                           "w400",     "W 1050x1 00FF | Запись DELY",
+                           "w300",     "W 1032x3 0005 000A 0002 | Запись Net_num_new, ser_spd_new, ser_parity_new.",
                            "link row", "reopen"}
             + kLock;
         QCOMPARE(m_bus->events, expected);
@@ -199,8 +200,8 @@ private Q_SLOTS:
             << QStringList{overwrite, QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 "
                                                      "он перестанет отвечать.")}
             << 0;
-        QTest::addRow("INIT flag unread") << "0" << 5 << true << 0 << QStringList{overwrite, QStringLiteral("Ответа не было.")}
-                                          << 1;
+        QTest::addRow("INIT flag unread")
+            << "0" << 5 << true << 0 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 1;
         QTest::addRow("identity unanswered: said, nothing asked")
             << "0" << 5 << false << 1 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 2;
         QTest::addRow("link group refused: no follow, locked again")
@@ -238,7 +239,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("writeAll");
-        QTest::addColumn<int>("rate");     // ComboBox14: 4 = 19200, 7 = 115200
+        QTest::addColumn<int>("rate");    // ComboBox14: 4 = 19200, 7 = 115200
         QTest::addColumn<bool>("parity"); // even
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
@@ -302,8 +303,8 @@ private Q_SLOTS:
         QCOMPARE(ui().Edit89->text(), QStringLiteral("3"));
         QCOMPARE(ui().Edit90->text(), QStringLiteral("1"));
         QCOMPARE(ui().Edit91->text(), QStringLiteral("4464"));
-        QCOMPARE(ui().Panel53->text(), QStringLiteral("15") + QString(16, u' ') + QStringLiteral("6") + QString(18, u' ')
-                                           + QStringLiteral("2024"));
+        QCOMPARE(ui().Panel53->text(), QStringLiteral("15") + QString(16, u' ') + QStringLiteral("6")
+                                           + QString(18, u' ') + QStringLiteral("2024"));
         QVERIFY(!m_marks.exchangePageUnread);
         QVERIFY(m_marks.configReadMark);
         QVERIFY(panelHidden());
@@ -354,7 +355,8 @@ private Q_SLOTS:
         // with the text as typed rather than a number cut from it.
         ui().Edit91->setText(QStringLiteral("70000"));
         QTest::mouseClick(ui().CheckBox34, Qt::LeftButton, {}, ui().CheckBox34->rect().center());
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Вводимые данные заводского номера не получается представить целым числом.")});
+        QCOMPARE(boxes(), QStringList{QStringLiteral(
+                              "Вводимые данные заводского номера не получается представить целым числом.")});
         QVERIFY(!ui().CheckBox34->isChecked());
         QVERIFY(ui().Edit100->isHidden());
         QCOMPARE(ui().Edit91->text(), QStringLiteral("70000"));
@@ -367,9 +369,10 @@ private Q_SLOTS:
         ui().Button31->click();
         QCOMPARE(m_link.timeGapDev, uint16_t(50));
         const test::Events expected = test::Events{"r100", "R 1152x3"} + kUnlock
-            + test::Events{"w400", "W 1051x1 0032 | Записать TimeGapDev. "} + kLock;
+                                      + test::Events{"w400", "W 1051x1 0032 | Записать TimeGapDev. "} + kLock;
         QCOMPARE(m_bus->events, expected);
-        QCOMPARE(boxes().last(), QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
+        QCOMPARE(boxes().last(),
+                 QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
 
         // A gap that is not a number from 0 to 255 is said so and changes
         // nothing: neither the link settings nor the device.
@@ -416,7 +419,13 @@ private Q_SLOTS:
         ui().ComboBox20->setEditText(QStringLiteral("50"));
         const std::pair<ExchangeStatus, uint16_t> silent{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
         // failing: the transaction from the click on that fails.
-        struct Row { const char* what; QPushButton* button; int failing; const char* done; };
+        struct Row
+        {
+            const char* what;
+            QPushButton* button;
+            int failing;
+            const char* done;
+        };
         const Row rows[] = {
             {"link", ui().Button25, 4, "Запись параметров обмена модуля успешно осуществлена."},
             {"serial and date", ui().Button27, 3, "Запись заводского номера и даты изготовления успешно осуществлена."},
@@ -458,7 +467,7 @@ private Q_SLOTS:
         const test::Events& e = m_bus->events;
         const auto at = [&e](const std::string& prefix) {
             return std::find_if(e.begin(), e.end(), [&prefix](const std::string& s) { return s.rfind(prefix, 0) == 0; })
-                - e.begin();
+                   - e.begin();
         };
         QVERIFY(at("W 1025x2 0000 1170") < at("W 1027x2"));
         QVERIFY(at("W 1027x2") < at("W 1024x1"));

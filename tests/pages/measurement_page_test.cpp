@@ -8,10 +8,10 @@
 #include "ui_measurement_page.h"
 
 #include <QDir>
-#include <QLineSeries>
-#include <QPushButton>
 #include <QFile>
+#include <QLineSeries>
 #include <QLocale>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -119,7 +119,11 @@ private Q_SLOTS:
 
     void everyByteOrderGivesTheSameValue()
     {
-        struct Row { uint16_t first, second; const char* order; };
+        struct Row
+        {
+            uint16_t first, second;
+            const char* order;
+        };
         const Row rows[] = {
             {0x433B, 0x8000, "0 1 2 3"},
             {0x8000, 0x433B, "2 3 0 1"},
@@ -160,9 +164,13 @@ private Q_SLOTS:
 
     void contactsLightTheirPanels()
     {
-        struct Row { uint16_t btn; ValuePanel* lit; };
+        struct Row
+        {
+            uint16_t btn;
+            ValuePanel* lit;
+        };
         const Row rows[] = {
-            {0x0010, ui().Panel11}, {0x0040, ui().Panel7}, {0x0080, ui().Panel8},
+            {0x0010, ui().Panel11}, {0x0040, ui().Panel7},  {0x0080, ui().Panel8},
             {0x0100, ui().Panel9},  {0x0200, ui().Panel10}, {0x0000, nullptr},
         };
         for (const Row& row : rows) {
@@ -181,8 +189,8 @@ private Q_SLOTS:
     void silentDeviceShowsNothingNew()
     {
         const auto reading = [&] {
-            return QStringList{ui().Panel1->text(), ui().Panel2->text(), ui().Panel3->text(), ui().Panel4->text(),
-                               ui().Label10->text(), ui().Label11->text()};
+            return QStringList{ui().Panel1->text(), ui().Panel2->text(),  ui().Panel3->text(),
+                               ui().Panel4->text(), ui().Label10->text(), ui().Label11->text()};
         };
         nextOutcome(0, kSilentDevice);
         ui().Button3->click();
@@ -439,8 +447,8 @@ private Q_SLOTS:
         const QList<QByteArray> lines = csv.readAll().split('\n');
         QCOMPARE(lines.size(), 8); // header, six polls, the last line's end
         QCOMPARE(lines[0], QByteArray("time,value,unit,error,exchange"));
-        const char* ends[] = {",187.5,кПа,0,", ",187.5,кПа,1,", ",,,,Ответа не было.", ",,,,Ответа не было.",
-                              ",187.5,кПа,0,", ",0.1875,МПа,0,"};
+        const char* ends[] = {",187.5,кПа,0,",       ",187.5,кПа,1,", ",,,,Ответа не было.",
+                              ",,,,Ответа не было.", ",187.5,кПа,0,", ",0.1875,МПа,0,"};
         for (int i = 0; i < 6; ++i)
             QVERIFY2(lines[i + 1].endsWith(ends[i]), lines[i + 1].constData());
 

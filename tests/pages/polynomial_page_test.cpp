@@ -5,8 +5,8 @@
 #include "pages/polynomial_page.h"
 #include "pages/value_panel.h"
 #include "support/page_rig.h"
-#include "view/coefficient_files.h"
 #include "ui_polynomial_page.h"
+#include "view/coefficient_files.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,10 +75,10 @@ private Q_SLOTS:
 
     void readShowsEveryCoefficientIncludingOneAcrossTheBlocks()
     {
-        m_bus->set(1341, {0x3F80, 0x0000});  // A0 = 1.0
-        m_bus->set(1425, {0x4048, 0xF5C3});  // E2 = 3.14, its halves in the first and second block
-        m_bus->set(1473, {0xC2C8, 0x0000});  // WS = -100.0, the field labelled "X"
-        m_bus->set(1467, {0x3A83, 0x126F});  // S3 = 0.001
+        m_bus->set(1341, {0x3F80, 0x0000}); // A0 = 1.0
+        m_bus->set(1425, {0x4048, 0xF5C3}); // E2 = 3.14, its halves in the first and second block
+        m_bus->set(1473, {0xC2C8, 0x0000}); // WS = -100.0, the field labelled "X"
+        m_bus->set(1467, {0x3A83, 0x126F}); // S3 = 0.001
         ui().Button22->click();
         QCOMPARE(m_bus->events, (test::Events{"r100", "R 1341x85", "r100", "R 1426x85", "r100", "R 1511x64"}));
         QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитаны полиномы.")});
@@ -115,7 +115,7 @@ private Q_SLOTS:
         ui().Button22->click();
         QVERIFY(!ui().CheckBox18->isChecked());
         ui().CheckBox18->setChecked(true);
-        ui().Edit84->setText(QStringLiteral("1,5")); // S2: a comma is the decimal point
+        ui().Edit84->setText(QStringLiteral("1,5"));  // S2: a comma is the decimal point
         ui().Edit28->setText(QStringLiteral("-2.5")); // A9
         m_bus->events.clear();
         m_dialogs.shown.clear();
@@ -141,10 +141,10 @@ private Q_SLOTS:
         const QStringList second = wordsOf(e[19]);
         QCOMPARE(first.size(), 85);
         QCOMPARE(second.size(), 79);
-        QCOMPARE(first.mid(18, 2), (QStringList{QStringLiteral("C020"), QStringLiteral("0000")})); // A9
+        QCOMPARE(first.mid(18, 2), (QStringList{QStringLiteral("C020"), QStringLiteral("0000")}));        // A9
         QCOMPARE(second.mid(124 - 85, 2), (QStringList{QStringLiteral("3FC0"), QStringLiteral("0000")})); // S2 1.5
         QCOMPARE(second.at(134 - 85), QStringLiteral("1234")); // 1475 as read
-        QCOMPARE(second.last(), QStringLiteral("BEEF"));        // 1504 as read
+        QCOMPARE(second.last(), QStringLiteral("BEEF"));       // 1504 as read
     }
 
     // After a start-up the head-check word held is the profile's and the
@@ -186,8 +186,7 @@ private Q_SLOTS:
             m_bus->events.clear();
             m_dialogs.shown.clear();
             ui().Button23->click();
-            QCOMPARE(m_bus->events,
-                     join({kIdentity, test::Events(kReadKept.begin(), kReadKept.begin() + 2 * reads)}));
+            QCOMPARE(m_bus->events, join({kIdentity, test::Events(kReadKept.begin(), kReadKept.begin() + 2 * reads)}));
             QCOMPARE(boxes().size(), 2);
             QCOMPARE(boxes().last(), QStringLiteral("Ответа не было.\n\nПеред записью не удалось прочитать из прибора "
                                                     "слово XHCHK и регистры 1475–1504, которые запись полинома "
@@ -325,8 +324,11 @@ private Q_SLOTS:
         ui().Button21->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Разрешение анализа номера головки будет переписано."),
                                        QStringLiteral("Записано разрешение анализа номера головки.")}));
-        QCOMPARE(m_bus->events, join({kIdentity, {"r100", "R 1286x1"}, kUnlock,
-                                      {"w100", "W 1286x1 0006 | Записать XHCHK.", "w300"}, kLock}));
+        QCOMPARE(m_bus->events, join({kIdentity,
+                                      {"r100", "R 1286x1"},
+                                      kUnlock,
+                                      {"w100", "W 1286x1 0006 | Записать XHCHK.", "w300"},
+                                      kLock}));
 
         // The word is read again before each write: bits the device changed
         // meanwhile go back as they are now.

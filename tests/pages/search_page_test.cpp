@@ -30,8 +30,8 @@ private:
     // end-to-end check.
     void tickTwoRates()
     {
-        for (QCheckBox* box : {ui().CheckBox23, ui().CheckBox24, ui().CheckBox25, ui().CheckBox26, ui().CheckBox29,
-                               ui().CheckBox30})
+        for (QCheckBox* box :
+             {ui().CheckBox23, ui().CheckBox24, ui().CheckBox25, ui().CheckBox26, ui().CheckBox29, ui().CheckBox30})
             box->setChecked(false);
         for (QCheckBox* box : {ui().CheckBox27, ui().CheckBox28, ui().CheckBox31, ui().CheckBox32, ui().CheckBox33})
             box->setChecked(true);
@@ -106,7 +106,8 @@ private Q_SLOTS:
         ui().Button41->click();
         QCOMPARE(left.size(), 65);
         QCOMPARE(left[0], QStringLiteral("Осталось комбинаций: 66 из 66, время станет известно после первого опроса"));
-        const QRegularExpression later(QStringLiteral("^Осталось комбинаций: (\\d+) из 66, времени: около \\d+:\\d\\d:\\d\\d$"));
+        const QRegularExpression later(
+            QStringLiteral("^Осталось комбинаций: (\\d+) из 66, времени: около \\d+:\\d\\d:\\d\\d$"));
         for (qsizetype i = 1; i < left.size(); ++i) {
             const QRegularExpressionMatch match = later.match(left[i]);
             QVERIFY2(match.hasMatch(), qPrintable(left[i]));
@@ -134,7 +135,8 @@ private Q_SLOTS:
         tickTwoRates();
         m_line->duringReopen = [this](size_t n) {
             if (n == 4) {
-                QCOMPARE(ui().Panel38->text(), QStringLiteral("Проверяется скорость 19200 четный паритет номер прибора 0"));
+                QCOMPARE(ui().Panel38->text(),
+                         QStringLiteral("Проверяется скорость 19200 четный паритет номер прибора 0"));
                 ui().Button41->click();
                 ui().Button42->click();
             }
@@ -221,7 +223,8 @@ private Q_SLOTS:
         QFile buttonFile(byButton);
         QVERIFY(buttonFile.open(QIODevice::ReadOnly));
         QCOMPARE(buttonFile.readAll(), expected);
-        QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("Список найденных приборов записан в файл %1.").arg(byButton));
+        QCOMPARE(m_dialogs.shown.last().text,
+                 QStringLiteral("Список найденных приборов записан в файл %1.").arg(byButton));
 
         // Cancelled: nothing written, nothing shown.
         m_dialogs.shown.clear();

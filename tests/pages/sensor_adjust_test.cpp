@@ -1,8 +1,8 @@
 // Zero and span trimming on the sensor page over a fake device: the manual
 // trim, the adjustment overlay's opening, its averaging and results, its
 // writes with their calibration record, and leaving it.
-#include <algorithm>
 #include "sensor_fixture.h"
+#include <algorithm>
 
 #include "pages/numeric_entry.h"
 
@@ -20,8 +20,7 @@ namespace {
 const Events kReadShift = {"r100", "R 1298x2", "r100", "R 1568x4"};
 const Events kReadRange = {"r100", "R 1300x2", "r100", "R 1572x2"};
 const Events kReadProcessing = {"r100", "R 288x18"};
-const Events kOpening = kIdentity + kUnlock + Events{"r100", "R 1280x1"} + kReadShift + kReadRange
-    + Events{"R 256x11"};
+const Events kOpening = kIdentity + kUnlock + Events{"r100", "R 1280x1"} + kReadShift + kReadRange + Events{"R 256x11"};
 
 QStringList fileLines(const QString& name)
 {
@@ -79,9 +78,9 @@ private Q_SLOTS:
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
         QCOMPARE(f.bus->events,
                  (kIdentity + kUnlock
-                     + Events{"w100", "W 1298x4 4148 0000 3F80 0000 | Запись SHIFT, DIAP.", "w400",
-                              "W 1568x6 BF33 3333 0000 0000 3F82 ACDA | Запись shift_usr, shift_scale, diap_usr."}
-                     + kLock));
+                  + Events{"w100", "W 1298x4 4148 0000 3F80 0000 | Запись SHIFT, DIAP.", "w400",
+                           "W 1568x6 BF33 3333 0000 0000 3F82 ACDA | Запись shift_usr, shift_scale, diap_usr."}
+                  + kLock));
         QCOMPARE(background(ui().Edit16), kWhite);
 
         // The user shift and factors refused: the device is locked again, then
@@ -116,8 +115,8 @@ private Q_SLOTS:
     // profile's; the limit must be this transmitter's (0-100 kPa here).
     void manualTrimTakesTheRangeFromThisDevice()
     {
-        const QString refused =
-            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.");
+        const QString refused = QStringLiteral(
+            "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.");
         putFloat(*f.bus, 1290, 100.0f);
         f.params.unit = 2; // kPa
         f.params.diap_min = 0.0f;
@@ -143,8 +142,8 @@ private Q_SLOTS:
 
         // Another address is another transmitter; a profile loaded since
         // brings its own range: read again either time.
-        for (const auto& change : std::initializer_list<std::function<void()>>{
-                 [&] { f.link.netAddress = 2; }, [&] { f.params.diap_max = 250.0f; }}) {
+        for (const auto& change : std::initializer_list<std::function<void()>>{[&] { f.link.netAddress = 2; },
+                                                                               [&] { f.params.diap_max = 250.0f; }}) {
             f.clear();
             ui().Edit16->setText(QStringLiteral("30.2"));
             change();
@@ -198,7 +197,7 @@ private Q_SLOTS:
             if (row.field)
                 row.field->setText(QString::fromLatin1(row.typed));
             else {
-                ui().Button54->click(); // the manual trim lies under the overlay
+                ui().Button54->click();                    // the manual trim lies under the overlay
                 ui().Edit16->setText(QStringLiteral("0")); // the refused values above stay held
                 ui().Edit15->setText(QStringLiteral("1"));
                 f.params.DIAP = std::numeric_limits<float>::infinity();
@@ -245,10 +244,15 @@ private Q_SLOTS:
     // would spend two time-outs on it).
     void exitLocksOnlyWhatTheOpeningUnlocked()
     {
-        const Events settingsRead = {"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16", "R 1505x5",
-                                     "R 1574x1"};
+        const Events settingsRead = {"r100", "R 1280x27", "r100",     "R 1038x8",
+                                     "r100", "R 1311x16", "R 1505x5", "R 1574x1"};
         const std::pair<ExchangeStatus, uint16_t> silent{0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0};
-        struct Row { const char* what; int failing; bool locked; };
+        struct Row
+        {
+            const char* what;
+            int failing;
+            bool locked;
+        };
         const Row rows[] = {
             {"unit read after the unlock", 3, true},
             {"unlock words unanswered", 2, true},
@@ -260,8 +264,9 @@ private Q_SLOTS:
             f.nextOutcome(row.failing, silent);
             ui().Button13->click();
             QVERIFY2(!f.page->AdjustPanelOpen(), row.what);
-            QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны."),
-                                             QStringLiteral("Ответа не было.")}));
+            QCOMPARE(f.boxes(),
+                     (QStringList{QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны."),
+                                  QStringLiteral("Ответа не было.")}));
             f.clear();
             ui().Button54->click();
             QCOMPARE(f.bus->events, row.locked ? kLock + settingsRead : settingsRead);
@@ -284,8 +289,8 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.shown.empty());
         // Nothing was unlocked: the exit sends no lock, only the settings read.
         ui().Button54->click();
-        QCOMPARE(f.bus->events, (Events{"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16", "R 1505x5",
-                                        "R 1574x1"}));
+        QCOMPARE(f.bus->events,
+                 (Events{"r100", "R 1280x27", "r100", "R 1038x8", "r100", "R 1311x16", "R 1505x5", "R 1574x1"}));
         QVERIFY(ui().Panel41->isHidden());
         QVERIFY(ui().Button9->isEnabled());
         QVERIFY(ui().ComboBox9->isEnabled());
@@ -297,8 +302,8 @@ private Q_SLOTS:
         setCounts(2, 32);
         ui().Button50->click();
         // Reads, then the starting value and N more readings with 250 ms between.
-        QCOMPARE(f.bus->events, (kReadShift + kReadRange + kReadProcessing + kReadProcessing
-                     + Events{"events", "r250"} + kReadProcessing + Events{"events"}));
+        QCOMPARE(f.bus->events, (kReadShift + kReadRange + kReadProcessing + kReadProcessing + Events{"events", "r250"}
+                                 + kReadProcessing + Events{"events"}));
         QCOMPARE(ui().Edit96->text(), QStringLiteral("-0.700000    "));
         QCOMPARE(background(ui().Edit96), kLime);
         QCOMPARE(ui().Panel43->text(), QStringLiteral("Смещение рассчитано, его можно записать"));
@@ -382,7 +387,8 @@ private Q_SLOTS:
         f.dialogs.answers = {false};
         const float diap = f.params.DIAP;
         ui().Button52->click();
-        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")});
+        QCOMPARE(f.boxes(),
+                 QStringList{QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")});
         QCOMPARE(f.params.DIAP, diap);
 
         // A Yes on a reading exactly at the shift: the division gives no

@@ -30,7 +30,7 @@ inline void loadTransmitter(FakeBus& bus)
     putFloat(bus, 1303, 0.0f);
     putFloat(bus, 1305, 250.0f);
     bus.set(1038, {0x6B76, 0x6573, 0x696D, 0x2020, 0x2020, 0x2020, 0x2020, 0x2020}); // "kvesim"
-    bus.set(1311, {0x4B56, 0x4520, 0x3230}); // "KVE 20", then zeros
+    bus.set(1311, {0x4B56, 0x4520, 0x3230});                                         // "KVE 20", then zeros
     bus.set(1505, {2, 0x0001, 0xE240, 0x2E30, 0x0035});
     putFloat(bus, 1568, 0.5f);
     putFloat(bus, 1570, 0.0f);

@@ -198,8 +198,8 @@ private Q_SLOTS:
         read();
         f.nextOutcome(0, {0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, 0});
         ui().Button10->click();
-        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Ответа не было.")}));
+        QCOMPARE(f.boxes(),
+                 (QStringList{QStringLiteral("Данные канала будут переписаны."), QStringLiteral("Ответа не было.")}));
         QCOMPARE(f.bus->events, kIdentity);
     }
 

@@ -36,8 +36,7 @@ const QColor kWhite(255, 255, 255);
 
 QColor background(const QWidget* control)
 {
-    return control->palette().color(qobject_cast<const QCheckBox*>(control) ? QPalette::Window
-                                                                            : QPalette::Base);
+    return control->palette().color(qobject_cast<const QCheckBox*>(control) ? QPalette::Window : QPalette::Base);
 }
 
 struct Control
@@ -255,17 +254,16 @@ private Q_SLOTS:
         for (const Control& c : kControls) {
             QWidget* w = control(c.name);
             QVERIFY2(w, c.name);
-            QVERIFY2(w->inherits(c.type), qPrintable(QStringLiteral("%1 is a %2")
-                                                         .arg(QLatin1String(c.name),
-                                                              QLatin1String(w->metaObject()->className()))));
+            QVERIFY2(w->inherits(c.type),
+                     qPrintable(QStringLiteral("%1 is a %2")
+                                    .arg(QLatin1String(c.name), QLatin1String(w->metaObject()->className()))));
             if (c.caption)
                 QCOMPARE(captionOf(w), QString::fromUtf8(c.caption));
             QVERIFY2(w->isHidden() != c.visible, c.name);
         }
         // The coefficient fields: A0-F9 in Edit19-Edit78, then X, M1, M2, S0-S3.
         for (int n = 19; n <= 85; ++n)
-            QVERIFY2(control<QLineEdit>(qPrintable(QStringLiteral("Edit%1").arg(n))),
-                     qPrintable(QString::number(n)));
+            QVERIFY2(control<QLineEdit>(qPrintable(QStringLiteral("Edit%1").arg(n))), qPrintable(QString::number(n)));
         // Computed fields cannot be typed into.
         for (const char* name : {"Edit7", "Edit12", "Edit13", "Edit14"})
             QVERIFY2(control<QLineEdit>(name)->isReadOnly(), name);
@@ -287,16 +285,18 @@ private Q_SLOTS:
         const auto click = [](QPushButton* button) {
             const QPointF at(button->width() / 2.0, button->height() / 2.0);
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                     : Qt::NoButton,
-                                                                    Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    button,
+                    new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
         };
         click(start);
         click(stop);
         start->setFocus();
-        QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
-        QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(
+            start, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+        QCoreApplication::postEvent(
+            start, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
         bool timerRan = false;
         QTimer::singleShot(0, [&] { timerRan = true; });
         processEventsDuringExchange();
@@ -361,12 +361,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("comma becomes point") << "Edit5" << "1,5" << "1.5";
-        QTest::addRow("minus and point anywhere") << "Edit97" << "-1.-." << "-1.-.";
-        QTest::addRow("letters and blanks dropped") << "Edit10" << "1a G2" << "12";
-        QTest::addRow("hex lower case raised") << "Edit17" << "a0f" << "A0F";
-        QTest::addRow("hex drops G, blank, point") << "Edit18" << "1G .2" << "12";
-        QTest::addRow("unfiltered field keeps all") << "Edit8" << "a, G" << "a, G";
+        QTest::addRow("comma becomes point") << "Edit5"
+                                             << "1,5"
+                                             << "1.5";
+        QTest::addRow("minus and point anywhere") << "Edit97"
+                                                  << "-1.-."
+                                                  << "-1.-.";
+        QTest::addRow("letters and blanks dropped") << "Edit10"
+                                                    << "1a G2"
+                                                    << "12";
+        QTest::addRow("hex lower case raised") << "Edit17"
+                                               << "a0f"
+                                               << "A0F";
+        QTest::addRow("hex drops G, blank, point") << "Edit18"
+                                                   << "1G .2"
+                                                   << "12";
+        QTest::addRow("unfiltered field keeps all") << "Edit8"
+                                                    << "a, G"
+                                                    << "a, G";
     }
     void keyFilters()
     {

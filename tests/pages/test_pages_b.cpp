@@ -10,12 +10,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <optional>
@@ -82,7 +82,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<bool>("readOnly");
-        struct Row { const char* sheet; const char* name; const char* type; const char* caption; bool hidden; bool readOnly; };
+        struct Row
+        {
+            const char* sheet;
+            const char* name;
+            const char* type;
+            const char* caption;
+            bool hidden;
+            bool readOnly;
+        };
         const Row rows[] = {
             {"TabSheet5", "ComboBox14", "QComboBox", "", false, false},
             {"TabSheet5", "Edit86", "QLineEdit", "0", false, false},
@@ -116,7 +124,8 @@ private Q_SLOTS:
             {"TabSheet5", "Button33", "QPushButton", "Записать все на закладке", true, false},
             {"TabSheet5", "labelReplyDelay", "QLabel", "Задержка перед ответом мс", false, false},
             {"TabSheet5", "labelListNumber", "QLabel", "Номер прибора в\nсписке приборов", false, false},
-            {"TabSheet5", "labelGapTitle", "QLabel", "Дополнительный допустимый временной зазор \nмежду байтами в  мс", false, false},
+            {"TabSheet5", "labelGapTitle", "QLabel", "Дополнительный допустимый временной зазор \nмежду байтами в  мс",
+             false, false},
             {"TabSheet5", "labelGapProgram", "QLabel", "в компьюторе", false, false},
             {"TabSheet1", "CheckBox23", "QCheckBox", "1200", false, false},
             {"TabSheet1", "CheckBox29", "QCheckBox", "57600", false, false},
@@ -136,8 +145,10 @@ private Q_SLOTS:
             {"TabSheet9", "Panel40", "kve::ValuePanel", "-", false, false},
             {"TabSheet9", "Button43", "QPushButton", "Прочитать", false, false},
             {"TabSheet9", "Button44", "QPushButton", "Переписать", false, false},
-            {"TabSheet9", "labelReferenceChecksum", "QLabel", "Контрольная сумма для сравнения (храниться в приборе)", false, false},
-            {"TabSheet10", "groupMetran", "QGroupBox", "Параметры используемые для совместимости с Метраном (носят справочный характер)", false, false},
+            {"TabSheet9", "labelReferenceChecksum", "QLabel", "Контрольная сумма для сравнения (храниться в приборе)",
+             false, false},
+            {"TabSheet10", "groupMetran", "QGroupBox",
+             "Параметры используемые для совместимости с Метраном (носят справочный характер)", false, false},
             // Start-up shows the Metran values held: zeros until a profile is loaded.
             {"TabSheet10", "Edit92", "QLineEdit", "0", false, false},
             {"TabSheet10", "ComboBox24", "QComboBox", "", false, false},
@@ -154,8 +165,8 @@ private Q_SLOTS:
         };
         for (const Row& row : rows)
             QTest::newRow(row.name) << QString::fromLatin1(row.sheet) << QString::fromLatin1(row.name)
-                                    << QString::fromLatin1(row.type) << QString::fromUtf8(row.caption)
-                                    << row.hidden << row.readOnly;
+                                    << QString::fromLatin1(row.type) << QString::fromUtf8(row.caption) << row.hidden
+                                    << row.readOnly;
     }
     void controlsOfThePages()
     {
@@ -185,8 +196,8 @@ private Q_SLOTS:
         for (int index : {4, 7, 8, 9, 10})
             for (QWidget* widget : m_form->ui().PageControl1->widget(index)->findChildren<QWidget*>()) {
                 const QString name = widget->objectName();
-                if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
-                    m_form->findChildren<QWidget*>(name).size() != 1)
+                if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))
+                    && m_form->findChildren<QWidget*>(name).size() != 1)
                     twice << name;
             }
         QVERIFY2(twice.isEmpty(), qPrintable("names used twice: " + twice.join(QLatin1Char(' '))));
@@ -199,7 +210,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("editable");
-        struct Row { const char* what; const char* name; int count; int index; const char* entry; bool editable; };
+        struct Row
+        {
+            const char* what;
+            const char* name;
+            int count;
+            int index;
+            const char* entry;
+            bool editable;
+        };
         const Row rows[] = {
             {"link bar rates", "ComboBox2", 8, 7, "115200", false},
             {"device rates", "ComboBox14", 8, 0, "1200", false},
@@ -297,12 +316,12 @@ private Q_SLOTS:
         fill();
         auto* application = control<QComboBox>("ComboBox26");
         QVERIFY(application);
-        QCOMPARE(codePoints(application->itemText(1)), (QList<uint>{0x45, 0x78}));     // Latin E, x
-        QCOMPARE(codePoints(application->itemText(2)), (QList<uint>{0x42, 0x43D}));    // Latin B, Cyrillic н
-        QCOMPARE(codePoints(application->itemText(3)), (QList<uint>{0x410, 0x421}));   // Cyrillic А, С
+        QCOMPARE(codePoints(application->itemText(1)), (QList<uint>{0x45, 0x78}));   // Latin E, x
+        QCOMPARE(codePoints(application->itemText(2)), (QList<uint>{0x42, 0x43D}));  // Latin B, Cyrillic н
+        QCOMPARE(codePoints(application->itemText(3)), (QList<uint>{0x410, 0x421})); // Cyrillic А, С
         auto* climate = control<QComboBox>("ComboBox25");
         QVERIFY(climate);
-        QCOMPARE(codePoints(climate->itemText(0)), (QList<uint>{0x423, 0x32}));        // Cyrillic У, digit 2
+        QCOMPARE(codePoints(climate->itemText(0)), (QList<uint>{0x423, 0x32})); // Cyrillic У, digit 2
     }
 
     void designListsAndSensorFields()
@@ -379,7 +398,9 @@ private Q_SLOTS:
         QCOMPARE(hintOf("ComboBox6"), QString());
         QCOMPARE(hintOf("ComboBox8"), QStringLiteral(" Время установления 90% уровня от величины скачка в сек"));
         QCOMPARE(hintOf("Button2"), QStringLiteral("Включить мигание светодиода в модуле "));
-        QCOMPARE(hintOf("Edit15"), QStringLiteral("Пользовательское масштабирование значения измерения.  Не более 2% от диапазона измерения."));
+        QCOMPARE(hintOf("Edit15"),
+                 QStringLiteral(
+                     "Пользовательское масштабирование значения измерения.  Не более 2% от диапазона измерения."));
         QCOMPARE(hintOf("Edit86"), QStringLiteral("Дополнительная задержка прибора в мс перед ответом"));
         QCOMPARE(hintOf("Edit20"), QString());
         QCOMPARE(hintOf("StringGrid1"), QStringLiteral("Значения пользовательских регистров в HEX виде."));
@@ -422,8 +443,10 @@ private Q_SLOTS:
         for (int index : {4, 7, 8, 9, 10}) {
             QWidget* sheet = pages->widget(index);
             const QSize needed = sheet->minimumSizeHint();
-            QVERIFY2(needed.width() <= 1240 && needed.height() <= 600,
-                     qPrintable(QStringLiteral("%1 needs %2x%3").arg(sheet->objectName()).arg(needed.width()).arg(needed.height())));
+            QVERIFY2(needed.width() <= 1240 && needed.height() <= 600, qPrintable(QStringLiteral("%1 needs %2x%3")
+                                                                                      .arg(sheet->objectName())
+                                                                                      .arg(needed.width())
+                                                                                      .arg(needed.height())));
         }
     }
 };

@@ -106,7 +106,11 @@ RawMaster::RawMaster(const std::string& pty, uint32_t baud, Parity parity)
         t.c_cflag |= PARENB | (parity == Parity::Odd ? PARODD : 0);
         t.c_iflag |= INPCK;
     }
-    const speed_t speed = baud == 1200 ? B1200 : baud == 9600 ? B9600 : baud == 38400 ? B38400 : baud == 115200 ? B115200 : B19200;
+    const speed_t speed = baud == 1200     ? B1200
+                          : baud == 9600   ? B9600
+                          : baud == 38400  ? B38400
+                          : baud == 115200 ? B115200
+                                           : B19200;
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
     ::tcsetattr(m_fd, TCSANOW, &t);
@@ -150,8 +154,8 @@ Bytes RawMaster::receive(size_t expected, std::chrono::milliseconds idle)
 MbpollResult mbpoll(const std::string& arguments, const std::string& pty, const std::string& values)
 {
     MbpollResult result;
-    const std::string command =
-        std::string(KVE_MBPOLL) + " -m rtu -0 -1 " + arguments + " " + pty + " " + values + " 2>&1";
+    const std::string command = std::string(KVE_MBPOLL) + " -m rtu -0 -1 " + arguments + " " + pty + " " + values
+                                + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return result;

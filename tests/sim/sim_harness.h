@@ -59,7 +59,11 @@ public:
     Bytes receive(size_t expected, std::chrono::milliseconds idle = std::chrono::milliseconds(400));
     // Arrival time of every byte of the last receive().
     const std::vector<std::chrono::steady_clock::time_point>& arrivals() const { return m_arrivals; }
-    Bytes exchange(const Bytes& frame, size_t expected) { send(frame); return receive(expected); }
+    Bytes exchange(const Bytes& frame, size_t expected)
+    {
+        send(frame);
+        return receive(expected);
+    }
 
 private:
     int m_fd = -1;

@@ -77,9 +77,12 @@ std::string askControl(const std::string& path, const std::string& line)
 
 TEST(SimCommandLine, BadOptionsExitWithTwo)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--bogus"}, {"--device", "address=0"}, {"--device", "baud=12345"}, {"--fault", "sometimes"},
-             {"--guard", "1,2,3"}, {"--pressure"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                                      {"--device", "address=0"},
+                                                                                      {"--device", "baud=12345"},
+                                                                                      {"--fault", "sometimes"},
+                                                                                      {"--guard", "1,2,3"},
+                                                                                      {"--pressure"}}) {
         Process p = start(args);
         const std::string message = readLine(p.out);
         EXPECT_EQ(finish(p), 2) << args.front();
@@ -105,7 +108,9 @@ TEST(SimCommandLine, PrintsThePtyMakesTheLinkAndExitsOnSignal)
     }
     ::kill(p.pid, SIGTERM);
     EXPECT_EQ(finish(p), 0);
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_NE(::lstat(link.c_str(), &st), 0) << "link removed at exit";
 }
 
@@ -120,7 +125,9 @@ TEST(SimCommandLine, ControlSocketIsItsOwnersAlone)
     Process first = start({"--pty", "--noise", "0", "--control", control});
     ::umask(umaskBefore);
     ASSERT_EQ(readLine(first.out).rfind("/dev/pts/", 0), 0u);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(control.c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -77,7 +77,12 @@ TEST_F(SimMbpoll, ReadsTheSerialNumber)
 TEST_F(SimMbpoll, WrongLineSettingsGetNoAnswer)
 {
     RunningSim sim({"--device", "address=1,baud=19200,parity=odd"});
-    struct Row { const char* what; const char* line; bool answered; };
+    struct Row
+    {
+        const char* what;
+        const char* line;
+        bool answered;
+    };
     const Row rows[] = {
         {"matching", "-b 19200 -P odd", true},
         {"wrong baud", "-b 9600 -P odd", false},
@@ -129,7 +134,12 @@ TEST_F(SimMbpoll, TwoDevicesOnOneLine)
     ASSERT_EQ(sim.control("device 1"), "ok 1@19200/none");
     ASSERT_EQ(sim.control("set 65528 11"), "ok");
 
-    struct Row { const char* what; const char* args; const char* value; };
+    struct Row
+    {
+        const char* what;
+        const char* args;
+        const char* value;
+    };
     const Row rows[] = {
         {"device 1 on its line", "-a 1 -b 19200 -P none", "[65528]: \t11"},
         {"device 2 on its line", "-a 2 -b 9600 -P even", "[65528]: \t22"},

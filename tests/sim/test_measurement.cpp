@@ -43,10 +43,18 @@ float measuredValue(const std::vector<uint16_t>& block)
     const uint8_t r0h = block[0] >> 8, r0l = block[0] & 0xFF, r1h = block[1] >> 8, r1l = block[1] & 0xFF;
     uint8_t b[4]; // most significant first
     switch (order) {
-    case 0: b[0] = r0h, b[1] = r0l, b[2] = r1h, b[3] = r1l; break;
-    case 1: b[0] = r1h, b[1] = r1l, b[2] = r0h, b[3] = r0l; break;
-    case 2: b[0] = r0l, b[1] = r0h, b[2] = r1l, b[3] = r1h; break;
-    default: b[0] = r1l, b[1] = r1h, b[2] = r0l, b[3] = r0h; break;
+    case 0:
+        b[0] = r0h, b[1] = r0l, b[2] = r1h, b[3] = r1l;
+        break;
+    case 1:
+        b[0] = r1h, b[1] = r1l, b[2] = r0h, b[3] = r0l;
+        break;
+    case 2:
+        b[0] = r0l, b[1] = r0h, b[2] = r1l, b[3] = r1h;
+        break;
+    default:
+        b[0] = r1l, b[1] = r1h, b[2] = r0l, b[3] = r0h;
+        break;
     }
     return floatOf(static_cast<uint16_t>(b[0] << 8 | b[1]), static_cast<uint16_t>(b[2] << 8 | b[3]));
 }
@@ -75,7 +83,12 @@ TEST(SimMeasurement, ChainFollowsTheRegisters)
         {"percent of the sensor range", {"set 1280 0"}, 50, 20.0f, 13107, 0, 0x0000},
         {"byte order 3 carried in STATP", {"set 1302 3"}, 100, 100.0f, 26214, 0, 0xC200},
         {"DIAP and the three shifts",
-         {diap11, "set 1298 16256 0", "set 1568 16384 0", "set 1570 16448 0"}, 100, 116.0f, 30408, 0, 0x0220},
+         {diap11, "set 1298 16256 0", "set 1568 16384 0", "set 1570 16448 0"},
+         100,
+         116.0f,
+         30408,
+         0,
+         0x0220},
         {"root extraction", {"set 1297 1"}, 62.5, 125.0f, 32768, 0, 0x0240},
         {"above the range within the allowance", {}, 270, 270.0f, 65535, 0, 0x0200},
         {"above the range beyond the allowance", {}, 280, 280.0f, 65535, 0x0004, 0x0200},
@@ -187,7 +200,11 @@ TEST(SimMeasurement, ManualZeroAdjustmentReachesTheTarget)
 TEST(SimControl, CommandsAndErrors)
 {
     RunningSim sim({"--noise", "0"});
-    struct Row { const char* command; const char* answerStart; };
+    struct Row
+    {
+        const char* command;
+        const char* answerStart;
+    };
     const Row rows[] = {
         {"get 1152 3", "ok 19286 17714 20"},
         {"get", "error "},

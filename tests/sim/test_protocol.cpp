@@ -25,7 +25,12 @@ TEST(SimProtocol, AnswersOfTheMap)
 {
     RunningSim sim({"--noise", "0"});
     RawMaster master(sim.pty());
-    struct Row { const char* what; const char* request; const char* answer; };
+    struct Row
+    {
+        const char* what;
+        const char* request;
+        const char* answer;
+    };
     const Row rows[] = {
         {"identity word 1", kReadIdentity1, "01 03 02 4B 56 0E 8A"},
         {"reserved word inside a block reads 0", "01 03 04 0B 00 01 F4 F8", "01 03 02 00 00 B8 44"},
@@ -52,7 +57,12 @@ TEST(SimProtocol, UnlockWriteLock)
     const char* const writeUnit = "01 10 05 00 00 01 02 00 03 B3 51";
     const char* const writeUnitAnswer = "01 10 05 00 00 01 01 05";
     const char* const refused = "01 90 03 0C 01";
-    struct Step { const char* what; const char* request; const char* answer; };
+    struct Step
+    {
+        const char* what;
+        const char* request;
+        const char* answer;
+    };
     const Step steps[] = {
         {"unlock word without designator", kUnlockWord, kUserLockAnswer},
         {"still locked", writeUnit, refused},
@@ -75,7 +85,11 @@ TEST(SimProtocol, FaultsOnTheWire)
     RunningSim sim({"--noise", "0"});
     RawMaster master(sim.pty());
     const char* const good = "01 03 02 4B 56 0E 8A";
-    struct Row { const char* fault; const char* answer; };
+    struct Row
+    {
+        const char* fault;
+        const char* answer;
+    };
     const Row rows[] = {
         {"badcrc", "01 03 02 4B 56 0E 75"},
         {"surplus", "01 03 02 4B 56 0E 8A 00"},

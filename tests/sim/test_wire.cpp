@@ -8,7 +8,11 @@ namespace {
 
 TEST(SimWire, CrcOfKnownFrames)
 {
-    struct Row { const char* what; const char* frame; };
+    struct Row
+    {
+        const char* what;
+        const char* frame;
+    };
     const Row rows[] = {
         {"read one register at 0", "01 03 00 00 00 01 84 0A"},
         {"exception 2 answer", "01 83 02 C0 F1"},

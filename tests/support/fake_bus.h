@@ -42,8 +42,7 @@ public:
             image[address++] = word;
     }
 
-    ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values,
-                                 uint16_t& exception) override
+    ExchangeStatus ReadRegisters(uint16_t start, uint8_t count, uint16_t* values, uint16_t& exception) override
     {
         events.push_back("R " + std::to_string(start) + "x" + std::to_string(count));
         const auto [status, code] = outcome();
@@ -62,8 +61,8 @@ public:
         return status;
     }
 
-    ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values,
-                                  uint16_t& exception, QStringView label) override
+    ExchangeStatus WriteRegisters(uint16_t start, uint8_t count, const uint16_t* values, uint16_t& exception,
+                                  QStringView label) override
     {
         std::string text = "W " + std::to_string(start) + "x" + std::to_string(count);
         for (unsigned i = 0; i < count; ++i) {

@@ -68,7 +68,12 @@ public:
     std::vector<std::string> calls;
     int pumpCallsDuringReceive = 0;
 
-    bool open(const std::string&) override { m_open = true; calls.push_back("open"); return true; }
+    bool open(const std::string&) override
+    {
+        m_open = true;
+        calls.push_back("open");
+        return true;
+    }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     bool configure(const LineSettings&) override { return true; }

@@ -21,7 +21,7 @@ public:
     };
 
     QList<Box> shown;
-    QList<bool> answers;     // taken in order by ask(); Yes when the script runs out
+    QList<bool> answers;      // taken in order by ask(); Yes when the script runs out
     QList<QString> fileNames; // taken in order by the file dialogs; cancel when empty
 
     bool ask(const QString& title, const QString& text, DialogIcon icon) override

@@ -41,10 +41,7 @@ protected:
         // Numbers keep their point whatever the process locale says.
         std::setlocale(LC_ALL, "ru_RU.UTF-8");
     }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, m_oldLocale.c_str());
-    }
+    void TearDown() override { std::setlocale(LC_ALL, m_oldLocale.c_str()); }
 
     static void put(const QString& name, const std::string& content)
     {
@@ -68,18 +65,17 @@ TEST_F(CoefficientFilesTest, EmptyFolderGetsTheSampleCorrectionAndProfilePolynom
     const std::vector<const char*> zeros(10, "0.0");
     std::vector<const char*> rowA = zeros;
     rowA[1] = "340.55";
-    EXPECT_EQ(get("250_kpa_maket.pol"),
-              section("A", rowA) + section("B", zeros) + section("C", zeros) + section("D", zeros)
-                  + section("E", zeros) + section("F", zeros) + section("M", {"0.0", "0.0"}, 1)
-                  + section("S", {"0.0", "0.0", "0.0", "0.0"}) + "[WS]\r\nWS=0.0\r\n");
+    EXPECT_EQ(get("250_kpa_maket.pol"), section("A", rowA) + section("B", zeros) + section("C", zeros)
+                                            + section("D", zeros) + section("E", zeros) + section("F", zeros)
+                                            + section("M", {"0.0", "0.0"}, 1)
+                                            + section("S", {"0.0", "0.0", "0.0", "0.0"}) + "[WS]\r\nWS=0.0\r\n");
 
     CorrectionSet corrections;
     const FileLoad corr = LoadCorrectionFile(kCorrectionFile, corrections);
     EXPECT_TRUE(corr.taken);
     EXPECT_TRUE(corr.written.ok);
     EXPECT_EQ(get("corr.txt"), section("CA", {kOne, kNil, kNil, kNil}) + section("CB", {kNil, kNil, kNil, kNil})
-                                   + section("CC", {kOne, kNil, kNil, kNil})
-                                   + section("CD", {kNil, kNil, kNil, kNil}));
+                                   + section("CC", {kOne, kNil, kNil, kNil}) + section("CD", {kNil, kNil, kNil, kNil}));
     EXPECT_EQ(corrections.groups[0][0], 1.0f);
     EXPECT_EQ(corrections.groups[1][0], 0.0f);
     EXPECT_EQ(corrections.groups[2][0], 1.0f);
@@ -129,7 +125,13 @@ TEST_F(CoefficientFilesTest, FileWithOnlySectionAGetsTheMissingDefaultsAndKeys)
 
 TEST_F(CoefficientFilesTest, ValuesAreWrittenWithNineDecimals)
 {
-    struct Row { const char* what; float value; const char* text; float readBack; };
+    struct Row
+    {
+        const char* what;
+        float value;
+        const char* text;
+        float readBack;
+    };
     const Row rows[] = {
         {"small value survives", 0.000012345f, "0.000012345", 0.000012345f},
         {"below half a unit of the ninth decimal", 0.0000000004f, "0.000000000", 0.0f},
@@ -142,9 +144,10 @@ TEST_F(CoefficientFilesTest, ValuesAreWrittenWithNineDecimals)
         PolynomialSet set;
         set.rows[2][3] = row.value;
         ASSERT_TRUE(SavePolynomialFile("values.pol", set).ok);
-        EXPECT_NE(get("values.pol").find("[C]\r\n0=0.000000000\r\n1=0.000000000\r\n2=0.000000000\r\n3="
-                                         + std::string(row.text) + "\r\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            get("values.pol")
+                .find("[C]\r\n0=0.000000000\r\n1=0.000000000\r\n2=0.000000000\r\n3=" + std::string(row.text) + "\r\n"),
+            std::string::npos);
         PolynomialSet back;
         ASSERT_TRUE(LoadPolynomialFile("values.pol", back).written.ok);
         EXPECT_EQ(back.rows[2][3], row.readBack);
@@ -161,7 +164,10 @@ TEST_F(CoefficientFilesTest, SaveKeepsOtherKeysAndReplacesValuesInPlace)
     set.WS = 2.0f;
     ASSERT_TRUE(SavePolynomialFile("mine.pol", set).ok);
     const std::string text = get("mine.pol");
-    EXPECT_EQ(text.rfind("; calibration of sensor 17\r\n[WS]\r\nWS=2.000000000\r\nnote=keep me\r\n[extra]\r\nx=1\r\n[A]\r\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("; calibration of sensor 17\r\n[WS]\r\nWS=2.000000000\r\nnote=keep me\r\n[extra]\r\nx=1\r\n[A]\r\n",
+                   0),
+        0u)
         << text;
 }
 
@@ -234,14 +240,14 @@ TEST_F(CoefficientFilesTest, SaveNameGetsPolWhenNew)
 {
     put("exists", "");
     put("exists.txt", "");
-    struct Row { const char* chosen; const char* saved; };
+    struct Row
+    {
+        const char* chosen;
+        const char* saved;
+    };
     const Row rows[] = {
-        {"calib", "calib.pol"},
-        {"calib.txt", "calib.txt.pol"},
-        {"calib.pol", "calib.pol"},
-        {"CALIB.POL", "CALIB.POL"},
-        {"exists", "exists"},
-        {"exists.txt", "exists.txt"},
+        {"calib", "calib.pol"},     {"calib.txt", "calib.txt.pol"}, {"calib.pol", "calib.pol"},
+        {"CALIB.POL", "CALIB.POL"}, {"exists", "exists"},           {"exists.txt", "exists.txt"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(PolynomialSaveName(QString::fromUtf8(row.chosen)).toStdString(), row.saved) << row.chosen;

@@ -38,14 +38,15 @@ TEST(CheckSerial, FileAgainstDevice)
     };
     const Row rows[] = {
         {"a dump from before the header", "[SERIAL_AND_DATE]\nfack_num_new=70000\n", 70000, true, ""},
-        {"the header when the section was not read",
-         "serial=70000\n[SERIAL_AND_DATE]\nerror=Ответа не было.\n", 70000, true, ""},
-        {"the section before a header edited by hand", "serial=4242\n[SERIAL_AND_DATE]\nfack_num_new=70000\n",
-         4242, false, "номером 70000, а подключён датчик с номером 4242"},
+        {"the header when the section was not read", "serial=70000\n[SERIAL_AND_DATE]\nerror=Ответа не было.\n", 70000,
+         true, ""},
+        {"the section before a header edited by hand", "serial=4242\n[SERIAL_AND_DATE]\nfack_num_new=70000\n", 4242,
+         false, "номером 70000, а подключён датчик с номером 4242"},
         {"another sensor", "serial=70000\n[SERIAL_AND_DATE]\nfack_num_new=70000\n", 4242, false,
          "номером 70000, а подключён датчик с номером 4242"},
         {"no number in the file", "[SERIAL_AND_DATE]\nfack_num_new=x\n", 4242, false,
-         "В файле нет заводского номера датчика, с которого сохранена конфигурация; у подключённого датчика номер 4242."},
+         "В файле нет заводского номера датчика, с которого сохранена конфигурация; у подключённого датчика номер "
+         "4242."},
         {"the device's number not read", "[SERIAL_AND_DATE]\nfack_num_new=70000\n", std::nullopt, false,
          "номер подключённого датчика не прочитан"},
     };
@@ -64,13 +65,19 @@ TEST(CheckSerial, FileAgainstDevice)
 
 TEST(ParseDump, ASectionOrKeyTwiceIsRefusedWithItsLines)
 {
-    struct Row { const char* what; const char* text; const char* error; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        const char* error;
+    };
     const Row rows[] = {
         {"a key twice", "[DUMP]\nformat=1\n[SENSOR]\nNS=1\nXNUL=0\nNS=2\n",
          "В разделе [SENSOR] ключ NS задан дважды (строки 4 и 6)."},
         {"a section twice, in another case", "[DUMP]\nformat=1\n[SENSOR]\nNS=1\n[Sensor]\nXNUL=0\n",
          "Раздел [Sensor] встречается в файле дважды (строки 3 и 5)."},
-        {"the format twice", "[DUMP]\nformat=1\nFormat=1\n", "В разделе [DUMP] ключ Format задан дважды (строки 2 и 3)."},
+        {"the format twice", "[DUMP]\nformat=1\nFormat=1\n",
+         "В разделе [DUMP] ключ Format задан дважды (строки 2 и 3)."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -34,7 +34,14 @@ public:
 
 TEST(AdcCodesView, CodeShareAndBar)
 {
-    struct Row { const char* what; uint32_t code; const char* text; const char* share; int bar; };
+    struct Row
+    {
+        const char* what;
+        uint32_t code;
+        const char* text;
+        const char* share;
+        int bar;
+    };
     const Row rows[] = {
         {"half of 2^24", 8388608, "80 ' 0000", "50.00%", 200},
         {"zero", 0, "0", "0.00 %", 0},
@@ -97,7 +104,11 @@ TEST(AdcTracking, MinimumMaximumAndSpreadPerChannel)
 
 TEST(AdcCodesView, ErrorHint)
 {
-    struct Row { uint16_t aerr; const char* hint; };
+    struct Row
+    {
+        uint16_t aerr;
+        const char* hint;
+    };
     const Row rows[] = {
         {0x0000, "Код ошибки АЦП"},
         {0x0001, "Код ошибки АЦП АЦП не ответил"},
@@ -111,7 +122,11 @@ TEST(AdcCodesView, ErrorHint)
 
 TEST(ProcessingView, ErrorHint)
 {
-    struct Row { uint16_t exerr; const char* hint; };
+    struct Row
+    {
+        uint16_t exerr;
+        const char* hint;
+    };
     const Row rows[] = {
         {0x0000, "Код ошибки в измерении"},
         {0x0006, " Ниже диапазона Выше диапазона "},
@@ -126,7 +141,12 @@ TEST(ProcessingView, ErrorHint)
 
 TEST(ProcessingView, StateHintAndUnit)
 {
-    struct Row { uint16_t statp; const char* hint; const char* unit; };
+    struct Row
+    {
+        uint16_t statp;
+        const char* hint;
+        const char* unit;
+    };
     const Row rows[] = {
         {0x02C0, " Плав. число: 0 1 2 3 Единицы: кПа Демпфирование Корнеизвлечение ", "кПа"},
         {0x0B00, " Плав. число: 0 1 2 3 Обработки нет", "миллибар"}, // unit 11: no unit in the hint

@@ -199,12 +199,19 @@ TEST(ExchangeView, FirstBadFieldStopsTheGathering)
         const char* message; // UTF-8
     };
     const Row rows[] = {
-        {"model", [](ExchangeFields& f) { f.model = QStringLiteral("x"); f.replyDelay = QStringLiteral("abc"); },
+        {"model",
+         [](ExchangeFields& f) {
+             f.model = QStringLiteral("x");
+             f.replyDelay = QStringLiteral("abc");
+         },
          "Вводимые данные не получается представить целым числом."},
         {"serial, short view", [](ExchangeFields& f) { f.serialLow = QString(); },
          "Вводимые данные заводского номера не получается представить целым числом."},
         {"reply delay before the versions",
-         [](ExchangeFields& f) { f.replyDelay = QStringLiteral("abc"); f.hardware = QStringLiteral("x"); },
+         [](ExchangeFields& f) {
+             f.replyDelay = QStringLiteral("abc");
+             f.hardware = QStringLiteral("x");
+         },
          "Вводимое время задержки не получается представить целым числом."},
         {"hardware version", [](ExchangeFields& f) { f.hardware = QStringLiteral("x"); },
          "Вводимые данные версии железа не получается представить целым числом."},
@@ -254,14 +261,14 @@ TEST(ExchangeView, WholePageTakenIntoTheValuesToWrite)
 
 TEST(ExchangeView, SerialViewSwitchAndSmallHelpers)
 {
-    const std::optional<SerialTexts> toShort =
-        SwitchSerialView(false, {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("70000")});
+    const std::optional<SerialTexts> toShort = SwitchSerialView(
+        false, {QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("70000")});
     ASSERT_TRUE(toShort);
     EXPECT_EQ(toShort->high, QStringLiteral("1"));
     EXPECT_EQ(toShort->low, QStringLiteral("4464"));
     EXPECT_EQ(toShort->whole, QStringLiteral("70000"));
-    const std::optional<SerialTexts> toLong =
-        SwitchSerialView(true, {QStringLiteral("1"), QStringLiteral("4464"), QStringLiteral("5")});
+    const std::optional<SerialTexts> toLong = SwitchSerialView(
+        true, {QStringLiteral("1"), QStringLiteral("4464"), QStringLiteral("5")});
     ASSERT_TRUE(toLong);
     EXPECT_EQ(toLong->whole, QStringLiteral("70000"));
     // A view holding no number that fits is not switched away from.
@@ -274,10 +281,15 @@ TEST(ExchangeView, SerialViewSwitchAndSmallHelpers)
               QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 он перестанет отвечать."));
     EXPECT_FALSE(NewAddressError(248).isEmpty());
 
-    struct Gap { const char* text; uint16_t value; bool failed; };
+    struct Gap
+    {
+        const char* text;
+        uint16_t value;
+        bool failed;
+    };
     const Gap gaps[] = {
-        {"50", 50, false}, {" 10 ", 10, false}, {"255", 255, false},
-        {"abc", 0, true},  {"300", 0, true},    {"12abc", 0, true}, {"-1", 0, true}, {"", 0, true},
+        {"50", 50, false}, {" 10 ", 10, false}, {"255", 255, false}, {"abc", 0, true},
+        {"300", 0, true},  {"12abc", 0, true},  {"-1", 0, true},     {"", 0, true},
     };
     for (const Gap& gap : gaps) {
         const Parsed<uint16_t> got = ByteGapFromText(QString::fromUtf8(gap.text));

@@ -60,13 +60,32 @@ TEST(LinkBar, ControlsAndSettings)
 
 TEST(LinkBar, PortList)
 {
-    struct Row { const char* what; std::vector<uint16_t> ports; uint16_t configured; QStringList items;
-                 std::vector<uint16_t> numbers; int selected; int absent; };
+    struct Row
+    {
+        const char* what;
+        std::vector<uint16_t> ports;
+        uint16_t configured;
+        QStringList items;
+        std::vector<uint16_t> numbers;
+        int selected;
+        int absent;
+    };
     const Row rows[] = {
         {"configured port listed", {2, 4, 9}, 4, {"COM2", "COM4", "COM9"}, {2, 4, 9}, 1, -1},
-        {"configured device missing: shown in its place, marked", {2, 4, 9}, 5,
-         {"COM2", "COM4", "COM5 — нет устройства", "COM9"}, {2, 4, 5, 9}, 2, 2},
-        {"missing before the first", {2, 4, 9}, 1, {"COM1 — нет устройства", "COM2", "COM4", "COM9"}, {1, 2, 4, 9}, 0, 0},
+        {"configured device missing: shown in its place, marked",
+         {2, 4, 9},
+         5,
+         {"COM2", "COM4", "COM5 — нет устройства", "COM9"},
+         {2, 4, 5, 9},
+         2,
+         2},
+        {"missing before the first",
+         {2, 4, 9},
+         1,
+         {"COM1 — нет устройства", "COM2", "COM4", "COM9"},
+         {1, 2, 4, 9},
+         0,
+         0},
         {"no port at all", {}, 1, {"COM1 — нет устройства"}, {1}, 0, 0},
     };
     for (const Row& row : rows) {

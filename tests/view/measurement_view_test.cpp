@@ -23,15 +23,20 @@ MeasurementRecord record(float value, uint16_t relative, float temperature, uint
 
 TEST(MeasurementView, StateWordsAndColours)
 {
-    struct Row { const char* what; uint16_t izmerr; const char* state; bool error; };
+    struct Row
+    {
+        const char* what;
+        uint16_t izmerr;
+        const char* state;
+        bool error;
+    };
     const Row rows[] = {
         {"no error", 0x0000, "Нормальное измерение", false},
         {"below the range alone", 0x0002, " НПИ ", true},
         {"counted but not shown bits", 0x1000, "Нормальное измерение", false},
         {"error without a word", 0x0080, " ", true},
         {"bits 10 and 11 without words", 0x0C00, " ", true},
-        {"every word, in the page's order", 0x037F,
-         " АЦП Сенс. НПИ ВПИ PWR Float EEPROM H_EEPROM PGM_EEPROM ", true},
+        {"every word, in the page's order", 0x037F, " АЦП Сенс. НПИ ВПИ PWR Float EEPROM H_EEPROM PGM_EEPROM ", true},
         {"sensor and above the range", 0x0005, " Сенс. ВПИ ", true},
     };
     const MeasurementRecord r = record(1.0f, 0, 20.0f);
@@ -44,20 +49,19 @@ TEST(MeasurementView, StateWordsAndColours)
 
 TEST(MeasurementView, ByteOrderAndUnitFromStatp)
 {
-    struct Row { uint16_t statp; const char* order; const char* unit; };
+    struct Row
+    {
+        uint16_t statp;
+        const char* order;
+        const char* unit;
+    };
     const Row rows[] = {
-        {0x0000, "0 1 2 3", "%"},
-        {0xC200, "3 2 1 0", "кПа"},
-        {0x4A00, "2 3 0 1", "psi"},
-        {0x8B00, "1 0 3 2", "миллибар"},
-        {0x0100, "0 1 2 3", "МПа"},
-        {0x0400, "0 1 2 3", "кгс/см2"},
-        {0x0700, "0 1 2 3", "Атм физ"},
-        {0x0800, "0 1 2 3", "мм вод столба"},
-        {0x0900, "0 1 2 3", "мм ртутн столба"},
-        {0x0C00, "0 1 2 3", ""},   // unit code 12
-        {0x3F00, "0 1 2 3", ""},   // unit code 63
-        {0x00FF, "0 1 2 3", "%"},  // bits 7-0 are not the unit
+        {0x0000, "0 1 2 3", "%"},        {0xC200, "3 2 1 0", "кПа"},           {0x4A00, "2 3 0 1", "psi"},
+        {0x8B00, "1 0 3 2", "миллибар"}, {0x0100, "0 1 2 3", "МПа"},           {0x0400, "0 1 2 3", "кгс/см2"},
+        {0x0700, "0 1 2 3", "Атм физ"},  {0x0800, "0 1 2 3", "мм вод столба"}, {0x0900, "0 1 2 3", "мм ртутн столба"},
+        {0x0C00, "0 1 2 3", ""},  // unit code 12
+        {0x3F00, "0 1 2 3", ""},  // unit code 63
+        {0x00FF, "0 1 2 3", "%"}, // bits 7-0 are not the unit
     };
     for (const Row& row : rows) {
         const MeasurementView v = ViewMeasurement(MeasurementRecord{}, 0, row.statp, 0);
@@ -88,7 +92,11 @@ TEST(MeasurementView, NumbersExchangeAndContacts)
         EXPECT_EQ(bad.exchange, "Ошибка в обмене");
     }
 
-    struct Row { uint16_t btn; std::array<bool, 5> lit; };
+    struct Row
+    {
+        uint16_t btn;
+        std::array<bool, 5> lit;
+    };
     const Row rows[] = {
         {0x0010, {true, false, false, false, false}},
         {0x0040, {false, true, false, false, false}},
@@ -116,13 +124,26 @@ TEST(MeasurementView, AfterARead)
     kpa.IZMERR = 0x0002;
     const MeasurementView blank;
     const MeasurementView shown = ViewMeasurement(kpa, kpa.IZMERR, kpa.STATP, 0);
-    struct Row { const char* what; const MeasurementView& before; ExchangeStatus status; uint16_t exception;
-                 bool current; const char* value; const char* percent; const char* unit; const char* order;
-                 const char* state; bool measurementError; bool exchangeError; bool contact; };
+    struct Row
+    {
+        const char* what;
+        const MeasurementView& before;
+        ExchangeStatus status;
+        uint16_t exception;
+        bool current;
+        const char* value;
+        const char* percent;
+        const char* unit;
+        const char* order;
+        const char* state;
+        bool measurementError;
+        bool exchangeError;
+        bool contact;
+    };
     const Row rows[] = {
         {"clean read", blank, 0x0000, 0, true, "187.5000   ", "75.00 %", "кПа", "3 2 1 0", " НПИ ", true, false, true},
-        {"read on a second attempt", blank, 0x8000, 0, true, "187.5000   ", "75.00 %", "кПа", "3 2 1 0", " НПИ ",
-         true, true, true},
+        {"read on a second attempt", blank, 0x8000, 0, true, "187.5000   ", "75.00 %", "кПа", "3 2 1 0", " НПИ ", true,
+         true, true},
         {"first read silent", blank, 0x8040, 0, false, "", "", "", "", kNoNewMeasurement, false, true, false},
         {"silent after a reading", shown, 0x0040, 0, false, "187.5000   ", "75.00 %", "кПа", "3 2 1 0",
          kNoNewMeasurement, false, true, false},
@@ -145,7 +166,13 @@ TEST(MeasurementView, AfterARead)
 
 TEST(PollCounters, WhatEachTickCounts)
 {
-    struct Row { const char* what; ExchangeStatus status; uint16_t izmerr; PollCounters after; };
+    struct Row
+    {
+        const char* what;
+        ExchangeStatus status;
+        uint16_t izmerr;
+        PollCounters after;
+    };
     const Row rows[] = {
         {"clean read", 0x0000, 0x0000, {1, 0, 0, 0}},
         {"retry that succeeded", 0x8000, 0x0000, {1, 0, 1, 0}},
@@ -181,15 +208,41 @@ TEST(PollCounters, PassFrom65535BackToZero)
 
 TEST(MeasurementLogLine, ExactLineWhateverTheLocale)
 {
-    struct Row { const char* what; float value; uint16_t izmerr; float temperature; uint16_t statp; uint16_t btn;
-                 LogTime time; const char* line; };
+    struct Row
+    {
+        const char* what;
+        float value;
+        uint16_t izmerr;
+        float temperature;
+        uint16_t statp;
+        uint16_t btn;
+        LogTime time;
+        const char* line;
+    };
     const Row rows[] = {
-        {"plain reading", 100.0f, 0x0000, 21.25f, 0x0200, 0x0000, {5, 3, 2024, 7, 8, 9, 123},
+        {"plain reading",
+         100.0f,
+         0x0000,
+         21.25f,
+         0x0200,
+         0x0000,
+         {5, 3, 2024, 7, 8, 9, 123},
          "05 03 2024 07 08 09  PIZMF=   100.0000 IZMERR=   0 TIZMF=      21.25 STATP= 200 BTN=   0    \r\n"},
-        {"negative value, words in lower-case hex", -1234.5625f, 0x037F, 0.125f, 0xC200, 0x03D0,
+        {"negative value, words in lower-case hex",
+         -1234.5625f,
+         0x037F,
+         0.125f,
+         0xC200,
+         0x03D0,
          {31, 12, 1999, 23, 59, 58, 0},
          "31 12 1999 23 59 58  PIZMF= -1234.5625 IZMERR= 37f TIZMF=       0.12 STATP=c200 BTN= 3d0    \r\n"},
-        {"widest value overflows the field", 10000000.0f, 0xFFFF, -40.0f, 0xFFFF, 0xFFFF, {1, 1, 2000, 0, 0, 0, 0},
+        {"widest value overflows the field",
+         10000000.0f,
+         0xFFFF,
+         -40.0f,
+         0xFFFF,
+         0xFFFF,
+         {1, 1, 2000, 0, 0, 0, 0},
          "01 01 2000 00 00 00  PIZMF=10000000.0000 IZMERR=ffff TIZMF=     -40.00 STATP=ffff BTN=ffff    \r\n"},
     };
     setlocale(LC_ALL, "ru_RU.UTF-8");

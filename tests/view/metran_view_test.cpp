@@ -24,23 +24,18 @@ MetranFields fields(const char* accuracy, const char* material = "1", const char
 
 TEST(MetranView, AccuracyStoredInHundredths)
 {
-    struct Row { const char* text; uint16_t stored; };
+    struct Row
+    {
+        const char* text;
+        uint16_t stored;
+    };
     const Row rows[] = {
-        {"0.29", 29}, // the float 0.29 is just below it, and rounds to it
-        {"0.25", 25},
-        {"3", 255},
-        {"2.55", 255}, // 2.55f is 2.5499999...
-        {"2.56", 255},
-        {"0", 0},
-        {" 1.5 % ", 150},
-        {"1,5", 150}, // a comma is the point
-        {"0.254", 25},
-        {"0.256", 26},
-        {"abc", 0},
-        {"1.5x", 0}, // what the write refuses is no number here
-        {"", 0},
-        {"-0.01", 255}, // a negative accuracy is the widest there is
-        {"655.36", 255}, // not wrapped to 0 by its low 16 bits
+        {"0.29", 29},                                   // the float 0.29 is just below it, and rounds to it
+        {"0.25", 25},    {"3", 255},     {"2.55", 255}, // 2.55f is 2.5499999...
+        {"2.56", 255},   {"0", 0},       {" 1.5 % ", 150}, {"1,5", 150}, // a comma is the point
+        {"0.254", 25},   {"0.256", 26},  {"abc", 0},       {"1.5x", 0},  // what the write refuses is no number here
+        {"", 0},         {"-0.01", 255},                                 // a negative accuracy is the widest there is
+        {"655.36", 255},                                                 // not wrapped to 0 by its low 16 bits
         {"1e30", 255},
     };
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
@@ -51,15 +46,17 @@ TEST(MetranView, AccuracyStoredInHundredths)
 
 TEST(MetranView, MaterialAndSensorTypeFallBack)
 {
-    struct Row { const char* material; uint16_t mmat; const char* sensorType; uint16_t msenstype; };
+    struct Row
+    {
+        const char* material;
+        uint16_t mmat;
+        const char* sensorType;
+        uint16_t msenstype;
+    };
     const Row rows[] = {
-        {"5", 5, "12", 12},
-        {"127", 127, " 7 ", 7},
-        {"200", 127, "abc", 0},
-        {"-1", 127, "-1", 0},
-        {"abc", 0, "", 0},
-        {"65536", 127, "65537", 0}, // not cut to the low 16 bits
-        {"12x", 0, "1.5", 0},       // an integer and nothing else
+        {"5", 5, "12", 12},         {"127", 127, " 7 ", 7}, {"200", 127, "abc", 0},
+        {"-1", 127, "-1", 0},       {"abc", 0, "", 0},      {"65536", 127, "65537", 0}, // not cut to the low 16 bits
+        {"12x", 0, "1.5", 0},                                                           // an integer and nothing else
         {"+3", 3, "65535", 0xFFFF},
     };
     for (const Row& row : rows) {
@@ -76,19 +73,44 @@ TEST(MetranView, MaterialAndSensorTypeFallBack)
 // silently: a field that is not a value stops it, a limited value is named.
 TEST(MetranView, CheckedBeforeTheWrite)
 {
-    struct Row { const char* what; const char* sensorType; const char* accuracy; const char* material; const char* error;
-                 QStringList warnings; };
+    struct Row
+    {
+        const char* what;
+        const char* sensorType;
+        const char* accuracy;
+        const char* material;
+        const char* error;
+        QStringList warnings;
+    };
     const QString accuracyLimited = QStringLiteral("Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.");
     const QString materialLimited = QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127.");
     const Row rows[] = {
         {"all as typed", "12", "0,25", "5", nullptr, {}},
         {"percent sign after the accuracy", "12", "0.25 %", "5", nullptr, {}},
-        {"sensor type beyond 16 bits", "70000", "0.25", "5",
-         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.", {}},
-        {"sensor type with a letter", "12abc", "0.25", "5",
-         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.", {}},
-        {"accuracy with a letter", "12", "2.5x", "5", "Точность не удается представить числом. Проверьте поле ввода.", {}},
-        {"accuracy beyond a float", "12", "1e39", "5", "Точность не удается представить числом. Проверьте поле ввода.", {}},
+        {"sensor type beyond 16 bits",
+         "70000",
+         "0.25",
+         "5",
+         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.",
+         {}},
+        {"sensor type with a letter",
+         "12abc",
+         "0.25",
+         "5",
+         "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.",
+         {}},
+        {"accuracy with a letter",
+         "12",
+         "2.5x",
+         "5",
+         "Точность не удается представить числом. Проверьте поле ввода.",
+         {}},
+        {"accuracy beyond a float",
+         "12",
+         "1e39",
+         "5",
+         "Точность не удается представить числом. Проверьте поле ввода.",
+         {}},
         {"material not an integer", "12", "0.25", "12x", "Код материала не получается представить целым числом.", {}},
         {"accuracy above 2.55", "12", "3", "5", nullptr, {accuracyLimited}},
         {"negative accuracy", "12", "-0.01", "5", nullptr, {accuracyLimited}},

@@ -21,8 +21,12 @@ CoefficientTexts allFields(const std::string& text)
 TEST(PolynomialView, FieldOrderAndNames)
 {
     // Field i is Edit19 + i: the rows, then "X" (WS), M1, M2, S0..S3.
-    struct Row { size_t index; const char* name; };
-    const Row rows[] = {{0, "A0"}, {9, "A9"}, {10, "B0"}, {42, "E2"}, {59, "F9"},
+    struct Row
+    {
+        size_t index;
+        const char* name;
+    };
+    const Row rows[] = {{0, "A0"},  {9, "A9"},  {10, "B0"}, {42, "E2"}, {59, "F9"},
                         {60, "WS"}, {61, "M1"}, {62, "M2"}, {63, "S0"}, {66, "S3"}};
     PolynomialSet set;
     set.rows[4][2] = 42.0f;
@@ -90,8 +94,17 @@ TEST(PolynomialView, UneditedFieldsGiveBackTheValuesHeld)
 
 TEST(PolynomialView, FirstFieldThatIsNotANumberIsNamed)
 {
-    struct Bad { size_t index; const char* text; };
-    struct Row { const char* what; std::vector<Bad> bad; const char* named; };
+    struct Bad
+    {
+        size_t index;
+        const char* text;
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<Bad> bad;
+        const char* named;
+    };
     const Row rows[] = {
         {"empty S2", {{65, ""}}, "S2"},
         {"letters in A0", {{0, "abc"}}, "A0"},
@@ -113,10 +126,15 @@ TEST(PolynomialView, FirstFieldThatIsNotANumberIsNamed)
 
 TEST(PolynomialView, TypedFieldsTakenWholeOrRefused)
 {
-    struct Row { const char* text; float value; bool refused; };
+    struct Row
+    {
+        const char* text;
+        float value;
+        bool refused;
+    };
     const Row rows[] = {
-        {"1,5", 1.5f, false}, {" 1.5E-3 ", 0.0015f, false}, {"-7", -7.0f, false}, {"-2,5E+01", -25.0f, false},
-        {" 2.5x", 0.0f, true}, {"1e39", 0.0f, true}, {"INF", 0.0f, true}, {"1.5E", 0.0f, true},
+        {"1,5", 1.5f, false},  {" 1.5E-3 ", 0.0015f, false}, {"-7", -7.0f, false}, {"-2,5E+01", -25.0f, false},
+        {" 2.5x", 0.0f, true}, {"1e39", 0.0f, true},         {"INF", 0.0f, true},  {"1.5E", 0.0f, true},
     };
     for (const Row& row : rows) {
         CoefficientTexts fields = allFields("0");
@@ -226,7 +244,14 @@ TEST(AdcView, ReadsFieldsKeepingTheOtherBits)
 
 TEST(AdcView, FirstBadFieldStopsWithItsMessage)
 {
-    struct Row { const char* what; std::string cycles; std::string lower; std::string upper; const char* message; };
+    struct Row
+    {
+        const char* what;
+        std::string cycles;
+        std::string lower;
+        std::string upper;
+        const char* message;
+    };
     const Row rows[] = {
         {"cycles not a number", "abc", "zz", "zz",
          "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."},

@@ -246,14 +246,14 @@ TEST_F(Profile, MissingKeysDefaultsAndCorrections)
     EXPECT_EQ(params.mmat, 0);
     EXPECT_EQ(params.mprecis, 300);
     EXPECT_EQ(params.mox, 0);
-    EXPECT_EQ(params.XNUL, 1);                   // a profile without XNUL
+    EXPECT_EQ(params.XNUL, 1);                    // a profile without XNUL
     EXPECT_EQ(params.exchangeToWrite.day_new, 1); // without DAY_NEW
     EXPECT_EQ(params.ADCCALIB, 2400);
     EXPECT_EQ(selected, std::vector<int>{3});
     const QByteArray file = readAll(kRecentProfile);
-    for (const char* line : {"\r\nunit=2\r\n", "\r\nT90=16\r\n", "\r\nNULCUTOFF=65535\r\n", "\r\nADCMAX=1234\r\n",
-                             "\r\nADCMIN=ABCDEF\r\n", "\r\npoint=0\r\n", "\r\nmmat=0\r\n", "\r\nmprecis=300\r\n",
-                             "ActivePageIndex=3\r\n"})
+    for (const char* line :
+         {"\r\nunit=2\r\n", "\r\nT90=16\r\n", "\r\nNULCUTOFF=65535\r\n", "\r\nADCMAX=1234\r\n", "\r\nADCMIN=ABCDEF\r\n",
+          "\r\npoint=0\r\n", "\r\nmmat=0\r\n", "\r\nmprecis=300\r\n", "ActivePageIndex=3\r\n"})
         EXPECT_TRUE(file.contains(line)) << line;
 }
 
@@ -331,9 +331,9 @@ TEST_F(Profile, SavedValuesLoadBackAndAReadOnlyFileIsSavedToo)
     const FileResult saved = SaveProfile(kRecentProfile, first.params, first.values, 4, 2);
     ASSERT_TRUE(saved) << saved.message.toStdString();
     const QByteArray file = readAll(kRecentProfile);
-    for (const char* line : {"\r\nSET_0_VAL=0.100000001490116\r\n", "\r\nfast_search=1\r\n", "\r\nreg_15=65535\r\n",
-                             "\r\nnum=2\r\n", "\r\nActivePageIndex=4\r\n", "\r\nshift=-1.250000    \r\n",
-                             "\r\nend=17\r\n", "\r\ntxt0=\r\n"})
+    for (const char* line :
+         {"\r\nSET_0_VAL=0.100000001490116\r\n", "\r\nfast_search=1\r\n", "\r\nreg_15=65535\r\n", "\r\nnum=2\r\n",
+          "\r\nActivePageIndex=4\r\n", "\r\nshift=-1.250000    \r\n", "\r\nend=17\r\n", "\r\ntxt0=\r\n"})
         EXPECT_TRUE(file.contains(line)) << line;
 
     const Loaded back;

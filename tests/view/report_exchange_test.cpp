@@ -63,21 +63,34 @@ TEST(ReportExchange, PortGoneNamesThePort)
         const char16_t* text;
     };
     const Row rows[] = {
-        {"number and device", 0x80EE, {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
+        {"number and device",
+         0x80EE,
+         {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
          u"Последовательный порт COM3 (/dev/ttyUSB0) недоступен: адаптер отключен или порт закрыт."},
-        {"device alone", 0x00C0, {QString(), QStringLiteral("/tmp/kve0")},
+        {"device alone",
+         0x00C0,
+         {QString(), QStringLiteral("/tmp/kve0")},
          u"Последовательный порт /tmp/kve0 недоступен: адаптер отключен или порт закрыт."},
         {"nothing known", 0x00EE, {}, u"Последовательный порт недоступен: адаптер отключен или порт закрыт."},
-        {"the port does not matter to a silent device", 0x006E, {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
+        {"the port does not matter to a silent device",
+         0x006E,
+         {QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0")},
          u"Ответа не было."},
-        {"server not reached, with why", 0x80EE,
+        {"server not reached, with why",
+         0x80EE,
          {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001"),
           QStringLiteral("узел 10.0.0.5, порт 4001 (tcp): соединение отвергнуто")},
-         u"Нет соединения с сервером последовательного порта COM5: узел 10.0.0.5, порт 4001 (tcp): соединение отвергнуто."},
-        {"server dropped mid-read", 0x00C0, {QStringLiteral("COM6"), QStringLiteral("rfc2217:gw:4002")},
+         u"Нет соединения с сервером последовательного порта COM5: узел 10.0.0.5, порт 4001 (tcp): соединение "
+         u"отвергнуто."},
+        {"server dropped mid-read",
+         0x00C0,
+         {QStringLiteral("COM6"), QStringLiteral("rfc2217:gw:4002")},
          u"Нет соединения с сервером последовательного порта COM6 (rfc2217:gw:4002)."},
-        {"server connected, device silent", 0x006E, {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001")},
-         u"Ответа не было. Сервер последовательного порта COM5 (tcp:10.0.0.5:4001) на связи, но ответа прибора не передал."},
+        {"server connected, device silent",
+         0x006E,
+         {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001")},
+         u"Ответа не было. Сервер последовательного порта COM5 (tcp:10.0.0.5:4001) на связи, но ответа прибора не "
+         u"передал."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -24,7 +24,13 @@ SensorSettingsFields fields(const char* nul = "0", const char* max = "0", const 
 
 TEST(SensorView, SharesInPercent)
 {
-    struct Row { const char* what; float percent; float limit; uint16_t share; };
+    struct Row
+    {
+        const char* what;
+        float percent;
+        float limit;
+        uint16_t share;
+    };
     const Row rows[] = {
         {"100 % is the whole register", 100.0f, kShareLimit, 65535},
         {"1 %", 1.0f, kShareLimit, 655},
@@ -52,18 +58,27 @@ TEST(SensorView, GatheringTheShares)
 
     // Every typed share taken otherwise than typed is said so; a share taken
     // as typed says nothing.
-    struct Warned { const char* what; SensorSettingsFields f; QStringList warnings; };
+    struct Warned
+    {
+        const char* what;
+        SensorSettingsFields f;
+        QStringList warnings;
+    };
     const Warned warned[] = {
         {"all as typed", fields("0", "100", "10", "10", "10"), {}},
-        {"zero cut-off above 100 %, linear zone above 10 %", fields("150", "0", "10", "10", "25"),
+        {"zero cut-off above 100 %, linear zone above 10 %",
+         fields("150", "0", "10", "10", "25"),
          {QStringLiteral("Значение отсечки в 0 будет ограничено 100%."),
           QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%.")}},
-        {"negative linear zone", fields("0", "0", "10", "10", "-5"),
+        {"negative linear zone",
+         fields("0", "0", "10", "10", "-5"),
          {QStringLiteral("Отрицательное значение линейной области при корнеизвлечении будет взято по модулю.")}},
-        {"negative and beyond the limit", fields("0", "0", "-999999"),
+        {"negative and beyond the limit",
+         fields("0", "0", "-999999"),
          {QStringLiteral("Отрицательное значение допустимого выхода за диапазон в min будет взято по модулю."),
           QStringLiteral("Значение допустимого выхода за диапазон в min будет ограничено 100%.")}},
-        {"edge cut-off and upper overshoot", fields("0", "101", "10", "100,5"),
+        {"edge cut-off and upper overshoot",
+         fields("0", "101", "10", "100,5"),
          {QStringLiteral("Значение отсечки на краях диапазона будет ограничено 100%."),
           QStringLiteral("Значение допустимого выхода за диапазон в max будет ограничено 100%.")}},
     };
@@ -75,7 +90,12 @@ TEST(SensorView, GatheringTheShares)
 
     // Typed or pasted: a comma is the decimal point, anything else after the
     // number is refused rather than cut off.
-    struct Typed { const char* text; uint16_t share; bool refused; };
+    struct Typed
+    {
+        const char* text;
+        uint16_t share;
+        bool refused;
+    };
     const Typed typed[] = {
         {"1,5", 983, false}, {" 1.5 ", 983, false}, {"2.5x", 0, true}, {"1e39", 0, true}, {"nan", 0, true},
     };
@@ -88,7 +108,12 @@ TEST(SensorView, GatheringTheShares)
     }
 
     // The first field that is not a number names itself; the ones after it are not looked at.
-    struct Row { const char* what; SensorSettingsFields f; const char* message; };
+    struct Row
+    {
+        const char* what;
+        SensorSettingsFields f;
+        const char* message;
+    };
     const Row rows[] = {
         {"zero cut-off", fields("abc", "x"), "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода."},
         {"edge cut-off", fields("1", "", "x"),
@@ -205,7 +230,7 @@ TEST(SensorView, ProfileGatheringIsSilent)
     EXPECT_EQ(p.displayDigits, 1); // not taken
     EXPECT_EQ(p.diap_max, 250.0f);
     EXPECT_EQ(p.konstrMin, 0.0f);
-    EXPECT_EQ(p.SHIFT, 2.5f);   // 1 % of 0-250 back in kPa
+    EXPECT_EQ(p.SHIFT, 2.5f); // 1 % of 0-250 back in kPa
     EXPECT_EQ(p.SHIFT_USR, -5.0f);
     EXPECT_EQ(p.SHIFT_SCALE, 0.0f);
     EXPECT_EQ(p.DIAP, 1.02f);
@@ -224,7 +249,12 @@ TEST(SensorView, UserText)
     EXPECT_EQ(abc, expected);
     EXPECT_EQ(PackUserText(QStringLiteral("КВЕ"))[0], 0xCAC2);
 
-    struct Row { const char* what; const char* typed; const char* kept; };
+    struct Row
+    {
+        const char* what;
+        const char* typed;
+        const char* kept;
+    };
     const Row rows[] = {
         {"short text as it is", "КВЕ 20MB", "КВЕ 20MB"},
         {"a long paste is cut to 16", "0123456789abcdefXYZ", "0123456789abcdef"},

@@ -17,7 +17,13 @@ namespace {
 
 TEST(ParseUnsigned16, Cases)
 {
-    struct Row { const char* what; const char* text; uint16_t value; bool failed; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        uint16_t value;
+        bool failed;
+    };
     const Row rows[] = {
         {"plain", "1234", 1234, false},
         {"low 16 bits of 70000", "70000", 4464, false},
@@ -50,7 +56,13 @@ TEST(ParseUnsigned32, Cases)
 // Typed into a field: the whole text is one number or nothing.
 TEST(ParseFieldFloat, WholeTextOrNothing)
 {
-    struct Row { const char* what; const char* text; float value; bool failed; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        float value;
+        bool failed;
+    };
     const Row rows[] = {
         {"blanks around", " \t12.5  ", 12.5f, false},
         {"comma as the point", "1,5", 1.5f, false},
@@ -86,7 +98,14 @@ TEST(ParseFieldFloat, WholeTextOrNothing)
 
 TEST(ParseFieldInteger, WholeTextWithinItsRegister)
 {
-    struct Row { const char* what; const char* text; uint32_t max; uint32_t value; bool failed; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        uint32_t max;
+        uint32_t value;
+        bool failed;
+    };
     const Row rows[] = {
         {"plain", "1234", 0xFFFF, 1234, false},
         {"blanks around", "  42  ", 0xFFFF, 42, false},
@@ -132,7 +151,13 @@ TEST(ParseFieldInteger, WholeTextWithinItsRegister)
 
 TEST(ParseFloat, Cases)
 {
-    struct Row { const char* what; const char* text; float value; bool failed; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        float value;
+        bool failed;
+    };
     const Row rows[] = {
         {"blanks around", "  12.5  ", 12.5f, false},
         {"exponent", "1.5E-3", 0.0015f, false},
@@ -164,7 +189,13 @@ TEST(ParseFloat, Cases)
 
 TEST(ParseHex32, Cases)
 {
-    struct Row { const char* what; const char* text; bool ok; uint32_t value; };
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        bool ok;
+        uint32_t value;
+    };
     const Row rows[] = {
         {"upper case", "F00000", true, 0xF00000},
         {"lower case, blanks", "  ffffff", true, 0xFFFFFF},
@@ -185,7 +216,12 @@ TEST(ParseHex32, Cases)
 
 TEST(Format, FixedTexts)
 {
-    struct Row { const char* what; std::string got; const char* want; };
+    struct Row
+    {
+        const char* what;
+        std::string got;
+        const char* want;
+    };
     const Row rows[] = {
         {"fixed6 pads to 13", FormatFixed6(1.5), "1.500000     "},
         {"fixed6 negative", FormatFixed6(-0.25), "-0.250000    "},
@@ -284,8 +320,7 @@ TEST(ParseFloat, AgreesWithStrtofOverRandomTexts)
         std::snprintf(text, sizeof text, (i % 2) ? "%.9E" : "%.12f", static_cast<double>(value));
         const Parsed<float> got = ParseFloat(text);
         ASSERT_FALSE(got.failed) << text;
-        ASSERT_EQ(std::bit_cast<uint32_t>(got.value), std::bit_cast<uint32_t>(std::strtof(text, nullptr)))
-            << text;
+        ASSERT_EQ(std::bit_cast<uint32_t>(got.value), std::bit_cast<uint32_t>(std::strtof(text, nullptr))) << text;
     }
 }
 
@@ -321,24 +356,20 @@ TEST(Numeric, IgnoresProcessLocale)
 
 TEST(KeyFilters, DecimalAndHex)
 {
-    struct Row { const char* what; char32_t typed; std::optional<char32_t> decimal; std::optional<char32_t> hex; };
+    struct Row
+    {
+        const char* what;
+        char32_t typed;
+        std::optional<char32_t> decimal;
+        std::optional<char32_t> hex;
+    };
     const std::optional<char32_t> none;
     const Row rows[] = {
-        {"digit", U'7', U'7', U'7'},
-        {"comma", U',', U'.', none},
-        {"point", U'.', U'.', none},
-        {"minus", U'-', U'-', none},
-        {"backspace", 8, 8, 8},
-        {"code 12", 12, 12, 12},
-        {"enter", 13, none, none},
-        {"lower a", U'a', none, U'A'},
-        {"lower f", U'f', none, U'F'},
-        {"upper F", U'F', none, U'F'},
-        {"G", U'G', none, none},
-        {"g", U'g', none, none},
-        {"blank", U' ', none, none},
-        {"plus", U'+', none, none},
-        {"cyrillic a", U'\u0430', none, none},
+        {"digit", U'7', U'7', U'7'},   {"comma", U',', U'.', none},   {"point", U'.', U'.', none},
+        {"minus", U'-', U'-', none},   {"backspace", 8, 8, 8},        {"code 12", 12, 12, 12},
+        {"enter", 13, none, none},     {"lower a", U'a', none, U'A'}, {"lower f", U'f', none, U'F'},
+        {"upper F", U'F', none, U'F'}, {"G", U'G', none, none},       {"g", U'g', none, none},
+        {"blank", U' ', none, none},   {"plus", U'+', none, none},    {"cyrillic a", U'\u0430', none, none},
         {"tab", 9, none, none},
     };
     for (const Row& row : rows) {

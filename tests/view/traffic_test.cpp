@@ -15,8 +15,16 @@ TEST(Traffic, FramesInWords)
 {
     const QByteArray read = hex("01 03 01 00 00 0B 05 F1");
     const QByteArray write = hex("01 10 05 00 00 03 06 00 03 00 10 00 20 B3 51");
-    struct Row { const char* what; bool sent; QByteArray bytes; QByteArray request; ExchangeStatus status;
-                 uint16_t exception; const char16_t* text; };
+    struct Row
+    {
+        const char* what;
+        bool sent;
+        QByteArray bytes;
+        QByteArray request;
+        ExchangeStatus status;
+        uint16_t exception;
+        const char16_t* text;
+    };
     const Row rows[] = {
         {"read request", true, read, {}, 0, 0, u"чтение 256 ×11"},
         {"read answer", false, hex("01 03 04 00 0A 00 0B 9B F6"), read, 0, 0, u"ответ с 256: 0x000A 0x000B"},

@@ -42,13 +42,12 @@ TEST(TrendHistory, CsvKeepsEachUnitAndTheGaps)
     setlocale(LC_ALL, "ru_RU.UTF-8");
     const QString csv = history.csv();
     setlocale(LC_ALL, "C");
-    EXPECT_EQ(csv.toStdString(),
-              "time,value,unit,error,exchange\n"
-              "2024-03-05 10:00:00.005,100.0625,кПа,0,\n"
-              "2024-03-05 10:00:01.000,-2.5,кПа,1,\n"
-              "2024-03-05 10:00:02.000,,,,Ответа не было.\n"
-              "2024-03-05 10:00:03.000,,,,\"Порт \"\"COM3\"\" пропал, ответа нет\"\n"
-              "2024-03-05 10:00:04.000,0.125,МПа,0,\n");
+    EXPECT_EQ(csv.toStdString(), "time,value,unit,error,exchange\n"
+                                 "2024-03-05 10:00:00.005,100.0625,кПа,0,\n"
+                                 "2024-03-05 10:00:01.000,-2.5,кПа,1,\n"
+                                 "2024-03-05 10:00:02.000,,,,Ответа не было.\n"
+                                 "2024-03-05 10:00:03.000,,,,\"Порт \"\"COM3\"\" пропал, ответа нет\"\n"
+                                 "2024-03-05 10:00:04.000,0.125,МПа,0,\n");
 }
 
 TEST(TrendHistory, KeepsTheLastTenMinutes)

@@ -27,7 +27,15 @@ TEST(TrimView, ManualTrimLimits)
 {
     const char* zeroRange = "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.";
     const char* factorRange = "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение.";
-    struct Row { const char* what; DeviceParams held; int unit; const char* zero; const char* factor; const char* error; };
+    struct Row
+    {
+        const char* what;
+        DeviceParams held;
+        int unit;
+        const char* zero;
+        const char* factor;
+        const char* error;
+    };
     const Row rows[] = {
         {"30.1 on 0-100 kPa passes", kpaRange(0, 100), 2, "30.1", "1", nullptr},
         {"30.2 on 0-100 kPa is refused", kpaRange(0, 100), 2, "30.2", "1", zeroRange},
@@ -93,14 +101,19 @@ TEST(TrimView, AdjustmentFields)
     EXPECT_EQ(in.value.zeroTarget, 0.1f);
     EXPECT_EQ(in.value.spanTarget, 0.25f);
 
-    struct Row { AdjustFields f; const char* message; };
+    struct Row
+    {
+        AdjustFields f;
+        const char* message;
+    };
     const Row rows[] = {
         {{"x", "y", "z", "w"}, "Данные смещения не удается представить числом. Проверьте поле ввода."},
         {{"0", "y", "z", "w"}, "Данные подстройки не удается представить числом. Проверьте поле ввода."},
         {{"0", "1", "z", "w"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
         {{"0", "1", "0", "w"}, "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
         {{"0,5", "1", "0", "250x"}, "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
-        {{"0", "1", "1e39", "250"}, "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
+        {{"0", "1", "1e39", "250"},
+         "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ParseAdjustFields(row.f, p).error, QString::fromUtf8(row.message));
@@ -135,8 +148,18 @@ TEST(TrimView, Smoothing)
 
 TEST(TrimView, FactorQuestions)
 {
-    struct Row { const char* what; float diap; float diapUsr; bool limit; std::vector<bool> answers;
-                 std::vector<QString> asked; bool goOn; float diapAfter; float diapUsrAfter; };
+    struct Row
+    {
+        const char* what;
+        float diap;
+        float diapUsr;
+        bool limit;
+        std::vector<bool> answers;
+        std::vector<QString> asked;
+        bool goOn;
+        float diapAfter;
+        float diapUsrAfter;
+    };
     const QString usrLow = QStringLiteral("Величина diap_usr слишком мала.");
     const QString usrHigh = QStringLiteral("Величина diap_usr слишком велика.");
     const QString low = QStringLiteral("Величина diap слишком мала.");
@@ -205,7 +228,14 @@ TEST(TrimView, UnwritableValuesAreRefused)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Row { const char* what; float DeviceParams::*field; float value; TrimGroup group; const char* refusal; };
+    struct Row
+    {
+        const char* what;
+        float DeviceParams::*field;
+        float value;
+        TrimGroup group;
+        const char* refusal;
+    };
     const Row rows[] = {
         {"a plain trim passes", &DeviceParams::SHIFT, 12.5f, TrimGroup::ShiftAndRange, nullptr},
         {"an infinite DIAP", &DeviceParams::DIAP, inf, TrimGroup::Range,

@@ -15,7 +15,12 @@ TEST(Units, FactorsOfEachCode)
     // One kPa in each unit, and one unit in kPa, as the maker's constants give
     // them: 64-bit k for 1, 4-10, 32-bit constants for Pa and millibar, and
     // extended-precision inverses.
-    struct Row { unsigned code; long double oneKpa; long double oneUnit; };
+    struct Row
+    {
+        unsigned code;
+        long double oneKpa;
+        long double oneUnit;
+    };
     const Row rows[] = {
         {1, 0.001, 1000.0L},
         {2, 1.0L, 1.0L},
@@ -46,7 +51,14 @@ TEST(Units, FactorsOfEachCode)
 
 TEST(Units, PercentOfTheSensorRange)
 {
-    struct Row { const char* what; long double kpa; float min; float max; long double percent; };
+    struct Row
+    {
+        const char* what;
+        long double kpa;
+        float min;
+        float max;
+        long double percent;
+    };
     const Row rows[] = {
         {"shift of 2.5 on 0-250", 2.5L, 0.0f, 250.0f, 1.0L},
         {"middle of 50-150", 100.0L, 50.0f, 150.0f, 50.0L},
@@ -72,7 +84,14 @@ TEST(Units, ShownValues)
 
 TEST(Units, Texts)
 {
-    struct Row { unsigned code; const char* label; const char* sensor; const char* adjust; const char* choice; };
+    struct Row
+    {
+        unsigned code;
+        const char* label;
+        const char* sensor;
+        const char* adjust;
+        const char* choice;
+    };
     const Row rows[] = {
         {0, "%", "%", "%", "%"},
         {4, "кгс/см2 атм техн", "кг/см2", "кг/см2", "кгс/см2 (атм тех)"},

@@ -8,7 +8,14 @@ using namespace kve;
 
 TEST(UserRegisterKeys, WhatATypedCharacterBecomes)
 {
-    struct Row { const char* what; char32_t typed; qsizetype length; std::optional<char32_t> entered; bool marks; };
+    struct Row
+    {
+        const char* what;
+        char32_t typed;
+        qsizetype length;
+        std::optional<char32_t> entered;
+        bool marks;
+    };
     const Row rows[] = {
         {"digit", U'7', 0, U'7', true},
         {"upper-case letter", U'C', 2, U'C', true},
@@ -39,15 +46,15 @@ TEST(UserRegisterKeys, WhatATypedCharacterBecomes)
 
 TEST(UserRegisterCells, TextsAndValues)
 {
-    struct Row { const char* text; std::optional<uint16_t> value; };
+    struct Row
+    {
+        const char* text;
+        std::optional<uint16_t> value;
+    };
     const Row rows[] = {
-        {"1234", 0x1234},
-        {"    ", 0x0000},
-        {"", 0x0000},
-        {"  1F", 0x001F},
-        {"abcd", 0xABCD},
-        {"12G4", std::nullopt},  // pasted: not cut at the first stray character
-        {"12345", std::nullopt}, // nor cut to its low 16 bits
+        {"1234", 0x1234},        {"    ", 0x0000},       {"", 0x0000}, {"  1F", 0x001F},
+        {"abcd", 0xABCD},        {"12G4", std::nullopt}, // pasted: not cut at the first stray character
+        {"12345", std::nullopt},                         // nor cut to its low 16 bits
         {"1 2", std::nullopt},
     };
     for (const Row& row : rows)

@@ -10,7 +10,13 @@ namespace {
 
 TEST(WriteGuard, IdentityQuestionOnlyWhenTheDeviceIsNotConfirmed)
 {
-    struct Row { const char* what; std::array<uint16_t, 3> words; ExchangeStatus status; bool asked; };
+    struct Row
+    {
+        const char* what;
+        std::array<uint16_t, 3> words;
+        ExchangeStatus status;
+        bool asked;
+    };
     const Row rows[] = {
         {"expected words", {0x4B56, 0x4532, 0x0014}, 0, false},
         {"another device", {0x4B56, 0x4532, 0x0015}, 0, true},
@@ -46,7 +52,12 @@ TEST(WriteGuard, IdentityQuestionOnlyWhenTheDeviceIsNotConfirmed)
 // and the write does not go on.
 TEST(WriteGuard, NoAnswerIsReportedWithoutTheQuestion)
 {
-    struct Row { const char* what; ExchangeStatus status; const char* message; };
+    struct Row
+    {
+        const char* what;
+        ExchangeStatus status;
+        const char* message;
+    };
     const Row rows[] = {
         {"silent device", 0x0040 | 0x0020 | 0x0008 | 0x0004 | 0x0002, "Ответа не было."},
         {"port gone", 0x0080 | 0x0040, "Последовательный порт COM3 недоступен: адаптер отключен или порт закрыт."},

@@ -4,8 +4,8 @@
 #include "pages/numeric_entry.h"
 #include "pages/sensor_page.h"
 #include "support/scripted_dialogs.h"
-#include "ui_sensor_page.h"
 #include "ui_form1.h"
+#include "ui_sensor_page.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
             QApplication::processEvents();
-            save(QStringLiteral("%1%2-%3.png").arg(prefix).arg(i, 2, 10, QLatin1Char('0')).arg(pages->widget(i)->objectName()));
+            save(QStringLiteral("%1%2-%3.png")
+                     .arg(prefix)
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg(pages->widget(i)->objectName()));
         }
     };
     everyPage(QString());

@@ -3,13 +3,13 @@
 // own timers, and every write checked in kvesim's registers.
 #include "app/form1.h"
 #include "files/settings_file.h"
+#include "kvesim_window.h"
 #include "pages/adc_debug_page.h"
 #include "pages/integrity_page.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/processing_debug_page.h"
 #include "pages/user_registers_page.h"
-#include "kvesim_window.h"
 #include "ui_adc_debug_page.h"
 #include "ui_form1.h"
 #include "ui_integrity_page.h"
@@ -21,8 +21,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStatusBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -36,7 +36,6 @@ class DiagnosticsKvesimTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-
     const InstalledPages& pages() { return m_form->pages(); }
 
     void control(const std::string& command)
@@ -94,13 +93,14 @@ private Q_SLOTS:
         pages().find<AdcDebugPage>()->ui().Button35->click();
         showPage(kPageProcessingDebug);
         pages().find<ProcessingDebugPage>()->ui().Button38->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Прочитано измеренное значение."),
-                                       QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
-                                       QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
+        QCOMPARE(boxes(),
+                 (QStringList{QStringLiteral("Прочитано измеренное значение."),
+                              QStringLiteral("Чтение кодов АЦП успешно осуществлено."),
+                              QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")}));
 
         const QString status = form().statusBar()->currentMessage();
-        for (const char* name : {"«../outside.txt» (all_izm_file_name в recent.prf)", "«com.fifo»", "«izm.fifo»",
-                                 "«adc.fifo»"}) {
+        for (const char* name :
+             {"«../outside.txt» (all_izm_file_name в recent.prf)", "«com.fifo»", "«izm.fifo»", "«adc.fifo»"}) {
             QVERIFY2(status.contains(QString::fromUtf8(name)), qPrintable(status));
             QCOMPARE(status.count(QString::fromUtf8(name)), 1);
         }
@@ -116,9 +116,10 @@ private Q_SLOTS:
         ui.Button36->click();
         QSet<int> bars;
         QSet<QString> codes;
-        QTRY_VERIFY_WITH_TIMEOUT((bars << ui.Panel49->width(), codes << ui.Panel13->text(),
-                                  codes.size() >= 4 && bars.size() >= 3 && pages().find<AdcDebugPage>()->tracking().a1.spread > 0),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (bars << ui.Panel49->width(), codes << ui.Panel13->text(),
+             codes.size() >= 4 && bars.size() >= 3 && pages().find<AdcDebugPage>()->tracking().a1.spread > 0),
+            15000);
         QVERIFY(ui.Panel16->text() != ui.Panel15->text());
         QCOMPARE(ui.Panel25->text(), QStringLiteral("20 ' 0000"));
         QCOMPARE(ui.Panel27->text(), QStringLiteral("CE4"));
@@ -138,7 +139,8 @@ private Q_SLOTS:
         control("set 1151 4660"); // a reference that no longer matches
         showPage(kPageProcessingDebug);
         ui.Button38->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено.")});
         QVERIFY2(ui.Panel36->toolTip().contains(QStringLiteral("Контр. сумма программной памяти")),
                  qPrintable(ui.Panel36->toolTip()));
         QCOMPARE(ui.Label214->text(), QStringLiteral("кПа"));
@@ -154,8 +156,9 @@ private Q_SLOTS:
         m_dialogs.shown.clear();
         Ui::IntegrityPage& integrity = pages().find<IntegrityPage>()->ui();
         integrity.Button44->click();
-        QCOMPARE(boxes().last(),
-                 QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+        QCOMPARE(
+            boxes().last(),
+            QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
         const QString both = registers(1150, 2);
         const QStringList words = both.split(QLatin1Char(' '));
         QCOMPARE(words.size(), 3);
@@ -163,7 +166,8 @@ private Q_SLOTS:
         QVERIFY(words[1] != QStringLiteral("4660"));
         integrity.Button43->click();
         QCOMPARE(integrity.Panel40->text(), integrity.Panel39->text());
-        QCOMPARE(integrity.Panel39->text(), QString::number(words[1].toInt(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        QCOMPARE(integrity.Panel39->text(),
+                 QString::number(words[1].toInt(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         // The device now finds its checksum as expected.
         showPage(kPageProcessingDebug);
         ui.Button38->click();

@@ -6,26 +6,26 @@
 #include "support/working_folder.h"
 #include "ui_form1.h"
 
-#include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QComboBox>
-#include <QCheckBox>
 #include <QLabel>
-#include <QMap>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QMap>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,9 +58,8 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
         QTabWidget* pages = form.ui().PageControl1;
-        const char* names[] = {"TabSheet11", "TabSheet2", "TabSheet3",  "TabSheet4",
-                               "TabSheet5",  "TabSheet6", "TabSheet7",  "TabSheet1",
-                               "TabSheet9",  "TabSheet10", "TabSheet8"};
+        const char* names[] = {"TabSheet11", "TabSheet2", "TabSheet3", "TabSheet4",  "TabSheet5", "TabSheet6",
+                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8"};
         const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true};
         QCOMPARE(pages->count(), 11);
         for (int i = 0; i < 11; ++i) {
@@ -88,8 +87,8 @@ private Q_SLOTS:
             form.close();
         }
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
-        for (const char* name : {"recent.prf", "konstr_type.dat", "poly_res.pol", "corr.txt", "250_kpa_maket.pol",
-                                 "dev.dat", "to.dat"})
+        for (const char* name :
+             {"recent.prf", "konstr_type.dat", "poly_res.pol", "corr.txt", "250_kpa_maket.pol", "dev.dat", "to.dat"})
             QVERIFY2(QFile::exists(QString::fromLatin1(name)), name);
         QFile profile(QStringLiteral("recent.prf"));
         QVERIFY(profile.open(QIODevice::ReadOnly));
@@ -124,16 +123,16 @@ private Q_SLOTS:
                 QVERIFY2(field, name);
                 field->setText(text);
             };
-            edit("Edit19", QStringLiteral("7.5"));     // polynomial A0
-            edit("Edit92", QStringLiteral("9"));       // Metran sensor type
-            edit("Edit8", QStringLiteral("другой"));   // user text
-            edit("Edit17", QStringLiteral("ABC"));     // ADC lower code
+            edit("Edit19", QStringLiteral("7.5"));                                       // polynomial A0
+            edit("Edit92", QStringLiteral("9"));                                         // Metran sensor type
+            edit("Edit8", QStringLiteral("другой"));                                     // user text
+            edit("Edit17", QStringLiteral("ABC"));                                       // ADC lower code
             form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->setCurrentIndex(1); // unit
-            form.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->click();             // measurement log
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->click();            // measurement log
             auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
             grid->item(1, 1)->setText(QStringLiteral("1234"));
             edit("Edit86", QStringLiteral("40"));                                          // reply delay
-            form.findChild<QComboBox*>(QStringLiteral("ComboBox15"))->setCurrentIndex(17);  // address to write
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox15"))->setCurrentIndex(17); // address to write
             form.findChild<QCheckBox*>(QStringLiteral("CheckBox23"))->click();             // search at 1200
             form.findChild<QComboBox*>(QStringLiteral("ComboBox23"))->setCurrentIndex(40); // last address searched
             form.findChild<QCheckBox*>(QStringLiteral("CheckBoxFastSearch"))->click();
@@ -229,7 +228,7 @@ private Q_SLOTS:
 
             // Chosen and never saved from the menu: the close keeps it too.
             form.findChild<QComboBox*>(QStringLiteral("ComboBox21"))->setCurrentIndex(3); // 100 ms
-            form.ui().ActionExit->trigger(); // "Файл" → "Выход"
+            form.ui().ActionExit->trigger();                                              // "Файл" → "Выход"
         }
         QVERIFY(readAll("dev.dat").contains("TimeGapPrg=100\r\n"));
     }
@@ -242,11 +241,17 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
         const auto edit = [&](const char* name) { return form.findChild<QLineEdit*>(QString::fromLatin1(name)); };
-        struct Row { const char* field; const char* good; QString message; };
+        struct Row
+        {
+            const char* field;
+            const char* good;
+            QString message;
+        };
         const Row rows[] = {
             {"Edit86", "10", QStringLiteral("Вводимое время задержки не получается представить целым числом.")},
             {"EditAdcCalib", "3",
-             QStringLiteral("Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода.")},
+             QStringLiteral(
+                 "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода.")},
             {"Edit10", "1", QStringLiteral("Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.")},
         };
         for (const Row& row : rows)
@@ -355,7 +360,13 @@ private Q_SLOTS:
 
     void commandLine()
     {
-        struct Row { std::vector<std::string> args; bool help; std::optional<int> page; bool error; };
+        struct Row
+        {
+            std::vector<std::string> args;
+            bool help;
+            std::optional<int> page;
+            bool error;
+        };
         const Row rows[] = {
             {{}, false, std::nullopt, false},
             {{"--page", "3"}, false, 3, false},
@@ -452,8 +463,7 @@ private Q_SLOTS:
             TForm1 form(&dialogs);
             QVERIFY(form.port().isOpen());
             QCOMPARE(form.ui().ComboBox1->currentText(), QStringLiteral("COM1"));
-            QCOMPARE(form.ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(),
-                     QString::fromLatin1(slave));
+            QCOMPARE(form.ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), QString::fromLatin1(slave));
             form.ui().ComboBox2->setCurrentIndex(5); // 38400
             form.ui().CheckBox1->setChecked(true);
             form.ui().CheckBox2->setChecked(true);
@@ -508,7 +518,8 @@ private Q_SLOTS:
         auto* search = form.findChild<QPushButton*>(QStringLiteral("Button41"));
         if (!search) {
             // Until the search page has its controls, stand a button in for it.
-            search = new QPushButton(QStringLiteral("Начать поиск"), form.findChild<QWidget*>(QStringLiteral("TabSheet1")));
+            search = new QPushButton(QStringLiteral("Начать поиск"),
+                                     form.findChild<QWidget*>(QStringLiteral("TabSheet1")));
             search->setObjectName(QStringLiteral("Button41"));
         }
         form.show();
@@ -538,9 +549,9 @@ private Q_SLOTS:
             // Still there once the splash has gone.
             auto* splash = form.findChild<QWidget*>(QStringLiteral("Panel52"));
             QTRY_VERIFY_WITH_TIMEOUT(!splash->isVisible(), 10000);
-            QVERIFY2(read->hasFocus(), qPrintable(QApplication::focusWidget()
-                                                      ? QApplication::focusWidget()->objectName()
-                                                      : QStringLiteral("none")));
+            QVERIFY2(read->hasFocus(),
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                            : QStringLiteral("none")));
         }
     }
 
@@ -560,10 +571,12 @@ private Q_SLOTS:
             pages->setCurrentIndex(i);
             QApplication::processEvents();
             for (QWidget* widget : pages->widget(i)->findChildren<QWidget*>()) {
-                if (!widget->isVisible() || widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_")))
+                if (!widget->isVisible() || widget->objectName().isEmpty()
+                    || widget->objectName().startsWith(QLatin1String("qt_")))
                     continue;
                 const QSize needed = widget->minimumSizeHint();
-                const bool tooSmall = needed.isValid() && (widget->width() < needed.width() || widget->height() < needed.height());
+                const bool tooSmall = needed.isValid()
+                                      && (widget->width() < needed.width() || widget->height() < needed.height());
                 const bool outside = !widget->parentWidget()->rect().contains(widget->geometry());
                 if (tooSmall || outside)
                     squeezed << QStringLiteral("%1/%2").arg(pages->widget(i)->objectName(), widget->objectName());

@@ -80,7 +80,7 @@ private Q_SLOTS:
         ui().Edit8->setText(QStringLiteral("Насос 3"));
         ui().Button10->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
+                                       QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
         QCOMPARE(logLabels(), (QStringList{
                                   QStringLiteral("Запись ULDESIG."),
                                   QStringLiteral("Запись USERLOCK."),
@@ -155,9 +155,9 @@ private Q_SLOTS:
         QCOMPARE(KvesimWindow::control("fault noanswer@1287 1"), std::string("ok"));
         ui().Button10->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
+                                       QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
         QCOMPARE(KvesimWindow::control("fault"), std::string("ok")); // used up
-        QCOMPARE(words(1292, 1), std::vector<uint16_t>{3276}); // a write after the retried one
+        QCOMPARE(words(1292, 1), std::vector<uint16_t>{3276});       // a write after the retried one
         QCOMPARE(probeProtectedWrite(), uint16_t(3));
         const QStringList labels = logLabels();
         QCOMPARE(labels.count(QStringLiteral("Запись NS (T90)")), 2);

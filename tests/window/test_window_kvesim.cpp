@@ -3,10 +3,10 @@
 // bar's device buttons, and the exchange parameters page moving the device
 // to another link with the PC following it.
 #include "app/form1.h"
+#include "kvesim_window.h"
 #include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/trend_chart.h"
-#include "kvesim_window.h"
 #include "ui_exchange_page.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
@@ -26,11 +26,13 @@ class WindowKvesimTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-
     MeasurementPage& page() { return *m_form->pages().find<MeasurementPage>(); }
     Ui::MeasurementPage& ui() { return page().ui(); }
 
-    void control(const std::string& command) { QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok")); }
+    void control(const std::string& command)
+    {
+        QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok"));
+    }
 
     // One attempt and a short time-out, so a silent device costs well under a second.
     void quickFailure(uint16_t attempts = 1)
@@ -38,7 +40,6 @@ private:
         form().linkSettings().attempts = attempts;
         form().linkSettings().timeOut = 200;
     }
-
 
     Ui::ExchangePage& exchange() { return m_form->pages().find<ExchangePage>()->ui(); }
     // 115200 baud, even parity, address 5 chosen on the exchange page.
@@ -230,7 +231,8 @@ private Q_SLOTS:
 
         m_dialogs.answers = {false};
         form().ui().Button1->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")});
+        QCOMPARE(boxes(), QStringList{QStringLiteral(
+                              "Текущие настройки связи будут изменены на значения для работы в режиме INIT.")});
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Подтвердите действие"));
         QCOMPARE(form().linkSettings().baudIndex, uint16_t(8));
 
@@ -316,8 +318,9 @@ private Q_SLOTS:
         chooseNewLink(QStringLiteral("abc"));
         const std::string before = sim().control("stats");
         exchange().Button25->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
-                                       QStringLiteral("Вводимое время задержки не получается представить целым числом.")}));
+        QCOMPARE(boxes(),
+                 (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
+                              QStringLiteral("Вводимое время задержки не получается представить целым числом.")}));
         QCOMPARE(sim().control("stats"), before);
 
         // 300 goes out as 255; the device stays where it is.
@@ -338,7 +341,8 @@ private Q_SLOTS:
     {
         form().ui().PageControl1->setCurrentIndex(kPageExchange);
         exchange().Button26->click();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Чтение заводского номера и даты изготовления успешно осуществлено.")});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Чтение заводского номера и даты изготовления успешно осуществлено.")});
         QCOMPARE(exchange().Edit90->text(), QStringLiteral("1"));
         QCOMPARE(exchange().Edit91->text(), QStringLiteral("4464"));
         QTest::mouseClick(exchange().CheckBox34, Qt::LeftButton, {}, exchange().CheckBox34->rect().center());

@@ -125,12 +125,13 @@ private Q_SLOTS:
         m_nobody = test::Ser2netProcess::freePort();
         QFile map(QStringLiteral("ports.dat"));
         QVERIFY(map.open(QIODevice::WriteOnly));
-        map.write(QStringLiteral("[PORTS]\r\nCOM5=%1\r\nCOM6=%2\r\nCOM7=tcp:127.0.0.1:%3\r\nCOM8=rfc2217:127.0.0.1:%4\r\n"
-                                 "COM9=tcp:127.0.0.1:%4\r\n")
-                      .arg(QString::fromStdString(m_server->rawEntry()), QString::fromStdString(m_server->rfc2217Entry()))
-                      .arg(m_nobody)
-                      .arg(m_silent->port())
-                      .toLatin1());
+        map.write(
+            QStringLiteral("[PORTS]\r\nCOM5=%1\r\nCOM6=%2\r\nCOM7=tcp:127.0.0.1:%3\r\nCOM8=rfc2217:127.0.0.1:%4\r\n"
+                           "COM9=tcp:127.0.0.1:%4\r\n")
+                .arg(QString::fromStdString(m_server->rawEntry()), QString::fromStdString(m_server->rfc2217Entry()))
+                .arg(m_nobody)
+                .arg(m_silent->port())
+                .toLatin1());
         map.close();
         control("pressure 187.5");
     }
@@ -215,9 +216,10 @@ private Q_SLOTS:
         form().ui().ComboBox2->setCurrentIndex(3);
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
         readOnce();
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было. Сервер последовательного порта COM6 (%1) на связи, "
-                                                     "но ответа прибора не передал.")
-                                          .arg(QString::fromStdString(m_server->rfc2217Entry()))});
+        QCOMPARE(boxes(),
+                 QStringList{QStringLiteral("Ответа не было. Сервер последовательного порта COM6 (%1) на связи, "
+                                            "но ответа прибора не передал.")
+                                 .arg(QString::fromStdString(m_server->rfc2217Entry()))});
         control("set 1033 6"); // the device moves to 9600 too
         readOnce();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
@@ -248,9 +250,9 @@ private Q_SLOTS:
                                                        "принимает подключений")});
         readOnce();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Нет соединения с сервером последовательного порта COM7: ")
-                                          + where(m_nobody)
-                                          + QStringLiteral(" (tcp): соединение отвергнуто — на этом порту никто не "
-                                                           "принимает подключений.")});
+                                      + where(m_nobody)
+                                      + QStringLiteral(" (tcp): соединение отвергнуто — на этом порту никто не "
+                                                       "принимает подключений.")});
 
         int ticks = 0;
         QTimer heartbeat;
@@ -260,8 +262,9 @@ private Q_SLOTS:
         choosePort(QStringLiteral("COM8"));
         QVERIFY(ticks > 0); // the window lived through the wait for the server
         QCOMPARE(boxes().size(), 1);
-        QVERIFY2(boxes().first().contains(where(m_silent->port()) + QStringLiteral(" (rfc2217): сервер не ответил на "
-                                                                                     "согласование RFC 2217 за 500 мс")),
+        QVERIFY2(boxes().first().contains(where(m_silent->port())
+                                          + QStringLiteral(" (rfc2217): сервер не ответил на "
+                                                           "согласование RFC 2217 за 500 мс")),
                  qPrintable(boxes().first()));
 
         // Raw TCP has nothing to agree: the connection stands, the answer never comes.

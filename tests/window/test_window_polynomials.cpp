@@ -4,9 +4,9 @@
 // and a polynomial file written to the device and dumped by kvectl.
 #include "app/form1.h"
 #include "cli/cli.h"
+#include "kvesim_window.h"
 #include "pages/adc_page.h"
 #include "pages/polynomial_page.h"
-#include "kvesim_window.h"
 #include "ui_adc_page.h"
 #include "ui_form1.h"
 #include "ui_polynomial_page.h"
@@ -29,12 +29,14 @@ class WindowPolynomialsTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-
     PolynomialPage& page() { return *m_form->pages().find<PolynomialPage>(); }
     Ui::PolynomialPage& ui() { return page().ui(); }
     Ui::AdcPage& adc() { return m_form->pages().find<AdcPage>()->ui(); }
 
-    void control(const std::string& command) { QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok")); }
+    void control(const std::string& command)
+    {
+        QCOMPARE(QString::fromStdString(sim().control(command)), QStringLiteral("ok"));
+    }
     QString get(const std::string& what) { return QString::fromStdString(sim().control("get " + what)); }
     int writesSeen()
     {
@@ -109,9 +111,9 @@ private Q_SLOTS:
         ui().Button23->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
                                        QStringLiteral("Записаны новые калибровочные значения.")}));
-        QCOMPARE(get("1425 2"), QStringLiteral("ok 16712 0"));   // 12.5
-        QCOMPARE(get("1465 2"), QStringLiteral("ok 16320 0"));   // S2 = 1.5
-        QCOMPARE(get("1278 2"), QStringLiteral("ok 0 0"));       // locked again
+        QCOMPARE(get("1425 2"), QStringLiteral("ok 16712 0")); // 12.5
+        QCOMPARE(get("1465 2"), QStringLiteral("ok 16320 0")); // S2 = 1.5
+        QCOMPARE(get("1278 2"), QStringLiteral("ok 0 0"));     // locked again
 
         ui().Edit61->setText(QStringLiteral("0"));
         readPolynomials();
@@ -280,8 +282,13 @@ private Q_SLOTS:
             }
         }
         file += "[M]\r\n1=2.5\r\n2=-0.75\r\n[S]\r\n0=1\r\n1=0.5\r\n2=0.25\r\n3=0.125\r\n[WS]\r\nWS=250.0\r\n";
-        for (const auto& [key, value] : std::map<std::string, float>{
-                 {"M1", 2.5f}, {"M2", -0.75f}, {"S0", 1.0f}, {"S1", 0.5f}, {"S2", 0.25f}, {"S3", 0.125f}, {"WS", 250.0f}})
+        for (const auto& [key, value] : std::map<std::string, float>{{"M1", 2.5f},
+                                                                     {"M2", -0.75f},
+                                                                     {"S0", 1.0f},
+                                                                     {"S1", 0.5f},
+                                                                     {"S2", 0.25f},
+                                                                     {"S3", 0.125f},
+                                                                     {"WS", 250.0f}})
             expected[key] = value;
         {
             QFile out(QStringLiteral("sensor17.pol"));
@@ -311,7 +318,8 @@ private Q_SLOTS:
         }
         QCOMPARE(dumped.size(), size_t(67));
         for (const auto& [key, value] : expected)
-            QVERIFY2(dumped.at(key) == value, (key + ": " + std::to_string(dumped.at(key)) + " != " + std::to_string(value)).c_str());
+            QVERIFY2(dumped.at(key) == value,
+                     (key + ": " + std::to_string(dumped.at(key)) + " != " + std::to_string(value)).c_str());
     }
 };
 

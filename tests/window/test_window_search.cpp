@@ -3,10 +3,10 @@
 // found and listed, the link is put back afterwards, a stop during a probe
 // ends the search, and a listed device is taken as the link.
 #include "app/form1.h"
+#include "kvesim_window.h"
 #include "pages/exchange_page.h"
 #include "pages/measurement_page.h"
 #include "pages/search_page.h"
-#include "kvesim_window.h"
 #include "ui_exchange_page.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
@@ -25,7 +25,6 @@ class WindowSearchTest : public QObject, test::KvesimWindow
 {
     Q_OBJECT
 private:
-
     Ui::SearchPage& search() { return m_form->pages().find<SearchPage>()->ui(); }
 
     // 19200 and 38400, all parities, addresses 0..10.
@@ -54,12 +53,13 @@ private Q_SLOTS:
         QString why;
         // One attempt and short time-outs, so the ordinary search over 66
         // combinations takes seconds.
-        QVERIFY2(startWindow(why, {.kvesim = {"--device", "address=1,baud=19200,parity=none", "--device",
-                                              "address=7,baud=38400,parity=odd"},
-                                   .files = {{QStringLiteral("dev.dat"), "[SETTINGS]\r\nReask_val=1\r\nTimeOut=120\r\n"},
-                                             {QStringLiteral("to.dat"), "[TIME_OUTS]\r\nRTTM19200=1\r\nRTTM38400=1\r\n"
-                                                                        "RIT19200=15\r\nRIT38400=15\r\n"}}}),
-                 qPrintable(why));
+        QVERIFY2(
+            startWindow(why, {.kvesim = {"--device", "address=1,baud=19200,parity=none", "--device",
+                                         "address=7,baud=38400,parity=odd"},
+                              .files = {{QStringLiteral("dev.dat"), "[SETTINGS]\r\nReask_val=1\r\nTimeOut=120\r\n"},
+                                        {QStringLiteral("to.dat"), "[TIME_OUTS]\r\nRTTM19200=1\r\nRTTM38400=1\r\n"
+                                                                   "RIT19200=15\r\nRIT38400=15\r\n"}}}),
+            qPrintable(why));
     }
 
     void cleanup() { stopWindow(); }
