@@ -115,9 +115,10 @@ void AdcPage::Button17Click()
     DeviceContext& device = m_services.device;
     Dialogs& dialogs = m_services.dialogs;
     markAllClean();
-    if (!dialogs.confirm(QStringLiteral("Данные настроек АЦП будут переписаны.")))
-        return;
+    // A value that cannot be written is reported before anything is asked.
     if (!GatherAdcSettings())
+        return;
+    if (!dialogs.confirm(QStringLiteral("Данные настроек АЦП будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;

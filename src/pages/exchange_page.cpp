@@ -289,9 +289,10 @@ void ExchangePage::Button24Click()
 
 void ExchangePage::Button25Click()
 {
-    if (!m_services.dialogs.confirm(kOverwriteQuestion))
-        return;
+    // The values are checked before anything is asked.
     if (!GatherLinkParams() || !newAddressAllowed() || !lineChangeAllowed())
+        return;
+    if (!m_services.dialogs.confirm(kOverwriteQuestion))
         return;
     DeviceContext& device = m_services.device;
     m_panel46->showText(kWritingLink);
@@ -467,9 +468,10 @@ void ExchangePage::Button32Click()
 void ExchangePage::Button33Click()
 {
     ReadMarks& marks = m_services.readMarks;
-    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs))
-        return;
+    // The values are checked before anything is asked.
     if (!GatherExchangePage() || !newAddressAllowed() || !lineChangeAllowed())
+        return;
+    if (!ConfirmUnreadOnce(marks.exchangePageUnread, m_services.dialogs))
         return;
     const bool configUnread = !marks.configReadMark;
     marks.configReadMark = true;

@@ -92,10 +92,11 @@ void MetranPage::Button46Click()
     ReadMarks& marks = m_services.readMarks;
     // The mark stays until the write is really under way: a "No" here asks
     // again next time. The Metran parameters are descriptive and need neither
-    // the identity check nor the unlock.
-    if (!ConfirmNeverRead(marks.metranUnread, dialogs))
-        return;
+    // the identity check nor the unlock. A value that cannot be written is
+    // reported before anything is asked.
     if (!CheckMetranParams())
+        return;
+    if (!ConfirmNeverRead(marks.metranUnread, dialogs))
         return;
     GatherMetranParams();
     marks.configReadMark = true;

@@ -219,14 +219,15 @@ void PolynomialPage::Button23Click()
 {
     DeviceContext& device = m_services.device;
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs, NeverRead::Polynomials))
-        return;
-    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
-        return;
+    // A coefficient that cannot be sent is reported before anything is asked.
     if (!GatherPolynomials() || !CoefficientsSendable(device.params.polynomials, dialogs)) {
         dialogs.result(QStringLiteral("Запись остановлена."));
         return;
     }
+    if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs, NeverRead::Polynomials))
+        return;
+    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
+        return;
     if (!m_services.confirmDeviceIdentity())
         return;
     if (!readKeptWords(QStringLiteral("Идет чтение данных прибора, которые запись полинома сохраняет"),

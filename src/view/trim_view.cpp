@@ -24,8 +24,10 @@ long double toKpa(const DeviceParams& params, long double value)
     return UnitToKpa(value, params.unit, params.diap_min, params.diap_max);
 }
 
-// Limits of the user trim, with their margin of 0.1 %.
+// Limits of the user trim, with their margin of 0.1 %, and the zero's limit as
+// the message names it.
 constexpr double kMaxUserZeroShare = 0.301;
+constexpr long double kShownUserZeroShare = 0.3L;
 constexpr double kMinUserFactor = 0.979;
 constexpr double kMaxUserFactor = 1.021;
 
@@ -68,9 +70,18 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
     const auto zeroKpa = static_cast<float>(toKpa(inUnit, zero.value));
     const auto share = static_cast<float>(std::fabs(static_cast<long double>(zeroKpa))
                                           / (static_cast<long double>(held.diap_max) - held.diap_min));
-    if (share > kMaxUserZeroShare)
+    if (share > kMaxUserZeroShare) {
+        // The limit as the user reads it: 30 % of the sensor's range, in the
+        // unit the field is typed in.
+        const long double limitKpa = kShownUserZeroShare * (static_cast<long double>(held.diap_max) - held.diap_min);
+        const long double limit = std::fabs(KpaToUnit(limitKpa, inUnit.unit, held.diap_min, held.diap_max)
+                                            - KpaToUnit(0, inUnit.unit, held.diap_min, held.diap_max));
         return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение."));
+            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
+                           "Допустимо от -%1 до %1 %2 (30 % диапазона датчика).")
+                .arg(QString::number(static_cast<double>(limit), 'g', 6),
+                     QString::fromUtf8(MeasurementUnitText(inUnit.unit))));
+    }
     input.SHIFT_USR = zeroKpa;
 
     const Parsed<float> factor = ParseFieldFloat(fields.diapUsr);
@@ -79,7 +90,8 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
             QStringLiteral("Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
     if (factor.value < kMinUserFactor || factor.value > kMaxUserFactor)
         return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение."));
+            QStringLiteral("Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение. "
+                           "Допустимо от 0.98 до 1.02."));
     input.DIAP_USR = factor.value;
     return {input, {}};
 }

@@ -100,10 +100,10 @@ private Q_SLOTS:
         ui().Edit17->setText(QStringLiteral("   "));
         QCOMPARE(background(ui().Edit17), kAqua);
         ui().Button17->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек АЦП будут переписаны."),
-                                       QStringLiteral("Данные нижнего граничного значения кодов АЦП не удается "
+        // The bad field is reported before the question.
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные нижнего граничного значения кодов АЦП не удается "
                                                       "представить числом. Проверьте поле ввода.")}));
-        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ошибка ввода"));
         QVERIFY(m_bus->events.empty());
         QCOMPARE(background(ui().Edit17), kWhite); // the write cleans its marks first, whatever follows
 

@@ -210,8 +210,9 @@ private Q_SLOTS:
         metran().Edit94->setText(QStringLiteral("200"));
         metran().Edit95->setText(QStringLiteral("АБВ"));
         metran().Button46->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
-                                       QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127."),
+        // What the values will become is said before anything is asked.
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127."),
+                                       QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?"),
                                        QStringLiteral("Данные будут переписаны?."),
                                        QStringLiteral("Запись параметров успешно осуществлена.")}));
         // Neither the identity check nor the unlock: the parameters are descriptive.

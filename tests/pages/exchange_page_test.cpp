@@ -114,10 +114,10 @@ private Q_SLOTS:
         ui().Edit86->setText(QStringLiteral("300"));
         ui().ComboBox16->setCurrentIndex(-1);
         ui().Button25->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
-                                       QStringLiteral("Время задержки будет ограничено 255 мс."),
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Время задержки будет ограничено 255 мс."),
+                                       QStringLiteral("Данные конфигурации будут переписаны?."),
                                        QStringLiteral("Запись параметров обмена модуля успешно осуществлена.")}));
-        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Предупреждение при вводе ввода"));
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Предупреждение при вводе ввода"));
         const test::Events expected =
             test::Events{"R 1048x1", "r100", "R 1152x3"} + kUnlock
             + test::Events{"w400",     "W 1302x1 0000 | Запись fltype",
@@ -193,12 +193,11 @@ private Q_SLOTS:
         const QString overwrite = QStringLiteral("Данные конфигурации будут переписаны?.");
         QTest::addRow("delay abc: nothing sent")
             << "abc" << 5 << true << -1
-            << QStringList{overwrite, QStringLiteral("Вводимое время задержки не получается представить целым числом.")}
-            << 0;
+            << QStringList{QStringLiteral("Вводимое время задержки не получается представить целым числом.")} << 0;
         QTest::addRow("address 0: nothing sent")
             << "0" << 0 << true << -1
-            << QStringList{overwrite, QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 "
-                                                     "он перестанет отвечать.")}
+            << QStringList{QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом 0 "
+                                          "он перестанет отвечать.")}
             << 0;
         QTest::addRow("INIT flag unread")
             << "0" << 5 << true << 0 << QStringList{overwrite, QStringLiteral("Ответа не было.")} << 1;

@@ -240,11 +240,11 @@ private Q_SLOTS:
         fillFields(QStringLiteral("2"));
         field(index)->setText(text);
         ui().Button23->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
-                                       name + QStringLiteral(" не удается представить числом. Проверьте поле ввода."),
+        // The bad field is reported before the question.
+        QCOMPARE(boxes(), (QStringList{name + QStringLiteral(" не удается представить числом. Проверьте поле ввода."),
                                        QStringLiteral("Запись остановлена.")}));
-        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
-        QCOMPARE(m_dialogs.shown[2].title, QStringLiteral("Результат операции"));
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Результат операции"));
         QVERIFY(m_bus->events.empty());
         QCOMPARE(m_params.polynomials.rows[0][1], 0.0f); // nothing taken
     }
@@ -279,10 +279,10 @@ private Q_SLOTS:
         ui().BitBtn2->click();
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
         ui().Button23->click();
-        QCOMPARE(boxes().size(), 3);
-        QVERIFY2(boxes()[1].startsWith(message), qPrintable(boxes()[1]));
-        QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
-        QCOMPARE(boxes()[2], QStringLiteral("Запись остановлена."));
+        QCOMPARE(boxes().size(), 2);
+        QVERIFY2(boxes()[0].startsWith(message), qPrintable(boxes()[0]));
+        QCOMPARE(m_dialogs.shown[0].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(boxes()[1], QStringLiteral("Запись остановлена."));
         QVERIFY(m_bus->events.empty());
     }
 

@@ -127,14 +127,15 @@ private Q_SLOTS:
         ui().Edit5->setText(QStringLiteral("-5"));
         ui().Edit8->setText(QStringLiteral("abc"));
         ui().Button10->click();
-        // Every share taken otherwise than typed is named, in one box.
-        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Значение отсечки в 0 будет ограничено 100%.\n"
+        // Every share taken otherwise than typed is named, in one box, before
+        // the question.
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Значение отсечки в 0 будет ограничено 100%.\n"
                                                         "Отрицательное значение допустимого выхода за диапазон в min "
                                                         "будет взято по модулю.\n"
                                                         "Линейная область при корнеизвлечении будет ограничена 10%."),
+                                         QStringLiteral("Данные канала будут переписаны."),
                                          QStringLiteral("Запись параметров датчика успешно осуществлена.")}));
-        QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Предупреждение при вводе ввода"));
+        QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("Предупреждение при вводе ввода"));
         const Events& e = f.bus->events;
         QVERIFY(std::find(e.begin(), e.end(), "W 1280x3 0001 0002 0007 | Запись unit, XNUL, XBND ") != e.end());
         QVERIFY(std::find(e.begin(), e.end(), "W 1287x1 0032 | Запись NS (T90)") != e.end());
@@ -155,10 +156,9 @@ private Q_SLOTS:
         read();
         ui().Edit10->setText(QStringLiteral("abc"));
         ui().Button10->click();
-        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."),
-                                         QStringLiteral("Данные отсечки в 0 не удается представить числом. "
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные отсечки в 0 не удается представить числом. "
                                                         "Проверьте поле ввода.")}));
-        QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Ошибка ввода"));
+        QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("Ошибка ввода"));
         QVERIFY(f.bus->events.empty());
     }
 

@@ -25,8 +25,13 @@ DeviceParams kpaRange(float min, float max, uint16_t unit = 2)
 
 TEST(TrimView, ManualTrimLimits)
 {
-    const char* zeroRange = "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.";
-    const char* factorRange = "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение.";
+    // The messages name the allowed range, in the unit typed.
+    const char* zeroRange = "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
+                            "Допустимо от -30 до 30 кПа (30 % диапазона датчика).";
+    const char* zeroRangeMpa = "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
+                               "Допустимо от -0.03 до 0.03 МПа (30 % диапазона датчика).";
+    const char* factorRange = "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение. "
+                              "Допустимо от 0.98 до 1.02.";
     struct Row
     {
         const char* what;
@@ -41,7 +46,7 @@ TEST(TrimView, ManualTrimLimits)
         {"30.2 on 0-100 kPa is refused", kpaRange(0, 100), 2, "30.2", "1", zeroRange},
         {"a negative zero counts by its size", kpaRange(0, 100), 2, "-30.2", "1", zeroRange},
         {"the share is of the width, not from 0", kpaRange(100, 200), 2, "30.1", "1", nullptr},
-        {"in MPa the same limit", kpaRange(0, 100), 1, "0.0302", "1", zeroRange},
+        {"in MPa the same limit", kpaRange(0, 100), 1, "0.0302", "1", zeroRangeMpa},
         {"in MPa within it", kpaRange(0, 100), 1, "0.0301", "1", nullptr},
         {"0.979 typed exactly is refused", kpaRange(0, 100), 2, "0", "0.979", factorRange},
         {"1.021 typed exactly is refused", kpaRange(0, 100), 2, "0", "1.021", factorRange},

@@ -156,7 +156,8 @@ private Q_SLOTS:
         ui().Edit16->setText(QStringLiteral("30.2"));
         ui().Button15->click(); // the never-read question and the confirmation answered Yes
         QCOMPARE(boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
-                                                "Проверьте значение."));
+                                                "Проверьте значение. Допустимо от -30 до 30 кПа (30 % диапазона "
+                                                "датчика)."));
         QCOMPARE(floatAt(1568), 0.0f);
         ui().Edit16->setText(QStringLiteral("30.1"));
         ui().Button15->click();

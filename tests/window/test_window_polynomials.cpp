@@ -127,8 +127,7 @@ private Q_SLOTS:
         const int writes = writesSeen();
         ui().Edit84->clear();
         ui().Button23->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут переписаны."),
-                                       QStringLiteral("S2 не удается представить числом. Проверьте поле ввода."),
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("S2 не удается представить числом. Проверьте поле ввода."),
                                        QStringLiteral("Запись остановлена.")}));
         QCOMPARE(writesSeen(), writes);
     }
