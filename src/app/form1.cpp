@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "app/busy_cursor.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_waiter.h"
 #include "app/splash.h"
@@ -58,12 +59,19 @@ TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, 
                             QString::fromStdString(m_portMap.devicePath(m_link.portNumber))};
     });
     m_master->setPortKeeper(m_keeper.get());
-    m_transport = std::make_unique<UnicastTransport>(*m_master, m_link);
+    m_unicast = std::make_unique<UnicastTransport>(*m_master, m_link);
+    m_transport = std::make_unique<BusyCursorTransport>(*m_unicast, [this] {
+        for (const Page* page : m_pages.list)
+            if (page->pollRunning())
+                return true;
+        return false;
+    });
     m_device = std::make_unique<DeviceContext>(DeviceContext{*m_transport, *m_waiter, m_params, kDefaultGuard});
     m_services = std::make_unique<PageServices>(
         PageServices{*m_device, m_link, *m_dialogs, m_readMarks,
                      [this](PageIndex page) { return m_ui->PageControl1->currentIndex() == page; }, 1000,
-                     [this] { return m_keeper->identity(); }, this, [this](const QString& text) { showNotice(text); }});
+                     [this] { return m_keeper->identity(); }, this, [this](const QString& text) { showNotice(text); },
+                     [this](const QString& text) { showConfirmation(text); }});
     m_exchangeLog.setNotice([this](const QString& text) { showNotice(text); });
     connectLinkBar();
 

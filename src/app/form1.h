@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/busy_cursor.h"
 #include "device/device_context.h"
 #include "device/device_params.h"
 #include "link/any_serial_port.h"
@@ -95,6 +96,8 @@ public:
     // it, beside the others of this run, each once. No box: a log is refused
     // in the middle of an exchange, and a box there would hold it up.
     void showNotice(const QString& text);
+    // A short confirmation of a command that answers nothing else.
+    void showConfirmation(const QString& text);
 
 public Q_SLOTS:
     void ComboBox1Change();
@@ -176,7 +179,9 @@ private:
     std::unique_ptr<ModbusMaster> m_master;
     // What every exchange of the window goes through: the master, refusing
     // address 0 at once.
-    std::unique_ptr<UnicastTransport> m_transport;
+    std::unique_ptr<UnicastTransport> m_unicast;
+    // And a wait cursor over the window while a command's exchanges run.
+    std::unique_ptr<BusyCursorTransport> m_transport;
     // Opens the port again by itself when its device comes back.
     std::unique_ptr<PortKeeper> m_keeper;
     TrafficRecorder m_traffic;
@@ -186,6 +191,7 @@ private:
     ProfileValues m_profile;
     DesignLists m_design;
     bool m_monitorSized = false;
+    bool m_confirmationsWired = false;
     QStringList m_notices;
     std::optional<int> m_startPage;
     CorrectionSet m_corrections;

@@ -189,8 +189,11 @@ void TForm1::Button2Click()
     m_poll->StopCyclicPoll();
     uint16_t exception = 0;
     const ExchangeStatus status = BlinkCommand(*m_device, exception);
-    if (!readSucceeded(status, exception))
+    if (!readSucceeded(status, exception)) {
         reportExchange(status, exception);
+        return;
+    }
+    showConfirmation(QStringLiteral("Прибор принял команду: светодиод мигает."));
 }
 
 PortKind TForm1::portKind() const
@@ -225,6 +228,21 @@ void TForm1::showPortFailureReason(const QString& title, const QString& text, co
 void TForm1::reportExchange(ExchangeStatus status, uint16_t exception)
 {
     ReportExchange(*m_dialogs, status, exception, m_keeper->identity());
+}
+
+// A confirmation stands in the status line for a few seconds; the notices of
+// this run come back after it.
+void TForm1::showConfirmation(const QString& text)
+{
+    QStatusBar* bar = statusBar();
+    if (!m_confirmationsWired) {
+        m_confirmationsWired = true;
+        connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& shown) {
+            if (shown.isEmpty() && !m_notices.isEmpty())
+                bar->showMessage(m_notices.join(QStringLiteral("  ")));
+        });
+    }
+    bar->showMessage(text, 5000);
 }
 
 void TForm1::showNotice(const QString& text)

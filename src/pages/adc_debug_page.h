@@ -35,6 +35,7 @@ public:
     void gatherProfile(ProfileValues& profile) const override;
     void linkShown() override;
     void stopPolls() override;
+    bool pollRunning() const override { return adcPollActive(); }
 
     AdcDebugPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~AdcDebugPage() override;

@@ -182,8 +182,11 @@ void MeasurementPage::Button6Click()
     StopCyclicPoll();
     uint16_t exception = 0;
     const ExchangeStatus status = LatchMeasurement(m_services.device, exception);
-    if (!readSucceeded(status, exception))
+    if (!readSucceeded(status, exception)) {
         m_services.reportExchange(status, exception);
+        return;
+    }
+    m_services.confirm(QStringLiteral("Значение защелкнуто в приборе: «Прочитать защелкнутое» покажет его."));
 }
 
 void MeasurementPage::Button7Click()

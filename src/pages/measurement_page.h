@@ -37,6 +37,7 @@ public:
     void gatherProfile(ProfileValues& profile) const override;
     void linkShown() override;
     void stopPolls() override;
+    bool pollRunning() const override { return CyclicPollActive(); }
 
     MeasurementPage(PageServices& services, QWidget* parent);
     ~MeasurementPage() override;

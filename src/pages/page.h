@@ -78,6 +78,9 @@ public:
     virtual void linkShown() {}
     // The window closes: cyclic readings and searches end.
     virtual void stopPolls() {}
+    // A cyclic reading runs: its exchanges go on while the user works, and
+    // the window shows no wait cursor for them.
+    virtual bool pollRunning() const { return false; }
 };
 
 } // namespace kve

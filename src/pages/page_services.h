@@ -36,6 +36,16 @@ struct PageServices
     // cannot be written where its name points); the window shows it in its
     // status line. Empty: nobody is told.
     std::function<void(const QString& message)> notice = {};
+    // A short confirmation of a command that answers nothing else (the
+    // window shows it in its status line for a few seconds). Empty: nobody
+    // is told.
+    std::function<void(const QString& message)> confirmation = {};
+
+    void confirm(const QString& message)
+    {
+        if (confirmation)
+            confirmation(message);
+    }
 
     LinkControl& linkChanges()
     {

@@ -34,6 +34,7 @@ public:
     void gatherProfile(ProfileValues& profile) const override;
     void linkShown() override;
     void stopPolls() override;
+    bool pollRunning() const override { return processingPollActive(); }
 
     ProcessingDebugPage(PageServices& services, PollControl& poll, QWidget* parent);
     ~ProcessingDebugPage() override;

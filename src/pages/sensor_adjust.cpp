@@ -113,17 +113,18 @@ void SensorPage::Button15Click()
     MarkClean(m_ui->Edit15);
     MarkClean(m_ui->Edit16);
     Dialogs& dialogs = m_services.dialogs;
-    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
-        return;
-    if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
-        return;
-    // The user zero's limit is a share of the sensor range: a range from a
-    // profile, or from another transmitter, would pass a zero this one refuses.
+    // The values are checked before anything is asked. The user zero's limit
+    // is a share of the sensor range: a range from a profile, or from another
+    // transmitter, would pass a zero this one refuses.
     if (!rangeReadFromThisDevice() && !readRangeForTrim())
         return;
     if (!GatherTrim())
         return;
     if (!refuseUnwritable(TrimGroup::ShiftAndRange))
+        return;
+    if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
+        return;
+    if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -233,6 +234,7 @@ void SensorPage::ShowAdjustFields()
     ui.Label209->setText(view.unitLabel);
     ui.Label221->setText(view.unitLabel);
     ui.Label222->setText(view.unitLabel);
+    ui.LabelSpanTargetUnit->setText(view.unitLabel);
 }
 
 void SensorPage::ShowAdjustValue(float value, uint16_t errorWord, uint16_t statp)
@@ -242,6 +244,7 @@ void SensorPage::ShowAdjustValue(float value, uint16_t errorWord, uint16_t statp
     ui.Label209->setText(view.unit);
     ui.Label221->setText(view.unit);
     ui.Label222->setText(view.unit);
+    ui.LabelSpanTargetUnit->setText(view.unit);
     ui.Panel42->setText(view.value);
     ui.Panel42->setColour(view.error ? colours::kYellow : colours::kWhite);
 }
@@ -513,8 +516,8 @@ void SensorPage::Button51Click()
     const PanelOperation running(*this);
     markClean({m_ui->Edit96, m_ui->Edit97});
     DisablePanelButtons();
-    if (!m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны.")) || !GatherAdjustFields()
-        || !refuseUnwritable(TrimGroup::Shift)) {
+    if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Shift)
+        || !m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны."))) {
         EnablePanelButtons();
         return;
     }
@@ -538,8 +541,8 @@ void SensorPage::Button53Click()
     const PanelOperation running(*this);
     markClean({m_ui->Edit98, m_ui->Edit99, m_ui->editAdjustDiap});
     DisablePanelButtons();
-    if (!m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))
-        || !GatherAdjustFields() || !refuseUnwritable(TrimGroup::Range)) {
+    if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Range)
+        || !m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))) {
         EnablePanelButtons();
         return;
     }
@@ -626,8 +629,10 @@ void SensorPage::Button54Click()
         restoreWriteProtection();
         m_panel51->hideNow();
     }
+    // The read that closes the overlay is the end of the adjustment, not a
+    // command of its own: the status line tells of it, without a box to close.
     if (readSettings())
-        showAfterSettingsRead();
+        showAfterSettingsRead(SettingsReadReport::StatusLine);
 }
 
 } // namespace kve

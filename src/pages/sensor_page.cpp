@@ -94,7 +94,7 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     m_ui->Panel44->setPalette(busy);
     // The unit labels paint no background of their own: the gradient shows
     // through them, where one flat colour would stand out as a pale box.
-    for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222})
+    for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222, m_ui->LabelSpanTargetUnit})
         label->setAutoFillBackground(false);
     m_ui->editAdjustDiap->setReadOnly(true);
 
@@ -214,6 +214,7 @@ void SensorPage::showUnitText(const QString& text)
     m_ui->Label209->setText(text);
     m_ui->Label221->setText(text);
     m_ui->Label222->setText(text);
+    m_ui->LabelSpanTargetUnit->setText(text); // the span's target is typed in the same unit
 }
 
 void SensorPage::ShowSensorSettings()
@@ -367,13 +368,17 @@ bool SensorPage::readSettings()
     return true;
 }
 
-void SensorPage::showAfterSettingsRead()
+void SensorPage::showAfterSettingsRead(SettingsReadReport report)
 {
     ShowSensorSettings();
     ShowUserText();
     ShowDesignType();
     ShowSensorInfo();
-    m_services.dialogs.result(QStringLiteral("Чтение параметров датчика успешно осуществлено."));
+    const QString done = QStringLiteral("Чтение параметров датчика успешно осуществлено.");
+    if (report == SettingsReadReport::Box)
+        m_services.dialogs.result(done);
+    else
+        m_services.confirm(done);
 }
 
 void SensorPage::Button9Click()
@@ -386,13 +391,14 @@ void SensorPage::Button10Click()
 {
     markSettingsClean();
     Dialogs& dialogs = m_services.dialogs;
+    // A value that cannot be written is reported before anything is asked.
+    if (!GatherSensorSettings())
+        return;
+    GatherUserText();
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
     if (!dialogs.confirm(QStringLiteral("Данные канала будут переписаны.")))
         return;
-    if (!GatherSensorSettings())
-        return;
-    GatherUserText();
     if (!m_services.confirmDeviceIdentity())
         return;
     UnlockedWrites writes(m_services.device);

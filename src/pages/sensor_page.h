@@ -135,7 +135,12 @@ private:
     void setPanelButtonsEnabled(bool enabled);
     void markSettingsClean();
     void showUnitText(const QString& text);
-    void showAfterSettingsRead();
+    enum class SettingsReadReport
+    {
+        Box,
+        StatusLine
+    };
+    void showAfterSettingsRead(SettingsReadReport report = SettingsReadReport::Box);
     void factorySettings(bool restore);
     // Reads the settings into the register mirror with Panel51; false after a
     // failure, which has been reported.

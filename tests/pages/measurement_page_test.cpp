@@ -270,8 +270,12 @@ private Q_SLOTS:
         latched.first = 0x4248; // 50.0
         latched.second = 0;
         put(*m_bus, 768, latched);
+        QStringList confirmations;
+        m_services->confirmation = [&](const QString& text) { confirmations << text; };
         ui().Button6->click();
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QCOMPARE(confirmations,
+                 QStringList{QStringLiteral("Значение защелкнуто в приборе: «Прочитать защелкнутое» покажет его.")});
         ui().Button7->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитано защелкнутое измеренное значение.")});
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Результат операции"));

@@ -100,14 +100,15 @@ private Q_SLOTS:
         ui().Edit16->setText(QStringLiteral("75.3")); // 30.1 % of 0-250
         ui().Button15->click();
         QCOMPARE(f.boxes().last(), QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. "
-                                                  "Проверьте значение."));
+                                                  "Проверьте значение. Допустимо от -75 до 75 кПа (30 % диапазона "
+                                                  "датчика)."));
         QVERIFY(f.bus->events.empty());
         f.clear();
         ui().Edit16->setText(QStringLiteral("0"));
         ui().Edit15->setText(QStringLiteral("1.021"));
         ui().Button15->click();
         QCOMPARE(f.boxes().last(), QStringLiteral("Данные пользовательской подстройки выходят за допустимый "
-                                                  "диапазон. Проверьте значение."));
+                                                  "диапазон. Проверьте значение. Допустимо от 0.98 до 1.02."));
         QVERIFY(f.bus->events.empty());
     }
 
@@ -116,7 +117,8 @@ private Q_SLOTS:
     void manualTrimTakesTheRangeFromThisDevice()
     {
         const QString refused = QStringLiteral(
-            "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение.");
+            "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
+            "Допустимо от -30 до 30 кПа (30 % диапазона датчика).");
         putFloat(*f.bus, 1290, 100.0f);
         f.params.unit = 2; // kPa
         f.params.diap_min = 0.0f;
@@ -479,9 +481,13 @@ private Q_SLOTS:
     void exitLocksThenReadsTheSettings()
     {
         open();
+        QStringList confirmations;
+        f.m_services->confirmation = [&](const QString& text) { confirmations << text; };
         ui().Button54->click();
         QCOMPARE(Events(f.bus->events.begin(), f.bus->events.begin() + 3), kLock);
-        QCOMPARE(f.boxes(), QStringList{QStringLiteral("Чтение параметров датчика успешно осуществлено.")});
+        // The read that closes the overlay is told in the status line, not in a box.
+        QVERIFY2(f.dialogs.shown.isEmpty(), qPrintable(f.boxes().join(QLatin1Char('|'))));
+        QCOMPARE(confirmations, QStringList{QStringLiteral("Чтение параметров датчика успешно осуществлено.")});
         QVERIFY(!f.page->AdjustPanelOpen());
         QVERIFY(ui().Panel41->isHidden());
     }

@@ -131,6 +131,7 @@ const Control kControls[] = {
     {"Label209", "QLabel", nullptr, true},
     {"Label221", "QLabel", nullptr, true},
     {"Label222", "QLabel", nullptr, true},
+    {"LabelSpanTargetUnit", "QLabel", nullptr, true},
     {"Edit96", "QLineEdit", nullptr, true},
     {"Label204", "QLabel", "Требуемое значение", true},
     {"Edit97", "QLineEdit", nullptr, true},
@@ -346,7 +347,7 @@ private Q_SLOTS:
                 const QImage picture = control<QLabel>("Image1")->pixmap().toImage();
                 QCOMPARE(picture.size(), QSize(956, 501));
                 const QImage shown = overlay->grab().toImage();
-                for (const char* name : {"Label209", "Label221", "Label222"}) {
+                for (const char* name : {"Label209", "Label221", "Label222", "LabelSpanTargetUnit"}) {
                     QWidget* label = control(name);
                     const QPoint corner = label->geometry().bottomRight() - QPoint(1, 1);
                     QVERIFY2(shown.pixelColor(corner) == picture.pixelColor(corner), name);

@@ -1,3 +1,4 @@
+#include "app/busy_cursor.h"
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "pages/busy_panel.h"
@@ -9,9 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -327,6 +330,69 @@ private Q_SLOTS:
         QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
         QVERIFY(!form.ui().PageControl1->isTabVisible(kPagePolynomials));
         QCOMPARE(form.ui().PageControl1->tabText(kPagePolynomials), QStringLiteral("Градуировки"));
+    }
+
+    // A value that cannot be written is reported before anything is asked:
+    // no never-read question, no "…будут переписаны", and nothing sent.
+    void inputCheckedBeforeAnyQuestion()
+    {
+        struct Row
+        {
+            const char* field;
+            const char* typed;
+            const char* button;
+        };
+        const Row rows[] = {
+            {"Edit10", "x", "Button10"},   // sensor settings: the zero cut-off
+            {"Edit19", "x", "Button23"},   // polynomial A0
+            {"Edit17", "xyz", "Button17"}, // ADC lower code
+            {"Edit92", "x", "Button46"},   // Metran sensor type
+        };
+        for (const Row& row : rows) {
+            test::ScriptedDialogs dialogs;
+            TForm1 form(&dialogs);
+            auto* field = form.findChild<QLineEdit*>(QString::fromLatin1(row.field));
+            auto* button = form.findChild<QPushButton*>(QString::fromLatin1(row.button));
+            QVERIFY2(field && button, row.field);
+            field->setText(QString::fromLatin1(row.typed));
+            button->click();
+            QVERIFY2(!dialogs.shown.isEmpty(), row.field);
+            for (const test::ScriptedDialogs::Box& box : dialogs.shown)
+                QVERIFY2(!box.question, qPrintable(QString::fromLatin1(row.field) + ": " + box.text));
+        }
+    }
+
+    // A command's exchanges show a wait cursor, through the pause between
+    // them; a cyclic reading's show none.
+    void waitCursorWhileACommandRuns()
+    {
+        struct Recording : RegisterTransport
+        {
+            QList<bool> waitCursor;
+            ExchangeStatus note()
+            {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                waitCursor << (cursor && cursor->shape() == Qt::WaitCursor);
+                return ExchangeStatus{};
+            }
+            ExchangeStatus ReadRegisters(uint16_t, uint8_t, uint16_t*, uint16_t&) override { return note(); }
+            ExchangeStatus WriteRegisters(uint16_t, uint8_t, const uint16_t*, uint16_t&, QStringView) override
+            {
+                return note();
+            }
+        } bus;
+        bool background = false;
+        BusyCursorTransport transport(bus, [&] { return background; });
+        uint16_t values[1] = {};
+        uint16_t exception = 0;
+        transport.ReadRegisters(256, 1, values, exception);
+        QVERIFY(QGuiApplication::overrideCursor()); // kept for the next transaction of the command
+        transport.WriteRegisters(256, 1, values, exception, u"x");
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
+        background = true;
+        transport.ProbeRegisters(256, 1, values, exception);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(bus.waitCursor, (QList<bool>{true, true, false}));
     }
 
     // The pages without tabs are reached from the menu, and back again; the

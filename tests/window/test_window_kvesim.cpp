@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -223,6 +224,7 @@ private Q_SLOTS:
         QVERIFY(ui().Button3->isEnabled());
         QVERIFY(QString::fromStdString(sim().control("stats")).contains(QStringLiteral("blinks=1")));
         QVERIFY2(m_dialogs.shown.isEmpty(), qPrintable(boxes().join(QLatin1Char('|'))));
+        QCOMPARE(form().statusBar()->currentMessage(), QStringLiteral("Прибор принял команду: светодиод мигает."));
 
         // Away from INIT values: the device no longer answers.
         form().ui().ComboBox2->setCurrentIndex(5); // 38400
@@ -252,8 +254,10 @@ private Q_SLOTS:
         quickFailure();
         control("fault noanswer 1");
         m_dialogs.shown.clear();
+        form().statusBar()->clearMessage();
         form().ui().Button2->click();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Ответа не было.")});
+        QCOMPARE(form().statusBar()->currentMessage(), QString()); // no confirmation of a failed command
     }
 
     void linkWriteMovesDeviceAndPc()
@@ -319,8 +323,7 @@ private Q_SLOTS:
         const std::string before = sim().control("stats");
         exchange().Button25->click();
         QCOMPARE(boxes(),
-                 (QStringList{QStringLiteral("Данные конфигурации будут переписаны?."),
-                              QStringLiteral("Вводимое время задержки не получается представить целым числом.")}));
+                 (QStringList{QStringLiteral("Вводимое время задержки не получается представить целым числом.")}));
         QCOMPARE(sim().control("stats"), before);
 
         // 300 goes out as 255; the device stays where it is.
