@@ -531,6 +531,7 @@ void SensorPage::Button51Click()
     }
     showStatus(QStringLiteral("Смещение записано в прибор"));
     recordAdjustment(true);
+    refreshAdjustValue();
     EnablePanelButtons();
 }
 
@@ -556,7 +557,26 @@ void SensorPage::Button53Click()
     }
     showStatus(QStringLiteral("Коррекция диапазона записана в прибор"));
     recordAdjustment(false);
+    refreshAdjustValue();
     EnablePanelButtons();
+}
+
+// After a write the panel shows what the device now measures, so the effect
+// of the zero or span is seen at once. A reading that fails takes nothing
+// back from the write: the panel keeps its last value and says so.
+void SensorPage::refreshAdjustValue()
+{
+    if (!m_adjustOpen)
+        return;
+    DeviceContext& device = m_services.device;
+    uint16_t exception = 0;
+    const ExchangeStatus status = ReadProcessingValues(device, exception);
+    if (!exchangeClean(status, exception)) {
+        showStatus(m_ui->Panel43->text() + QStringLiteral("; измеренное значение не обновлено"));
+        return;
+    }
+    const ProcessingValues& processing = device.params.processing;
+    ShowAdjustValue(processing.IZMPsensun.value, processing.EXERR, processing.STATP);
 }
 
 // The device has taken the result: the success box, and the line of the

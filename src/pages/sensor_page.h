@@ -159,6 +159,7 @@ private:
     std::optional<float> adjustmentAverage(bool span, SpanBasis& basis);
     void restoreWriteProtection();
     void recordAdjustment(bool zero);
+    void refreshAdjustValue();
     // The sensor range held came from the transmitter now on the link, this
     // run; else the manual trim reads it first (false after a failed read,
     // reported, nothing written).

@@ -315,8 +315,10 @@ private Q_SLOTS:
         // Written as shown; the record keeps target, reading and result.
         f.clear();
         ui().Button51->click();
+        // Then the value the device now measures is read for the panel.
         QCOMPARE(f.bus->events, (Events{"w400", "W 1298x2 4148 0000 | Запись SHIFT", "w400",
-                                        "W 1568x4 BF33 3333 0000 0000 | Запись SHIFT_SCALE, SHIFT_USR", "w300"}));
+                                        "W 1568x4 BF33 3333 0000 0000 | Запись SHIFT_SCALE, SHIFT_USR", "w300"}
+                                 + kReadProcessing));
         QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные смещения будут переписаны."),
                                          QStringLiteral("Запись смещения датчика успешно осуществлена.")}));
         QCOMPARE(ui().Panel43->text(), QStringLiteral("Смещение записано в прибор"));
@@ -371,7 +373,8 @@ private Q_SLOTS:
         f.clear();
         ui().Button53->click();
         QCOMPARE(f.bus->events, (Events{"w400", "W 1300x2 3F50 FAC7 | Запись DIAP", "w400",
-                                        "W 1572x2 3F80 0000 | Запись DIAP_USR", "w300"}));
+                                        "W 1572x2 3F80 0000 | Запись DIAP_USR", "w300"}
+                                 + kReadProcessing));
         QCOMPARE(f.boxes().last(), QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
         QCOMPARE(ui().Panel43->text(), QStringLiteral("Коррекция диапазона записана в прибор"));
         QCOMPARE(background(ui().editAdjustDiap), kWhite);

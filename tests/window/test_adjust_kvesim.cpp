@@ -77,6 +77,8 @@ private Q_SLOTS:
         QCOMPARE(boxes().last(), QStringLiteral("Запись смещения датчика успешно осуществлена."));
         QCOMPARE(floatAt(1568), -0.7f);
         QVERIFY(std::fabs(floatAt(290)) < 1e-5f); // what the device now reads
+        // and the panel shows it at once, without another "Прочитать".
+        QCOMPARE(ui().Panel42->text().trimmed(), QStringLiteral("0.0000"));
         const QStringList lines = recordLines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].contains(QStringLiteral(",COM1,1,,ноль,0,1.2,кПа,-0.7,,")), qPrintable(lines[1]));
