@@ -40,6 +40,9 @@ struct PageServices
     // window shows it in its status line for a few seconds). Empty: nobody
     // is told.
     std::function<void(const QString& message)> confirmation = {};
+    // Milliseconds on a steady clock, for the waits a page measures itself
+    // (the head reload); empty: the system's. Tests pass one of their own.
+    std::function<int64_t()> steadyMs = {};
 
     void confirm(const QString& message)
     {

@@ -3,12 +3,15 @@
 #include "device/operations.h"
 #include "device/unlocked_writes.h"
 #include "pages/busy_panel.h"
+#include "pages/input_gate.h"
 #include "pages/page_services.h"
 #include "ui_polynomial_page.h"
 #include "view/coefficient_files.h"
+#include "view/head_reload.h"
 #include "view/poll_control.h"
 #include "view/polynomial_view.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace kve {
@@ -29,6 +32,7 @@ PolynomialPage::PolynomialPage(PageServices& services, PollControl& poll, QWidge
     connect(ui.Button23, &QPushButton::clicked, this, &PolynomialPage::Button23Click);
     connect(ui.BitBtn2, &QPushButton::clicked, this, &PolynomialPage::BitBtn2Click);
     connect(ui.BitBtn3, &QPushButton::clicked, this, &PolynomialPage::BitBtn3Click);
+    allowDuringExchange(ui.ButtonStopHeadWait);
 }
 
 PolynomialPage::~PolynomialPage() = default;
@@ -147,8 +151,63 @@ void PolynomialPage::Button18Click()
         DialogIcon::Warning);
     uint16_t exception = 0;
     const ExchangeStatus status = RequestHeadRead(m_services.device, exception);
-    if (!writeSucceeded(status, exception))
+    if (!writeSucceeded(status, exception)) {
         m_services.reportExchange(status, exception);
+        return;
+    }
+    awaitHeadReload();
+}
+
+// The device is silent while it reads the head; the page asks it once a
+// second until it answers, with the seconds passed on the page, and says
+// when it is back. "Не ждать" ends the wait (the device may still be busy).
+void PolynomialPage::awaitHeadReload()
+{
+    Ui::PolynomialPage& ui = *m_ui;
+    bool stop = false;
+    const QMetaObject::Connection stopping = connect(ui.ButtonStopHeadWait, &QPushButton::clicked, this,
+                                                     [&stop] { stop = true; });
+    ui.ProgressHeadReload->setMaximum(60);
+    ui.ProgressHeadReload->setValue(0);
+    ui.ProgressHeadReload->setVisible(true);
+    ui.ButtonStopHeadWait->setVisible(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    HeadReloadWatch watch;
+    watch.nowMs = m_services.steadyMs ? m_services.steadyMs
+                                      : std::function<int64_t()>([&clock] { return int64_t(clock.elapsed()); });
+    watch.progress = [&](int seconds) {
+        if (seconds > ui.ProgressHeadReload->maximum())
+            ui.ProgressHeadReload->setMaximum(watch.giveUpSeconds);
+        ui.ProgressHeadReload->setValue(seconds);
+        m_panel45->showText(
+            QStringLiteral("Прибор считывает полиномы из памяти головки и не отвечает: прошло %1 с").arg(seconds));
+        return !stop;
+    };
+    const HeadReloadOutcome outcome = AwaitHeadReload(m_services.device, watch);
+    disconnect(stopping);
+    m_panel45->hideNow();
+    ui.ProgressHeadReload->setVisible(false);
+    ui.ButtonStopHeadWait->setVisible(false);
+
+    switch (outcome.end) {
+    case HeadReloadEnd::Answered:
+        m_services.readMarks.polynomialsUnread = true;
+        m_services.dialogs.result(QStringLiteral("Прибор снова отвечает (через %1 с после команды): полиномы считаны "
+                                                 "из памяти головки. Чтобы увидеть их здесь, прочитайте полиномы.")
+                                      .arg(outcome.seconds));
+        break;
+    case HeadReloadEnd::GaveUp:
+        m_services.dialogs.error(QStringLiteral("Прибор не ответил за %1 с после команды чтения из головки. "
+                                                "Проверьте связь с прибором, затем прочитайте полиномы.")
+                                     .arg(outcome.seconds));
+        break;
+    case HeadReloadEnd::Stopped:
+        m_services.confirm(QStringLiteral("Ожидание ответа прибора после чтения из головки прервано: прибор может "
+                                          "не отвечать ещё до минуты."));
+        break;
+    }
 }
 
 void PolynomialPage::Button19Click()

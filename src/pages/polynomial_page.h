@@ -70,6 +70,7 @@ public Q_SLOTS:
 
 private:
     std::array<QLineEdit*, 67> coefficientFields() const;
+    void awaitHeadReload();
     // Whether a protected write went through; its first failure is reported.
     bool succeeded(const UnlockedWrites& writes);
     // Reads, under the busy panel, what a write sends back without owning it,

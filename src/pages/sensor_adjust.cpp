@@ -347,6 +347,7 @@ void SensorPage::Button49Click()
     if (readSucceeded(status, exception))
         status = ReadMeasurement(device, MeasurementBlock::Live, exception);
     if (!readSucceeded(status, exception)) {
+        showStatus(QStringLiteral("Не прочитаны: измеренное значение, смещение и подстройка диапазона"));
         m_services.reportExchange(status, exception);
         EnablePanelButtons();
         return;
@@ -459,8 +460,13 @@ void SensorPage::CalculateZero()
 {
     SpanBasis unused;
     const std::optional<float> average = adjustmentAverage(false, unused);
-    if (!average)
+    if (!average) {
+        // A failed read or a No leaves no "reading" line behind; a closed
+        // panel has cleared its line already.
+        if (m_adjustOpen)
+            showStatus(QStringLiteral("Смещение не рассчитано"));
         return;
+    }
     DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
     showStatus(QStringLiteral("Рассчитываем смещение"));
@@ -482,14 +488,20 @@ void SensorPage::CalculateSpan()
 {
     SpanBasis basis;
     const std::optional<float> average = adjustmentAverage(true, basis);
-    if (!average)
+    if (!average) {
+        if (m_adjustOpen)
+            showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
         return;
+    }
     DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
     showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
     if (SpanDenominatorNearZero(params, basis, *average)
-        && !m_services.dialogs.critical(QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную.")))
+        && !m_services.dialogs.critical(
+            QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную."))) {
+        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
         return;
+    }
     // A Yes to the question above still gets no result the device could not
     // use: a division by (almost) nothing gives an infinite or senseless DIAP.
     const float diap = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);

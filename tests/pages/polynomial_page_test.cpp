@@ -356,25 +356,94 @@ private Q_SLOTS:
     {
         ui().Button18->click();
         QVERIFY(!m_poll.active);
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны."),
-                                       QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не "
-                                                      "будет доступен для обмена")}));
+        QCOMPARE(boxes().mid(0, 2),
+                 (QStringList{QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны."),
+                              QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не "
+                                             "будет доступен для обмена")}));
         QVERIFY(m_dialogs.shown[0].question);
         QVERIFY(!m_dialogs.shown[1].question);
         QCOMPARE(m_dialogs.shown[1].title, QStringLiteral("Подтвердите действие"));
         QCOMPARE(m_dialogs.shown[1].icon, DialogIcon::Warning);
-        QCOMPARE(m_bus->events, (test::Events{"W 1277x1 A55A | Записать HEAD_READ_ASK"}));
+        // Then the page asks the device whether it answers again.
+        QCOMPARE(m_bus->events, (test::Events{"W 1277x1 A55A | Записать HEAD_READ_ASK", "r1000", "P 1152x3"}));
+        QCOMPARE(boxes().size(), 3);
+        QVERIFY(boxes()[2].startsWith(QStringLiteral("Прибор снова отвечает")));
 
-        m_bus->events.clear();
-        m_dialogs.shown.clear();
-        m_bus->outcomes[1] = kSilentDevice;
+        clear();
+        nextOutcome(0, kSilentDevice);
         ui().Button18->click();
         QCOMPARE(boxes().last(), QStringLiteral("Ответа не было."));
+        QVERIFY(!m_bus->events.empty() && m_bus->events.back()[0] == 'W');
 
         m_bus->events.clear();
         m_dialogs.answers = {false};
         ui().Button18->click();
         QVERIFY(m_bus->events.empty());
+    }
+
+    // The device is silent while it reads its head: the page probes it once a
+    // second, shows the seconds passed, and ends on its answer, on the limit
+    // or on "Не ждать"; the controls of the wait are gone afterwards.
+    void headReloadIsWatchedUntilTheDeviceAnswers()
+    {
+        int64_t now = 0;
+        m_services->steadyMs = [&now] { return now; };
+        QList<int> shownSeconds;
+        m_bus->duringWait = [&] {
+            now += 1000;
+            QVERIFY(ui().ProgressHeadReload->isVisibleTo(m_page.get()));
+            shownSeconds << ui().ProgressHeadReload->value();
+        };
+        m_poll.active = false;
+
+        // Silent for three probes, then back.
+        for (int n = 1; n <= 3; ++n)
+            nextOutcome(n, kSilentDevice);
+        ui().Button18->click();
+        QCOMPARE(count("P 1152x3"), 4);
+        QCOMPARE(shownSeconds, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(boxes().last(), QStringLiteral("Прибор снова отвечает (через 4 с после команды): полиномы считаны из "
+                                                "памяти головки. Чтобы увидеть их здесь, прочитайте полиномы."));
+        QVERIFY(m_marks.polynomialsUnread);
+        QVERIFY(!ui().ProgressHeadReload->isVisibleTo(m_page.get()));
+        QVERIFY(!ui().ButtonStopHeadWait->isVisibleTo(m_page.get()));
+        QVERIFY(panel45()->isHidden());
+
+        // An exception answer is the device back too; a garbled one is not.
+        clear();
+        nextOutcome(1, {kCrcMismatch, 0});
+        nextOutcome(2, {kDeviceException, 2});
+        ui().Button18->click();
+        QCOMPARE(count("P 1152x3"), 2);
+        QVERIFY(boxes().last().startsWith(QStringLiteral("Прибор снова отвечает")));
+
+        // Never back: the page gives up after two minutes and says so.
+        clear();
+        for (int n = 1; n <= 200; ++n)
+            nextOutcome(n, kSilentDevice);
+        ui().Button18->click();
+        QCOMPARE(count("P 1152x3"), 120);
+        QCOMPARE(boxes().last(), QStringLiteral("Прибор не ответил за 120 с после команды чтения из головки. "
+                                                "Проверьте связь с прибором, затем прочитайте полиномы."));
+        QCOMPARE(m_dialogs.shown.last().icon, DialogIcon::Error);
+
+        // "Не ждать" during the wait: no further probe, a line in the status line.
+        clear();
+        m_bus->outcomes.clear();
+        for (int n = 1; n <= 5; ++n)
+            nextOutcome(n, kSilentDevice);
+        QStringList confirmations;
+        m_services->confirmation = [&](const QString& text) { confirmations << text; };
+        m_bus->duringWait = [&] {
+            now += 1000;
+            if (count("P 1152x3") == 2)
+                ui().ButtonStopHeadWait->click();
+        };
+        ui().Button18->click();
+        QCOMPARE(count("P 1152x3"), 2);
+        QCOMPARE(boxes().size(), 2); // the question and the warning only
+        QCOMPARE(confirmations.size(), 1);
+        QVERIFY(confirmations[0].startsWith(QStringLiteral("Ожидание ответа прибора")));
     }
 
     void loadFromFileShowsItAndSendsNothing()

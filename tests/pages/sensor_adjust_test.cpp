@@ -425,6 +425,34 @@ private Q_SLOTS:
         QCOMPARE(f.boxes().last(), QStringLiteral("Ответа не было."));
     }
 
+    // A calculation or read that fails half-way leaves no "reading" or
+    // "accumulating" line behind: the status line says what did not happen.
+    void failedCalculationOrReadIsSaidOnTheStatusLine()
+    {
+        struct Case
+        {
+            const char* button;
+            int failingTransaction; // from the click on
+            const char* status;
+        };
+        const Case cases[] = {
+            {"Button50", 0, "Смещение не рассчитано"},            // the shift read
+            {"Button50", 5, "Смещение не рассчитано"},            // a reading being averaged
+            {"Button52", 0, "Коррекция диапазона не рассчитана"}, // the range read
+            {"Button49", 2, "Не прочитаны: измеренное значение, смещение и подстройка диапазона"},
+        };
+        for (const Case& c : cases) {
+            open();
+            setCounts(2, 2);
+            f.clear();
+            f.nextOutcome(c.failingTransaction, {0x0040, 0});
+            f.page->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+            QCOMPARE(ui().Panel43->text(), QString::fromUtf8(c.status));
+            QCOMPARE(f.boxes().last(), QStringLiteral("Ответа не было."));
+            f.page->AbandonAdjustment();
+        }
+    }
+
     void unwritableRecordIsReportedAfterTheWrite()
     {
         QVERIFY(QDir::current().mkdir(QStringLiteral("calib.csv")));

@@ -108,12 +108,12 @@ public:
 
     QStringList boxes() const { return m_dialogs.texts(); }
 
-    // Reads and writes so far, those forgotten by clear() included.
+    // Reads, probes and writes so far, those forgotten by clear() included.
     int transactions() const
     {
         return m_transactionsCleared
                + int(std::count_if(m_bus->events.begin(), m_bus->events.end(),
-                                   [](const std::string& e) { return e[0] == 'R' || e[0] == 'W'; }));
+                                   [](const std::string& e) { return e[0] == 'R' || e[0] == 'W' || e[0] == 'P'; }));
     }
     // The n-th transaction from now on has this outcome.
     void nextOutcome(int n, Outcome outcome) { m_bus->outcomes[transactions() + n] = outcome; }

@@ -209,12 +209,38 @@ private Q_SLOTS:
         const qint64 idleLongest = longestSoFar();
         const int idleTicks = ticks;
 
+        // The head reload request, waited out: the page probes the silent
+        // device, the window stays alive meanwhile, and the page says when the
+        // device answers again; it then holds the head's polynomial: A0 = 0.
         restart();
         m_dialogs.shown.clear();
+        ui().Button18->click();
+        QCOMPARE(boxes().mid(0, 2),
+                 (QStringList{QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны."),
+                              QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не "
+                                             "будет доступен для обмена")}));
+        QCOMPARE(boxes().size(), 3);
+        QVERIFY2(boxes()[2].startsWith(QStringLiteral("Прибор снова отвечает")), qPrintable(boxes()[2]));
+        QVERIFY(ui().ProgressHeadReload->isHidden());
+        const qint64 waitLongest = longestSoFar();
+        const qint64 waitMs = clock.elapsed();
+        const int waitTicks = ticks;
+        QVERIFY2(waitTicks > 0, "the timer ran while the page waited for the device");
+        m_dialogs.shown.clear();
+        ui().Button22->click();
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитаны полиномы.")});
+        QCOMPARE(ui().Edit19->text(), QStringLiteral("0.000000E+00"));
+
+        // Again, and "Не ждать" pressed as a user would while the page waits:
+        // the wait ends, the silence goes on.
+        restart();
+        m_dialogs.shown.clear();
+        QTimer::singleShot(300, this, [this] { QTest::mouseClick(ui().ButtonStopHeadWait, Qt::LeftButton); });
         ui().Button18->click();
         QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны."),
                                        QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не "
                                                       "будет доступен для обмена")}));
+        QVERIFY(ui().ButtonStopHeadWait->isHidden());
         const int ticksBeforeRead = ticks;
         m_dialogs.shown.clear();
         ui().Button22->click();
@@ -232,22 +258,12 @@ private Q_SLOTS:
         QVERIFY2(boxes().last().startsWith(QStringLiteral("Ответа не было.")), qPrintable(boxes().last()));
         const qint64 writeLongest = longestSoFar();
         const qint64 writeMs = clock.elapsed();
-
-        // Once the device answers again it holds the head's polynomial: A0 = 0.
-        QElapsedTimer deadline;
-        deadline.start();
-        for (;;) {
-            m_dialogs.shown.clear();
-            ui().Button22->click();
-            if (boxes() == QStringList{QStringLiteral("Прочитаны полиномы.")} || deadline.elapsed() > 20000)
-                break;
-        }
-        QCOMPARE(boxes(), QStringList{QStringLiteral("Прочитаны полиномы.")});
-        QCOMPARE(ui().Edit19->text(), QStringLiteral("0.000000E+00"));
         tick.stop();
-        qInfo("5 ms timer, longest gap: idle %lld ms (%d ticks in 1000 ms); head reload request and a read of the "
-              "silent device %lld ms (%d ticks in %lld ms); a write into the silence %lld ms (in %lld ms)",
-              idleLongest, idleTicks, readLongest, readTicks, readMs, writeLongest, writeMs);
+        qInfo("5 ms timer, longest gap: idle %lld ms (%d ticks in 1000 ms); the head reload waited out %lld ms (%d "
+              "ticks in %lld ms); a request left early and a read of the silent device %lld ms (%d ticks in %lld ms); "
+              "a write into the silence %lld ms (in %lld ms)",
+              idleLongest, idleTicks, waitLongest, waitTicks, waitMs, readLongest, readTicks, readMs, writeLongest,
+              writeMs);
     }
 
     void adcCodesAndConversionTime()
