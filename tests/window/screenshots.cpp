@@ -1,18 +1,32 @@
 // Renders every page of the window, hidden ones included, to PNG files, so a
-// reviewer can look at the window without running it.
-#include "app/form1.h"
+// reviewer can look at the window without running it. The window runs
+// against a kvesim of its own, and each page shows what its read button
+// brings (the measured value page a few seconds of cyclic readings), as a
+// user would see it. Files are named by the page's caption.
+#include "kvesim_window.h"
 #include "pages/numeric_entry.h"
+#include "pages/page.h"
 #include "pages/sensor_page.h"
-#include "support/scripted_dialogs.h"
-#include "ui_form1.h"
 #include "ui_sensor_page.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,11 +40,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kve_screenshots: cannot create %s\n", argv[1]);
         return 1;
     }
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
 
-    kve::test::ScriptedDialogs dialogs;
-    kve::TForm1 form(&dialogs);
+    kve::test::KvesimWindow window;
+    QString why;
+    if (!window.startWindow(why, {.kvesim = {"--sine", "101.3,2.5,20", "--noise", "0.01"}})) {
+        std::fprintf(stderr, "kve_screenshots: %s\n", qPrintable(why));
+        return 1;
+    }
+    kve::TForm1& form = window.form();
     form.resize(1280, 800);
     form.show();
     QApplication::processEvents();
@@ -44,20 +61,38 @@ int main(int argc, char** argv)
             ++failures;
         }
     };
-    save(QStringLiteral("splash.png"));
-    form.Timer10Timer(); // the splash would cover the pages
     QTabWidget* pages = form.ui().PageControl1;
-    const auto everyPage = [&](const QString& prefix) {
-        for (int i = 0; i < pages->count(); ++i) {
-            pages->setCurrentIndex(i);
-            QApplication::processEvents();
-            save(QStringLiteral("%1%2-%3.png")
-                     .arg(prefix)
-                     .arg(i, 2, 10, QLatin1Char('0'))
-                     .arg(pages->widget(i)->objectName()));
-        }
+    const auto nameOf = [&](const QString& prefix, int i) {
+        return QStringLiteral("%1%2-%3.png")
+            .arg(prefix)
+            .arg(i, 2, 10, QLatin1Char('0'))
+            .arg(pages->tabText(i).replace(QLatin1Char(' '), QLatin1Char('_')));
     };
-    everyPage(QString());
+    const auto pageAt = [&](int i) -> kve::Page* {
+        for (kve::Page* page : form.pages().list)
+            if (page->tab().index == i)
+                return page;
+        return nullptr;
+    };
+
+    // Each page with what its own read brings; the search is left unstarted.
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        kve::Page* page = pageAt(i);
+        if (i == kve::kPageMeasurement) {
+            // A few seconds of cyclic readings, for the value and the trend.
+            pages->widget(i)->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+            pause(6500);
+        } else if (page && i != kve::kPageSearch) {
+            if (QPushButton* read = page->focusButton())
+                read->click();
+        }
+        QApplication::processEvents();
+        save(nameOf(QString(), i));
+        if (i == kve::kPageMeasurement)
+            pages->widget(i)->findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+    }
     // The adjustment overlay, as it lies over the sensor page.
     {
         kve::SensorPage& sensor = *form.pages().find<kve::SensorPage>();
@@ -69,13 +104,18 @@ int main(int argc, char** argv)
         sensor.ui().Panel41->show();
         sensor.ui().Panel41->raise();
         QApplication::processEvents();
-        save(QStringLiteral("01-TabSheet2-Panel41.png"));
+        save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), QStringLiteral("-подстройка.png")));
         sensor.ui().Panel41->hide();
     }
     // The smallest the window can be made, every page whole.
     form.resize(form.minimumSize());
     QApplication::processEvents();
-    everyPage(QStringLiteral("smallest-"));
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        save(nameOf(QStringLiteral("smallest-"), i));
+    }
     std::printf("%d pictures written to %s\n", written, qPrintable(out.path()));
+    window.stopWindow();
     return failures == 0 ? 0 : 1;
 }
