@@ -41,9 +41,9 @@ InventoryArgs inventoryArgs(const std::vector<std::string>& args)
             continue;
         const std::string& a = args[i];
         std::string* target = a == "--output" || a == "-o" ? &s.output
-                              : a == "--operator"           ? &s.operatorName
-                              : a == "--previous"           ? &s.previous
-                                                            : nullptr;
+                              : a == "--operator"          ? &s.operatorName
+                              : a == "--previous"          ? &s.previous
+                                                           : nullptr;
         if (!target)
             s.error = "inventory: unexpected argument '" + a + "'";
         else if (i + 1 >= args.size() || args[i + 1].empty())
@@ -112,8 +112,7 @@ private:
     bool m_shown = false;
 };
 
-void printSummary(std::ostream& out, const QString& folder, const Inventory& inventory,
-                  const InventoryChanges& changes)
+void printSummary(std::ostream& out, const QString& folder, const Inventory& inventory, const InventoryChanges& changes)
 {
     out << "inventory written to " << Printable(folder.toStdString()) << '\n';
     for (const InventoryDevice& d : inventory.devices) {
@@ -180,8 +179,8 @@ int runInventory(CommandContext& c, const std::vector<std::string>& args)
     output.endLine();
 
     const std::vector<std::string> dumpFiles = InventoryDumpFiles(inventory);
-    const InventoryChanges changes =
-        previous ? CompareInventories(*previous, inventory, dumpFiles) : InventoryChanges{};
+    const InventoryChanges changes = previous ? CompareInventories(*previous, inventory, dumpFiles)
+                                              : InventoryChanges{};
     const std::vector<QString> failures = SaveInventory(folder.value, inventory, changes);
     for (const QString& failure : failures)
         c.err << "kvectl: inventory: " << Printable(failure.toStdString()) << '\n';

@@ -86,8 +86,8 @@ bool TakeSearchOption(const std::vector<std::string>& args, size_t& i, SearchArg
 bool CliLinkControl::ReopenPort(bool report)
 {
     const LinkSettings& s = *m_c.settings;
-    const PortOpenResult opened =
-        openPortPath(*m_c.serialPort, m_c.devicePath, s.baudIndex, s.dataBits, s.parity, s.timeOut, nullptr);
+    const PortOpenResult opened = openPortPath(*m_c.serialPort, m_c.devicePath, s.baudIndex, s.dataBits, s.parity,
+                                               s.timeOut, nullptr);
     if (!opened && report)
         m_c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
     return bool(opened);

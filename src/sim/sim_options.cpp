@@ -254,7 +254,8 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std
         for (size_t b = a + 1; b < options.devices.size(); ++b)
             if (options.devices[a].address == options.devices[b].address
                 && options.devices[a].line == options.devices[b].line && !options.devices[b].shared) {
-                error = "two devices with the same address and line settings (add shared to the second to make them collide)";
+                error = "two devices with the same address and line settings (add shared to the second to make them "
+                        "collide)";
                 return false;
             }
     return true;

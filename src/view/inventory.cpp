@@ -85,8 +85,8 @@ void judgeGarbled(Inventory& inventory, const SearchWatch& watch, DeviceContext&
         }
         if (!MostlyGarbled(entry.probes))
             continue;
-        const bool cleanNeighbour =
-            std::any_of(inventory.devices.begin(), inventory.devices.end(), [&](const InventoryDevice& d) {
+        const bool cleanNeighbour = std::any_of(
+            inventory.devices.begin(), inventory.devices.end(), [&](const InventoryDevice& d) {
                 return d.link.baudIndex == where.baudIndex && d.link.parity == where.parity
                        && d.link.address != where.address;
             });
@@ -236,7 +236,8 @@ QString InventoryTrouble(const InventoryDevice& device)
             return QStringLiteral("На чтение слов идентичности ответил ошибкой (статус %1, исключение %2).")
                 .arg(QString::fromStdString(statusHex(device.identityStatus)))
                 .arg(device.identityException);
-        return QStringLiteral("Слова идентичности %1 %2 %3 не наши: прибор не подтвердил, что он КВЕ 10/20 MB/Варнек100.")
+        return QStringLiteral(
+                   "Слова идентичности %1 %2 %3 не наши: прибор не подтвердил, что он КВЕ 10/20 MB/Варнек100.")
             .arg(QString::fromStdString(statusHex(device.identity[0])),
                  QString::fromStdString(statusHex(device.identity[1])),
                  QString::fromStdString(statusHex(device.identity[2])));

@@ -70,7 +70,7 @@ struct Inventory
     double searchSeconds = 0; // of which the search
     size_t probes = 0;        // combinations tried
     SearchEnd searchEnd = SearchEnd::Completed;
-    bool stopped = false; // on request, during the search or the reads
+    bool stopped = false;                 // on request, during the search or the reads
     std::vector<InventoryDevice> devices; // by address, then rate and parity
 };
 

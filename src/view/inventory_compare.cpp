@@ -56,8 +56,8 @@ Gathered<PreviousInventory> LoadPreviousInventory(const QString& folder)
     const QString path = QDir(folder).filePath(QLatin1String(kInventoryJsonName));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Gathered<PreviousInventory>::failure(
-            QStringLiteral("В папке %1 нет файла %2: это не инвентаризация.").arg(folder, QLatin1String(kInventoryJsonName)));
+        return Gathered<PreviousInventory>::failure(QStringLiteral("В папке %1 нет файла %2: это не инвентаризация.")
+                                                        .arg(folder, QLatin1String(kInventoryJsonName)));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     const QJsonObject root = document.object();
@@ -66,7 +66,8 @@ Gathered<PreviousInventory> LoadPreviousInventory(const QString& folder)
             QStringLiteral("Файл %1 повреждён или записан не этой программой.").arg(path));
     PreviousInventory previous;
     previous.folder = folder;
-    previous.started = root.value(QStringLiteral("header")).toObject().value(QStringLiteral("started")).toString().toStdString();
+    previous.started =
+        root.value(QStringLiteral("header")).toObject().value(QStringLiteral("started")).toString().toStdString();
     for (const QJsonValue& value : root.value(QStringLiteral("devices")).toArray()) {
         const QJsonObject d = value.toObject();
         const auto baud = speedCodeOfRate(d.value(QStringLiteral("baud")).toInteger());

@@ -24,7 +24,7 @@ struct ListedDevice
 {
     std::optional<uint32_t> serial;
     FoundDevice link;
-    std::string state; // InventoryStateName
+    std::string state;    // InventoryStateName
     std::string dumpFile; // the dump's name in the inventory's folder; empty when it has none
 
     bool operator==(const ListedDevice&) const = default;
@@ -57,7 +57,7 @@ struct MovedDevice
 struct ChangedSettings
 {
     uint32_t serial = 0;
-    uint16_t address = 0; // where it answers now
+    uint16_t address = 0;                    // where it answers now
     std::vector<DumpDifference> differences; // saved: before, device: now
 };
 

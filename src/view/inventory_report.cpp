@@ -192,13 +192,12 @@ QJsonObject headerJson(const Inventory& inventory)
             {QStringLiteral("port_entry"), q(r.portEntry)},
             {QStringLiteral("tool_version"), QStringLiteral(KVE_TOOL_VERSION)},
             {QStringLiteral("operator"), q(r.operatorName)},
-            {QStringLiteral("search"),
-             QJsonObject{{QStringLiteral("bauds"), bauds},
-                         {QStringLiteral("parities"), parities},
-                         {QStringLiteral("from"), r.search.first},
-                         {QStringLiteral("to"), r.search.last},
-                         {QStringLiteral("fast"), r.mode == SearchMode::Fast},
-                         {QStringLiteral("combinations"), qint64(inventory.probes)}}},
+            {QStringLiteral("search"), QJsonObject{{QStringLiteral("bauds"), bauds},
+                                                   {QStringLiteral("parities"), parities},
+                                                   {QStringLiteral("from"), r.search.first},
+                                                   {QStringLiteral("to"), r.search.last},
+                                                   {QStringLiteral("fast"), r.mode == SearchMode::Fast},
+                                                   {QStringLiteral("combinations"), qint64(inventory.probes)}}},
             {QStringLiteral("end"), QLatin1String(searchEndName(inventory))},
             {QStringLiteral("seconds"), inventory.seconds},
             {QStringLiteral("search_seconds"), inventory.searchSeconds}};
@@ -283,7 +282,9 @@ QString htmlChanges(const InventoryChanges& c)
 {
     QString html = QStringLiteral("<h2>Изменения с прошлой инвентаризации</h2>\n");
     if (!c.compared)
-        return html + QStringLiteral("<p class=\"none\">Прошлой инвентаризации в этой папке нет: сравнивать не с чем.</p>\n");
+        return html
+               + QStringLiteral(
+                   "<p class=\"none\">Прошлой инвентаризации в этой папке нет: сравнивать не с чем.</p>\n");
     html += QStringLiteral("<p>Прошлая: %1 (%2).</p>\n").arg(esc(c.previousStarted), esc(c.previousFolder));
     if (!c.any())
         html += QStringLiteral("<p class=\"none\">Ничего не изменилось.</p>\n");
@@ -293,7 +294,8 @@ QString htmlChanges(const InventoryChanges& c)
     for (const ListedDevice& d : c.gone)
         gone << ListedDeviceText(d);
     for (const MovedDevice& m : c.moved)
-        moved << QStringLiteral("заводской № %1: было %2, стало %3").arg(m.serial).arg(linkText(m.from), linkText(m.to));
+        moved
+            << QStringLiteral("заводской № %1: было %2, стало %3").arg(m.serial).arg(linkText(m.from), linkText(m.to));
     html += htmlList(QStringLiteral("Появились"), added) + htmlList(QStringLiteral("Пропали"), gone)
             + htmlList(QStringLiteral("Переехали"), moved);
     for (const ChangedSettings& s : c.changed) {
@@ -314,7 +316,8 @@ QString htmlDevices(const Inventory& inventory, const std::vector<std::string>& 
     QString html = QStringLiteral("<h2>Приборы на линии (%1)</h2>\n").arg(inventory.devices.size());
     if (inventory.devices.empty())
         return html + QStringLiteral("<p class=\"none\">Приборы не найдены.</p>\n");
-    html += QStringLiteral("<table class=\"devices\"><tr><th>Адрес</th><th>Скорость</th><th>Паритет</th><th>Состояние</th>");
+    html += QStringLiteral(
+        "<table class=\"devices\"><tr><th>Адрес</th><th>Скорость</th><th>Паритет</th><th>Состояние</th>");
     for (const Column& c : kFactColumns)
         html += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(c.title)));
     html += QStringLiteral("<th>Файл конфигурации</th></tr>\n");
@@ -438,8 +441,8 @@ Gathered<QString> MakeInventoryFolder(const QString& dir, const QDateTime& when)
                 QStringLiteral("Не удалось создать папку инвентаризации в %1: нет права записи или диск недоступен.")
                     .arg(parent.absolutePath()));
     }
-    return Gathered<QString>::failure(QStringLiteral("В папке %1 нет свободного имени для новой инвентаризации.")
-                                          .arg(parent.absolutePath()));
+    return Gathered<QString>::failure(
+        QStringLiteral("В папке %1 нет свободного имени для новой инвентаризации.").arg(parent.absolutePath()));
 }
 
 std::vector<QString> SaveInventory(const QString& folder, const Inventory& inventory, const InventoryChanges& changes)
@@ -457,9 +460,10 @@ std::vector<QString> SaveInventory(const QString& folder, const Inventory& inven
     std::vector<QString> failures;
     for (const auto& [name, bytes] : files)
         if (const FileResult saved = saveFile(folder, name, bytes); !saved)
-            failures.push_back(QStringLiteral("Не удалось записать %1%2")
-                                   .arg(QDir(folder).filePath(q(name)),
-                                        saved.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + saved.reason + u'.'));
+            failures.push_back(
+                QStringLiteral("Не удалось записать %1%2")
+                    .arg(QDir(folder).filePath(q(name)),
+                         saved.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + saved.reason + u'.'));
     return failures;
 }
 

@@ -148,8 +148,8 @@ protected:
 
     CliRun inventory(KvesimProcess& sim, const std::vector<std::string>& extra)
     {
-        std::vector<std::string> args{"--port", sim.pty(), "inventory", "--output", out.toStdString(), "--fast",
-                                      "--operator", "Иванов И. И."};
+        std::vector<std::string> args{"--port",          sim.pty(), "inventory",  "--output",
+                                      out.toStdString(), "--fast",  "--operator", "Иванов И. И."};
         args.insert(args.end(), extra.begin(), extra.end());
         return kvectl(args);
     }
@@ -228,10 +228,10 @@ TEST_F(KvectlInventory, LineWithTroubleIsListedAndEachDumpDiffsClean)
     EXPECT_FALSE(html.contains("<b>&x"));
 
     // Each dump is the device as it stands: diff finds nothing.
-    const std::vector<std::vector<std::string>> links{{"--address", "1", "diff", "70001.txt"},
-                                                      {"--parity", "even", "--address", "2", "diff", "70002.txt"},
-                                                      {"--baud", "38400", "--parity", "odd", "--address", "6", "diff",
-                                                       "70006.txt"}};
+    const std::vector<std::vector<std::string>> links{
+        {"--address", "1", "diff", "70001.txt"},
+        {"--parity", "even", "--address", "2", "diff", "70002.txt"},
+        {"--baud", "38400", "--parity", "odd", "--address", "6", "diff", "70006.txt"}};
     for (std::vector<std::string> args : links) {
         args.back() = QDir(folder).filePath(QString::fromStdString(args.back())).toStdString();
         args.insert(args.begin(), {"--port", sim.pty()});
@@ -243,8 +243,9 @@ TEST_F(KvectlInventory, LineWithTroubleIsListedAndEachDumpDiffsClean)
 
 TEST_F(KvectlInventory, SecondRunReportsExactlyWhatChanged)
 {
-    KvesimProcess sim{KVESIM_PATH, {"--device", "address=1,baud=19200,parity=none", "--device",
-                                    "address=2,baud=19200,parity=even,dely=5"}};
+    KvesimProcess sim{
+        KVESIM_PATH,
+        {"--device", "address=1,baud=19200,parity=none", "--device", "address=2,baud=19200,parity=even,dely=5"}};
     ASSERT_TRUE(sim.ready()) << sim.pty();
     setSerial(sim, 1, 70001);
     setSerial(sim, 2, 70002);

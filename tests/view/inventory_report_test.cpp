@@ -79,7 +79,8 @@ TEST(InventoryReport, NumbersKeepTheirPointInARussianLocale)
     const QByteArray html = InventoryHtml(inventory, files, {});
     std::setlocale(LC_ALL, saved.c_str());
 
-    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF\"Дата и время\";\"2025-01-31 14:05:09\"\r\n")) << csv.left(80).toStdString();
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF\"Дата и время\";\"2025-01-31 14:05:09\"\r\n"))
+        << csv.left(80).toStdString();
     EXPECT_TRUE(csv.contains("\"12.500 (поиск 1.250)\""));
     EXPECT_TRUE(csv.contains("\"-0.5\";\"250\""));
     // A separator and quotes inside a field stay inside it.
@@ -112,8 +113,8 @@ TEST(InventoryFolder, ANewFolderEveryRunNeverAnEarlierOne)
 TEST(InventoryFolder, TheNewestEarlierInventoryIsComparedWith)
 {
     QTemporaryDir dir;
-    for (const char* name : {"2025-01-31_140509", "2025-01-31_140509_2", "2025-01-31_140509_10", "2025-02-01_090000",
-                             "notes"}) {
+    for (const char* name :
+         {"2025-01-31_140509", "2025-01-31_140509_2", "2025-01-31_140509_10", "2025-02-01_090000", "notes"}) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(name)));
         if (QLatin1String(name) != QLatin1String("2025-02-01_090000")) {
             QFile json(QDir(dir.filePath(QLatin1String(name))).filePath(QStringLiteral("inventory.json")));
@@ -146,16 +147,14 @@ TEST(InventoryCompare, DevicesAreMatchedBySerialThenByLink)
         return d;
     };
     PreviousInventory previous;
-    previous.devices = {listed(70001, 1, "identified"), listed(70002, 2, "identified"), listed(70003, 3, "identified"),
-                        listed(std::nullopt, 9, "collision"), listed(70005, 5, "identified"),
-                        listed(70005, 6, "identified")};
-    Inventory now = inventoryOf({device(70001, 1, InventoryState::Identified),
-                                 device(70002, 12, InventoryState::Identified),
-                                 device(std::nullopt, 9, InventoryState::Collision),
-                                 device(70005, 6, InventoryState::Identified),
-                                 device(70005, 5, InventoryState::Identified),
-                                 device(70004, 4, InventoryState::Foreign),
-                                 device(70008, 8, InventoryState::Identified)});
+    previous.devices = {listed(70001, 1, "identified"), listed(70002, 2, "identified"),
+                        listed(70003, 3, "identified"), listed(std::nullopt, 9, "collision"),
+                        listed(70005, 5, "identified"), listed(70005, 6, "identified")};
+    Inventory now = inventoryOf(
+        {device(70001, 1, InventoryState::Identified), device(70002, 12, InventoryState::Identified),
+         device(std::nullopt, 9, InventoryState::Collision), device(70005, 6, InventoryState::Identified),
+         device(70005, 5, InventoryState::Identified), device(70004, 4, InventoryState::Foreign),
+         device(70008, 8, InventoryState::Identified)});
     const InventoryChanges changes = CompareInventories(previous, now, {});
     // 70003 is gone; a foreign device's number is not trusted, so address 4 is new.
     ASSERT_EQ(changes.gone.size(), 1u);
