@@ -91,6 +91,7 @@ struct Column
     const char* title;
     const char* key;
     std::string InventoryFacts::*fact;
+    bool sensor = false; // the sensor's table of the HTML, not the link's
 };
 
 const Column kFactColumns[] = {
@@ -101,13 +102,13 @@ const Column kFactColumns[] = {
     {"Контрольная сумма", "checksum", &InventoryFacts::checksum},
     {"Эталон контрольной суммы", "checksum_reference", &InventoryFacts::checksumReference},
     {"Дата изготовления", "manufactured", &InventoryFacts::manufactured},
-    {"Единица", "unit", &InventoryFacts::unit},
-    {"Диапазон от", "range_min", &InventoryFacts::rangeMin},
-    {"Диапазон до", "range_max", &InventoryFacts::rangeMax},
-    {"Единица диапазона", "range_unit", &InventoryFacts::rangeUnit},
-    {"Класс точности", "accuracy_class", &InventoryFacts::accuracyClass},
-    {"Текст пользователя", "user_text", &InventoryFacts::userText},
-    {"Конструктив", "design_text", &InventoryFacts::designText},
+    {"Единица", "unit", &InventoryFacts::unit, true},
+    {"Диапазон от", "range_min", &InventoryFacts::rangeMin, true},
+    {"Диапазон до", "range_max", &InventoryFacts::rangeMax, true},
+    {"Единица диапазона", "range_unit", &InventoryFacts::rangeUnit, true},
+    {"Класс точности", "accuracy_class", &InventoryFacts::accuracyClass, true},
+    {"Текст пользователя", "user_text", &InventoryFacts::userText, true},
+    {"Конструктив", "design_text", &InventoryFacts::designText, true},
     {"Задержка ответа, мс", "reply_delay", &InventoryFacts::replyDelay},
     {"Порядок байт", "byte_order", &InventoryFacts::byteOrder},
 };
@@ -246,7 +247,9 @@ h2 { font-size: 12pt; margin: 12pt 0 4pt; page-break-after: avoid; }
 table { border-collapse: collapse; width: 100%; margin-bottom: 6pt; }
 th, td { border: 1px solid #888; padding: 2px 4px; text-align: left; vertical-align: top; }
 th { background: #e8e8e8; }
-table.devices { font-size: 7.5pt; }
+table.devices { font-size: 7.5pt; table-layout: fixed; }
+th, td { overflow-wrap: anywhere; hyphens: auto; }
+h3 { font-size: 10pt; margin: 8pt 0 3pt; }
 tr { page-break-inside: avoid; }
 tr.trouble td { background: #fde8e8; }
 .none { color: #555; font-style: italic; }
@@ -311,27 +314,43 @@ QString htmlChanges(const InventoryChanges& c)
     return html + htmlList(QStringLiteral("Не удалось сравнить"), QStringList(c.notes.begin(), c.notes.end()));
 }
 
-QString htmlDevices(const Inventory& inventory, const std::vector<std::string>& dumpFiles)
+// One device table is too wide for A4: the link and identity in one, the
+// sensor in the other, each led by the address and the serial number.
+QString htmlDeviceTable(const Inventory& inventory, const std::vector<std::string>& dumpFiles, bool sensor)
 {
-    QString html = QStringLiteral("<h2>Приборы на линии (%1)</h2>\n").arg(inventory.devices.size());
-    if (inventory.devices.empty())
-        return html + QStringLiteral("<p class=\"none\">Приборы не найдены.</p>\n");
-    html += QStringLiteral(
-        "<table class=\"devices\"><tr><th>Адрес</th><th>Скорость</th><th>Паритет</th><th>Состояние</th>");
+    QString html = QStringLiteral("<h3>%1</h3>\n<table class=\"devices\"><tr><th>Адрес</th>")
+                       .arg(sensor ? QStringLiteral("Датчик") : QStringLiteral("Связь и идентичность"));
+    if (!sensor)
+        html += QStringLiteral("<th>Скорость</th><th>Паритет</th><th>Состояние</th>");
     for (const Column& c : kFactColumns)
-        html += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(c.title)));
-    html += QStringLiteral("<th>Файл конфигурации</th></tr>\n");
+        if (c.sensor == sensor || c.fact == &InventoryFacts::serial)
+            html += QStringLiteral("<th>%1</th>").arg(esc(QString::fromUtf8(c.title)));
+    html += sensor ? QStringLiteral("</tr>\n") : QStringLiteral("<th>Файл конфигурации</th></tr>\n");
     for (size_t i = 0; i < inventory.devices.size(); ++i) {
         const InventoryDevice& d = inventory.devices[i];
         const InventoryFacts f = FactsOf(d);
-        html += QStringLiteral("<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td>")
+        html += QStringLiteral("<tr%1><td>%2</td>")
                     .arg(InventoryTrouble(d).isEmpty() ? QString() : QStringLiteral(" class=\"trouble\""),
-                         esc(f.address), esc(f.baud), esc(f.parity), esc(InventoryStateText(d.state)));
+                         esc(f.address));
+        if (!sensor)
+            html += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td>")
+                        .arg(esc(f.baud), esc(f.parity), esc(InventoryStateText(d.state)));
         for (const Column& c : kFactColumns)
-            html += QStringLiteral("<td>%1</td>").arg(esc(f.*c.fact));
-        html += QStringLiteral("<td>%1</td></tr>\n").arg(esc(i < dumpFiles.size() ? dumpFiles[i] : std::string()));
+            if (c.sensor == sensor || c.fact == &InventoryFacts::serial)
+                html += QStringLiteral("<td>%1</td>").arg(esc(f.*c.fact));
+        if (!sensor)
+            html += QStringLiteral("<td>%1</td>").arg(esc(i < dumpFiles.size() ? dumpFiles[i] : std::string()));
+        html += QStringLiteral("</tr>\n");
     }
     return html + QStringLiteral("</table>\n");
+}
+
+QString htmlDevices(const Inventory& inventory, const std::vector<std::string>& dumpFiles)
+{
+    const QString html = QStringLiteral("<h2>Приборы на линии (%1)</h2>\n").arg(inventory.devices.size());
+    if (inventory.devices.empty())
+        return html + QStringLiteral("<p class=\"none\">Приборы не найдены.</p>\n");
+    return html + htmlDeviceTable(inventory, dumpFiles, false) + htmlDeviceTable(inventory, dumpFiles, true);
 }
 
 QString htmlTrouble(const Inventory& inventory)
