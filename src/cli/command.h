@@ -83,6 +83,7 @@ Command measureCommand();
 Command diffCommand();
 Command restoreCommand();
 Command scanCommand();
+Command inventoryCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});

@@ -35,7 +35,7 @@ std::string deviceName(SimDevice& device)
 constexpr const char* kHelp =
     "ok get ADDR [COUNT] | set ADDR VALUE... | pressure KPA | pressure ramp FROM TO SECONDS | "
     "pressure sine MEAN AMPLITUDE PERIOD | noise SIGMA | temperature C | fault [KIND [COUNT] | clear] | "
-    "init on|off | stats | save FILE | load FILE | device [ADDR]";
+    "init on|off | stats | save FILE | load FILE | device [ADDR [N]]";
 
 } // namespace
 
@@ -172,11 +172,13 @@ std::string Simulator::command(std::string_view line, Session& session)
                 reply += " " + deviceName(*m_devices[i]) + (i == session.device ? "*" : "");
             return reply;
         }
-        uint32_t address = 0;
-        if (!number(1, 255, address) || t.size() != 2)
-            return "error usage: device [ADDR]";
+        // Devices that share an address are told apart by their order: the
+        // second at address 5 is "device 5 2".
+        uint32_t address = 0, nth = 1;
+        if (!number(1, 255, address) || t.size() > 3 || (t.size() == 3 && (!number(2, 255, nth) || nth == 0)))
+            return "error usage: device [ADDR [N]]";
         for (size_t i = 0; i < m_devices.size(); ++i)
-            if (m_devices[i]->word(reg::kNetAddress) == address) {
+            if (m_devices[i]->word(reg::kNetAddress) == address && --nth == 0) {
                 session.device = i;
                 return "ok " + deviceName(*m_devices[i]);
             }

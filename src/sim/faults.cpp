@@ -26,6 +26,7 @@ constexpr KindName kKinds[] = {
     {"gap", FaultKind::Gap, 100},
     {"noise", FaultKind::Noise, 3},
     {"straybyte", FaultKind::StrayByte, 3},
+    {"silence", FaultKind::Silence, 0},
 };
 
 bool parseInt(std::string_view text, int& out)
@@ -72,7 +73,10 @@ std::optional<Fault> parseFault(std::string_view text)
             if (k.kind == FaultKind::Exception && (fault.param < 1 || fault.param > 255))
                 return std::nullopt;
         }
-        if (fault.address >= 0 && k.kind != FaultKind::Exception && k.kind != FaultKind::NoAnswer)
+        if (fault.address >= 0 && k.kind != FaultKind::Exception && k.kind != FaultKind::NoAnswer
+            && k.kind != FaultKind::Silence)
+            return std::nullopt;
+        if (k.kind == FaultKind::Silence && fault.address < 0)
             return std::nullopt;
         return fault;
     }
@@ -98,7 +102,7 @@ std::string faultName(const Fault& fault)
 std::string faultKinds()
 {
     return "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, wrongfunction, "
-           "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES], straybyte[=MS]";
+           "exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES], straybyte[=MS], silence@REGISTER";
 }
 
 std::optional<Fault> takeFault(std::vector<Fault>& faults, FaultKind kind)
@@ -162,6 +166,7 @@ std::vector<WirePiece> applyFaults(std::vector<uint8_t> frame, std::vector<Fault
             break;
         case FaultKind::NoAnswer:
         case FaultKind::Exception:
+        case FaultKind::Silence:
             ++i; // taken before the request was executed
             continue;
         }

@@ -22,6 +22,7 @@ enum class FaultKind
     Gap,           // a pause of `param` ms in the middle of the answer
     Noise,         // `param` noise bytes before the answer
     StrayByte,     // one byte (FF) `param` ms after the answer
+    Silence,       // from the first request touching `address` on, nothing is answered: a device lost halfway
 };
 
 struct Fault
@@ -29,7 +30,7 @@ struct Fault
     FaultKind kind = FaultKind::NoAnswer;
     int param = 0;
     int remaining = -1; // answers left; -1 = until cleared
-    int address = -1;   // exception and noanswer: just requests whose registers include it; -1 = any
+    int address = -1;   // exception, noanswer and silence: just requests whose registers include it; -1 = any
 };
 
 // "badcrc", "exception=4", "gap=250", "noise=5", "straybyte=3", optionally followed by

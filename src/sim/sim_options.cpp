@@ -46,9 +46,11 @@ bool parseDevice(std::string_view text, DeviceSetup& setup, std::string& error)
         } else if (key == "parity" && parseParity(value, setup.line.parity)) {
         } else if (key == "dely" && parseUnsigned(value, number) && number <= 0xFFFF) {
             setup.replyDelayMs = static_cast<uint16_t>(number);
+        } else if (item == "shared") {
+            setup.shared = true;
         } else {
             error = "bad --device item \"" + std::string(item)
-                    + "\" (expected address=1..247, baud=1200..115200, parity=none|odd|even, dely=0..65535)";
+                    + "\" (expected address=1..247, baud=1200..115200, parity=none|odd|even, dely=0..65535, shared)";
             return false;
         }
     }
@@ -102,7 +104,9 @@ std::string usageText()
            "  --link PATH           also make a symbolic link PATH to it\n"
            "  --port PATH           serve a real serial port instead\n"
            "  --device SETUP        a device on the line: address=N,baud=B,parity=none|odd|even\n"
-           "                        and optionally dely=MS, its reply delay (DELY)\n"
+           "                        and optionally dely=MS, its reply delay (DELY), and\n"
+           "                        shared: it shares the address and line of a device\n"
+           "                        before it, and the two answer together (garbled)\n"
            "                        (repeatable; default address=1,baud=19200,parity=none)\n"
            "  --no-line-check       answer whatever baud rate and parity the master uses\n"
            "                        (on a pty the parity is read from the master's\n"
@@ -249,8 +253,9 @@ bool parseOptions(const std::vector<std::string>& args, SimOptions& options, std
     for (size_t a = 0; a < options.devices.size(); ++a)
         for (size_t b = a + 1; b < options.devices.size(); ++b)
             if (options.devices[a].address == options.devices[b].address
-                && options.devices[a].line == options.devices[b].line) {
-                error = "two devices with the same address and line settings";
+                && options.devices[a].line == options.devices[b].line && !options.devices[b].shared) {
+                error = "two devices with the same address and line settings (add shared to the second to make them "
+                        "collide)";
                 return false;
             }
     return true;

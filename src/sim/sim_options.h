@@ -16,6 +16,7 @@ struct DeviceSetup
     uint8_t address = 1;
     LineSettings line;
     uint16_t replyDelayMs = 0; // DELY (1050) at start
+    bool shared = false;       // may share an address and line with a device before it: a collision
 };
 
 struct SimOptions

@@ -371,12 +371,17 @@ void Simulator::parseFrames(Clock::time_point now, bool silence)
 namespace {
 
 // A request lost to a noanswer fault, one bound to a register only when the
-// request's registers include it.
+// request's registers include it. A silence fault, once a request touches its
+// register, turns into a noanswer for every request from then on.
 bool lostByFault(SimDevice& device, const std::vector<uint8_t>& frame)
 {
     const bool named = frame.size() >= 8 && (frame[1] == 3 || frame[1] == 16);
     const auto first = static_cast<uint16_t>(named ? frame[2] << 8 | frame[3] : 0);
     const auto count = static_cast<uint16_t>(named ? frame[4] << 8 | frame[5] : 0);
+    if (takeFault(device.faults(), FaultKind::Silence, first, count)) {
+        std::erase_if(device.faults(), [](const Fault& f) { return f.kind == FaultKind::Silence; });
+        device.faults().push_back(Fault{FaultKind::NoAnswer, 0, -1, -1});
+    }
     return takeFault(device.faults(), FaultKind::NoAnswer, first, count).has_value();
 }
 
@@ -386,21 +391,30 @@ void Simulator::dispatch(const std::vector<uint8_t>& frame, Clock::time_point no
 {
     ++m_lineStats.frames;
     const LineSettings master = masterLine();
-    SimDevice* target = nullptr;
+    // Every device at the address on the master's line takes the request, as
+    // on a real line; two that share an address answer together.
+    std::vector<SimDevice*> targets;
     for (const auto& device : m_devices)
-        if (device->answerAddress() == frame[0] && (!m_options.lineCheck || device->answerLine() == master)) {
-            target = device.get();
-            break;
-        }
-    if (!target || target->busy(now) || lostByFault(*target, frame)) {
+        if (device->answerAddress() == frame[0] && (!m_options.lineCheck || device->answerLine() == master)
+            && !device->busy(now) && !lostByFault(*device, frame))
+            targets.push_back(device.get());
+    if (targets.empty()) {
         ++m_lineStats.ignored;
         return;
     }
-    std::vector<uint8_t> answer{frame[0]};
-    const std::vector<uint8_t> pdu = target->handle(frame.data() + 1, frame.size() - 3, now);
-    answer.insert(answer.end(), pdu.begin(), pdu.end());
-    appendCrc(answer);
-    schedule(*target, std::move(answer), now);
+    std::vector<uint8_t> line;
+    for (SimDevice* target : targets) {
+        std::vector<uint8_t> answer{frame[0]};
+        const std::vector<uint8_t> pdu = target->handle(frame.data() + 1, frame.size() - 3, now);
+        answer.insert(answer.end(), pdu.begin(), pdu.end());
+        appendCrc(answer);
+        line = line.empty() ? std::move(answer) : collidedAnswers(line, answer);
+    }
+    for (size_t i = 1; i < targets.size(); ++i) {
+        targets[i]->applyPendingLink();
+        ++targets[i]->stats().answered;
+    }
+    schedule(*targets.front(), std::move(line), now);
 }
 
 void Simulator::schedule(SimDevice& device, std::vector<uint8_t> answer, Clock::time_point now)

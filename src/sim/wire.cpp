@@ -1,5 +1,6 @@
 #include "sim/wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kve::sim {
@@ -65,6 +66,19 @@ float getFloat(const uint16_t* words)
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+std::vector<uint8_t> collidedAnswers(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second)
+{
+    std::vector<uint8_t> line(std::max(first.size(), second.size()), 0);
+    for (size_t i = 0; i < line.size(); ++i) {
+        // Bits go out least significant first; the idle line (1) leads the
+        // late answer, and each byte carries its predecessor's last bit.
+        const unsigned carried = i == 0 ? 1u : i - 1 < second.size() ? second[i - 1] >> 7 : 0u;
+        const unsigned late = i < second.size() ? (unsigned(second[i]) << 1 | carried) & 0xFFu : 0u;
+        line[i] = uint8_t((i < first.size() ? first[i] : 0u) | late);
+    }
+    return line;
 }
 
 } // namespace kve::sim

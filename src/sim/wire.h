@@ -24,4 +24,10 @@ bool crcMatches(const uint8_t* frame, size_t size);
 void putFloat(uint16_t* words, float value, unsigned order = 0);
 float getFloat(const uint16_t* words); // order 0
 
+// What a master hears when two devices on one RS-485 line answer the same
+// request together: the second answer one bit behind the first (two UARTs
+// never start on the same edge), the two OR-ed byte by byte, as long as the
+// longer of them. Even two identical answers give a frame whose CRC fails.
+std::vector<uint8_t> collidedAnswers(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second);
+
 } // namespace kve::sim

@@ -180,7 +180,7 @@ SearchEnd BusSearch::Run(const SearchSettings& raw, SearchMode mode, FoundList& 
                     if (!m_linkControl.ReopenPort(!m_portFailureShown))
                         m_portFailureShown = true;
                     m_host.ShowProbe(progress);
-                    if (probe(mode)) {
+                    if (probe(mode, progress)) {
                         found[count++] = FoundDevice{baud, address, parity};
                         m_host.ShowFound(found, count);
                         if (count >= kFoundListSize)
@@ -200,12 +200,18 @@ SearchEnd BusSearch::Run(const SearchSettings& raw, SearchMode mode, FoundList& 
     return SearchEnd::Completed;
 }
 
-bool BusSearch::probe(SearchMode mode)
+ExchangeStatus BusSearch::Probe(DeviceContext& device, SearchMode mode, uint16_t& exception)
+{
+    exception = 0;
+    return mode == SearchMode::Fast ? ProbeMeasurement(device, exception)
+                                    : ReadMeasurement(device, MeasurementBlock::Live, exception);
+}
+
+bool BusSearch::probe(SearchMode mode, const SearchProbe& progress)
 {
     uint16_t exception = 0;
-    const ExchangeStatus status = mode == SearchMode::Fast
-                                      ? ProbeMeasurement(m_device, exception)
-                                      : ReadMeasurement(m_device, MeasurementBlock::Live, exception);
+    const ExchangeStatus status = Probe(m_device, mode, exception);
+    m_host.ProbeAnswered(progress, status, exception);
     // An answer that needed a retry does not count: a device is listed only
     // where it answers cleanly the first time.
     return exchangeClean(status, exception);

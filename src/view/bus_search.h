@@ -133,6 +133,9 @@ public:
     virtual void ShowProbe(const SearchProbe& probe) = 0;
     // A device has just been added to the list, as entry count - 1.
     virtual void ShowFound(const FoundList& found, size_t count) = 0;
+    // How the probe just made came back, found or not (a garbled answer may
+    // be two devices answering together at one address).
+    virtual void ProbeAnswered(const SearchProbe& /*probe*/, ExchangeStatus /*status*/, uint16_t /*exception*/) {}
     // Lets pending events run (the stop button among them).
     virtual void ProcessEvents() {}
     // After each combination, events having run: whether to stop now.
@@ -149,6 +152,10 @@ public:
 class BusSearch
 {
 public:
+    // One probe of the link settings' current combination: its status and
+    // exception; found when both are clean.
+    static ExchangeStatus Probe(DeviceContext& device, SearchMode mode, uint16_t& exception);
+
     BusSearch(DeviceContext& device, LinkSettings& link, LinkControl& linkControl, SearchHost& host);
 
     // Empties found and fills it from the front; count is the number found.
@@ -160,7 +167,7 @@ public:
     void RestoreLink();
 
 private:
-    bool probe(SearchMode mode);
+    bool probe(SearchMode mode, const SearchProbe& progress);
 
     DeviceContext& m_device;
     LinkSettings& m_link;

@@ -324,6 +324,14 @@ std::optional<uint32_t> DumpSerial(const DeviceDump& dump)
 
 DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing, const PortIdentity& port)
 {
+    DumpReadOptions options;
+    options.keepGoing = keepGoing;
+    return ReadDeviceDump(transport, waiter, options, port);
+}
+
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, const DumpReadOptions& options,
+                          const PortIdentity& port)
+{
     DeviceDump dump;
     // Format strings give the same digits in every locale.
     const QDateTime now = QDateTime::currentDateTime();
@@ -335,6 +343,12 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
                     .toStdString();
     DeviceContext device{transport, waiter, dump.image.params};
     for (const DumpGroup& group : kGroups) {
+        if (options.stop && options.stop()) {
+            dump.stopped = true;
+            return dump;
+        }
+        if (options.reading)
+            options.reading(group.section);
         uint16_t exception = 0;
         const ExchangeStatus status = group.read(device, dump.image, exception);
         // A device that does not answer the first group at all will not answer
@@ -343,7 +357,7 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
         // word) will not bring one for the others; asking each of them would
         // take minutes.
         const bool noAnswer = !readSucceeded(status, exception) && !(status & kDeviceException);
-        if (&group == &kGroups[0] && noAnswer && !keepGoing) {
+        if (&group == &kGroups[0] && noAnswer && !options.keepGoing) {
             dump.silent = true;
             dump.silence = failureText(status, exception, port);
             dump.silentStatus = status;
@@ -358,6 +372,11 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool kee
             section.lines = {{"error", failureText(status, exception, port)}};
         }
         dump.sections.push_back(std::move(section));
+        if (&group != &kGroups[0] && noAnswer && options.stillThere && !options.stillThere()) {
+            dump.lost = true;
+            dump.lostAt = group.section;
+            return dump;
+        }
     }
     return dump;
 }

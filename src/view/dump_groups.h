@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,9 @@ struct DeviceDump
     bool silent = false;               // the first group got no answer it could take; nothing more was asked
     std::string silence;               // that failure's message
     ExchangeStatus silentStatus = 0;   // and its status, for the window's report
+    bool lost = false;                 // answered at first, then went silent: the groups after lostAt were not asked
+    std::string lostAt;                // the section that got no answer
+    bool stopped = false;              // stopped on request before the last group
 
     std::vector<std::string> failed() const;
     const DumpSection* section(const std::string& name) const;
@@ -57,6 +61,22 @@ struct DeviceDump
 // babbling line), ends the dump there.
 // A failure that names the port (it went away) names it as port says.
 DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, bool keepGoing, const PortIdentity& port = {});
+
+// The same with a say in how it goes, for a dump that is one step of a longer
+// job (an inventory of the line).
+struct DumpReadOptions
+{
+    bool keepGoing = false;
+    // Asked when a group after the first got no answer at all: whether the
+    // device still answers. When it does not, the dump ends there as lost.
+    std::function<bool()> stillThere;
+    // Asked before each group: whether to end the dump there.
+    std::function<bool()> stop;
+    // Told before each group is read.
+    std::function<void(const char* section)> reading;
+};
+DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, const DumpReadOptions& options,
+                          const PortIdentity& port = {});
 
 // The sensor's serial number, when its group was read.
 std::optional<uint32_t> DumpSerial(const DeviceDump& dump);

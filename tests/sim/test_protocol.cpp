@@ -143,7 +143,7 @@ TEST(SimProtocol, ExceptionBoundToARegister)
     EXPECT_EQ(sim.control("fault badcrc@1153"), "error usage: fault KIND [COUNT] | fault clear; KIND: "
                                                 "noanswer[@REGISTER], badcrc, surplus, truncated, wrongaddress, "
                                                 "wrongfunction, exception[=CODE][@REGISTER], gap[=MS], noise[=BYTES], "
-                                                "straybyte[=MS]");
+                                                "straybyte[=MS], silence@REGISTER");
 }
 
 TEST(SimProtocol, LostRequestBoundToARegister)

@@ -28,6 +28,30 @@ TEST(SimWire, CrcOfKnownFrames)
     EXPECT_FALSE(crcMatches(corrupted.data(), corrupted.size()));
 }
 
+// Two devices answering one request together: the second one bit late
+// (least significant bit first, the idle 1 ahead of it), OR-ed with the first.
+TEST(SimWire, CollidedAnswers)
+{
+    struct Row
+    {
+        const char* what;
+        const char* first;
+        const char* second;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"the same two bytes", "01 03", "01 03", "03 07"},
+        {"a top bit carried into the next byte", "00 00", "80 00", "01 01"},
+        {"the longer answer's tail as it is", "01 03 80", "80", "01 03 80"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(toHex(collidedAnswers(hex(row.first), hex(row.second))), row.line) << row.what;
+    // Even identical answers do not pass for one.
+    const Bytes answer = hex("01 03 02 4B 56 0E 8A");
+    const Bytes line = collidedAnswers(answer, answer);
+    EXPECT_FALSE(crcMatches(line.data(), line.size()));
+}
+
 // 1.0 is 3F 80 00 00, most significant byte first.
 TEST(SimWire, MeasuredValueInEachByteOrder)
 {

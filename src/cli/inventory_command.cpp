@@ -1,0 +1,206 @@
+// kvectl inventory: the bus search, then every device found checked and
+// dumped, written with the reports into a new folder, and compared with the
+// inventory before it.
+#include "cli/command.h"
+
+#include "cli/cli.h"
+#include "cli/printable.h"
+#include "cli/search_support.h"
+#include "device/guard_words.h"
+#include "link/link_codes.h"
+#include "link/port_map.h"
+#include "view/inventory.h"
+#include "view/inventory_compare.h"
+#include "view/inventory_report.h"
+#include "view/text_tables.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cstdio>
+
+namespace kve::cli {
+
+namespace {
+
+struct InventoryArgs
+{
+    SearchArgs search = DefaultSearchArgs();
+    std::string output;
+    std::string operatorName;
+    std::string previous;
+    std::string error;
+};
+
+InventoryArgs inventoryArgs(const std::vector<std::string>& args)
+{
+    InventoryArgs s;
+    for (size_t i = 0; i < args.size() && s.error.empty(); ++i) {
+        if (TakeSearchOption(args, i, s.search, s.error, "inventory"))
+            continue;
+        const std::string& a = args[i];
+        std::string* target = a == "--output" || a == "-o" ? &s.output
+                              : a == "--operator"          ? &s.operatorName
+                              : a == "--previous"          ? &s.previous
+                                                           : nullptr;
+        if (!target)
+            s.error = "inventory: unexpected argument '" + a + "'";
+        else if (i + 1 >= args.size() || args[i + 1].empty())
+            s.error = "inventory: " + a + ": value missing";
+        else
+            *target = args[++i];
+    }
+    if (s.error.empty() && s.output.empty())
+        s.error = "inventory: --output DIR is needed";
+    return s;
+}
+
+std::string checkInventory(const std::vector<std::string>& args)
+{
+    return inventoryArgs(args).error;
+}
+
+// The port's entry in ports.dat: its number when the run named it so, or the
+// number whose device is the path given.
+std::string portEntry(const CommandContext& c)
+{
+    if (!c.port.name.isEmpty())
+        return c.port.name.toStdString();
+    if (!QFileInfo::exists(QString::fromLatin1(kPortMapFileName)))
+        return {};
+    const PortMap ports;
+    for (uint16_t n = 1; n <= 255; ++n)
+        if (ports.devicePath(n) == c.devicePath)
+            return PortName(n).toStdString();
+    return {};
+}
+
+class InventoryOutput final : public InventoryHost
+{
+public:
+    explicit InventoryOutput(CommandContext& c) : m_c(c) {}
+
+    void ShowProbe(const SearchProbe& p) override
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "%6s %-4s address %3u  probe %zu/%zu  found %zu", BaudRateText(p.baudIndex),
+                      ParityName(p.parity), unsigned(p.address), p.number, p.total, p.found);
+        show(line);
+    }
+    void ShowProgress(const QString& text) override { show(text.toStdString()); }
+    bool StopRequested() override { return StopOnSignals::requested(); }
+
+    void endLine()
+    {
+        if (m_shown)
+            m_c.err << '\n';
+        m_shown = false;
+    }
+
+private:
+    // On a terminal only: one line, written over.
+    void show(const std::string& text)
+    {
+        if (!m_c.errTerminal)
+            return;
+        m_c.err << "\r\x1b[K" << text << std::flush;
+        m_shown = true;
+    }
+
+    CommandContext& m_c;
+    bool m_shown = false;
+};
+
+void printSummary(std::ostream& out, const QString& folder, const Inventory& inventory, const InventoryChanges& changes)
+{
+    out << "inventory written to " << Printable(folder.toStdString()) << '\n';
+    for (const InventoryDevice& d : inventory.devices) {
+        const auto serial = SerialOf(d);
+        out << FoundDeviceCsv(d.link) << ',' << InventoryStateName(d.state) << ','
+            << (serial ? std::to_string(*serial) : std::string()) << '\n';
+    }
+    if (!changes.compared) {
+        out << "no earlier inventory to compare with\n";
+        return;
+    }
+    out << "compared with " << Printable(changes.previousFolder.toStdString()) << ": " << changes.added.size()
+        << " added, " << changes.gone.size() << " gone, " << changes.moved.size() << " moved, "
+        << changes.changed.size() << " with changed settings\n";
+}
+
+int runInventory(CommandContext& c, const std::vector<std::string>& args)
+{
+    const InventoryArgs parsed = inventoryArgs(args);
+    const QString dir = QString::fromStdString(parsed.output);
+    std::optional<PreviousInventory> previous;
+    if (!parsed.previous.empty()) {
+        Gathered<PreviousInventory> loaded = LoadPreviousInventory(QString::fromStdString(parsed.previous));
+        if (!loaded.ok()) {
+            c.err << "kvectl: inventory: " << Printable(loaded.error.toStdString()) << '\n';
+            return kExitBadUsage;
+        }
+        previous = std::move(loaded.value);
+    }
+    // Before the search, so that a folder that cannot be written is known at once.
+    const Gathered<QString> folder = MakeInventoryFolder(dir, QDateTime::currentDateTime());
+    if (!folder.ok()) {
+        c.err << "kvectl: inventory: " << Printable(folder.error.toStdString()) << '\n';
+        return kExitFailed;
+    }
+    if (!previous) {
+        if (const QString newest = NewestInventoryFolder(dir, folder.value); !newest.isEmpty()) {
+            Gathered<PreviousInventory> loaded = LoadPreviousInventory(newest);
+            if (loaded.ok())
+                previous = std::move(loaded.value);
+            else
+                c.err << "kvectl: inventory: " << Printable(loaded.error.toStdString()) << '\n';
+        }
+    }
+
+    InventoryRequest request;
+    request.search = parsed.search.settings;
+    request.mode = parsed.search.fast ? SearchMode::Fast : SearchMode::Standard;
+    request.operatorName = parsed.operatorName;
+    request.host = QSysInfo::machineHostName().toStdString();
+    request.port = c.devicePath;
+    request.portEntry = portEntry(c);
+
+    GuardWords guard = kDefaultGuard;
+    if (const FileResult result = LoadGuardWords(guard); !result)
+        c.err << "kvectl: " << result.message.toStdString() << '\n';
+    SleepWaiter waiter;
+    DeviceParams params;
+    DeviceContext device{c.transport, waiter, params, guard};
+    CliLinkControl link(c);
+    InventoryOutput output(c);
+    const StopOnSignals stop;
+    const Inventory inventory = RunInventory(device, *c.settings, link, output, request);
+    output.endLine();
+
+    const std::vector<std::string> dumpFiles = InventoryDumpFiles(inventory);
+    const InventoryChanges changes = previous ? CompareInventories(*previous, inventory, dumpFiles)
+                                              : InventoryChanges{};
+    const std::vector<QString> failures = SaveInventory(folder.value, inventory, changes);
+    for (const QString& failure : failures)
+        c.err << "kvectl: inventory: " << Printable(failure.toStdString()) << '\n';
+    printSummary(c.out, folder.value, inventory, changes);
+    if (inventory.stopped)
+        c.err << "kvectl: inventory: stopped; what was read is written\n";
+    return failures.empty() ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+Command inventoryCommand()
+{
+    Command command{"inventory",
+                    "inventory --output DIR [--operator NAME] [--previous FOLDER] [--bauds LIST] [--parities LIST] "
+                    "[--from N] [--to N] [--fast]",
+                    "search the line, read every device found and write the reports and dumps into a new folder of DIR",
+                    checkInventory, runInventory};
+    command.searchesLink = true;
+    return command;
+}
+
+} // namespace kve::cli
