@@ -255,6 +255,11 @@ void TForm1::completeStartUp()
     auto* search = m_pages.find<SearchPage>();
     connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
     connect(search, &SearchPage::deviceTaken, m_pages.find<ExchangePage>(), &ExchangePage::SelectNewAddress);
+    // The inventory runs on the search page, with its settings and its stop.
+    connect(m_ui->ActionInventory, &QAction::triggered, this, [this, search] {
+        m_ui->PageControl1->setCurrentIndex(kPageSearch);
+        search->ButtonInventoryClick();
+    });
     startPages(StartPhase::Built);
     // The last working values of every page, the design lists and the
     // profile's polynomial.

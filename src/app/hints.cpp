@@ -171,6 +171,8 @@ const std::vector<Hint>& hintTable()
         {"TrendClear", "Стереть все точки графика"},
         {"TrendFullRange", "Показать по вертикали весь диапазон прибора вместо масштаба по показанным значениям"},
         {"TrendSave", "Записать точки графика в файл CSV"},
+        {"ButtonInventory", "Найти приборы с выбранными скоростями, паритетами и адресами, прочитать каждый и записать "
+                            "отчет (HTML, CSV, JSON) и конфигурации приборов в новую папку"},
         {"ButtonSaveFoundList", "Записать список найденных приборов в файл CSV: скорость, паритет, сетевой номер"},
         // Plain-text hints are not wrapped; a long one carries its own breaks.
         {"CheckBoxFastSearch",

@@ -1,10 +1,12 @@
 #include "app/qt_dialogs.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
+#include <QUrl>
 
 namespace kve {
 namespace {
@@ -70,6 +72,22 @@ QString QtDialogs::openFileName(const QString& title, const QString& filter)
 QString QtDialogs::saveFileName(const QString& title, const QString& filter)
 {
     return chooseFile(m_parent, QFileDialog::AcceptSave, title, filter);
+}
+
+QString QtDialogs::folderName(const QString& title)
+{
+    QFileDialog dialog(m_parent, title, QDir::currentPath());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtDialogs::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
 }
 
 } // namespace kve

@@ -16,6 +16,8 @@ public:
     void tell(const QString& title, const QString& text, DialogIcon icon) override;
     QString openFileName(const QString& title, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& filter) override;
+    QString folderName(const QString& title) override;
+    bool openFile(const QString& path) override;
 
 private:
     QWidget* m_parent;

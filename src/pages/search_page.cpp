@@ -54,6 +54,7 @@ SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* paren
     ui.ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_saveList, &QAction::triggered, this, &SearchPage::SaveFoundList);
     connect(ui.ButtonSaveFoundList, &QPushButton::clicked, this, &SearchPage::SaveFoundList);
+    connect(ui.ButtonInventory, &QPushButton::clicked, this, &SearchPage::ButtonInventoryClick);
     enableSaveFoundList();
 }
 

@@ -74,6 +74,9 @@ public Q_SLOTS:
     void ListBox1Click();
     // "Сохранить список в файл…": the found devices as CSV.
     void SaveFoundList();
+    // "Инвентаризация линии…": the search, then every device found read,
+    // written with its reports into a new folder of the one chosen.
+    void ButtonInventoryClick();
 
 private:
     void LockControlsForSearch();

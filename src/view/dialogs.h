@@ -26,6 +26,12 @@ public:
     // File dialogs; an empty result means the user cancelled.
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& filter) = 0;
+    // A folder to write into (created by the dialog if the user makes one);
+    // empty when the user cancelled.
+    virtual QString folderName(const QString& title) = 0;
+    // Shows a file the tool wrote in the program the desktop opens it with
+    // (a report in the browser); false when none could be started.
+    virtual bool openFile(const QString& path) = 0;
 
     // The conventions every page follows.
     bool confirm(const QString& text) { return ask(QStringLiteral("Подтвердите действие"), text, DialogIcon::Warning); }

@@ -46,6 +46,15 @@ public:
         return nextFile();
     }
 
+    QString folderName(const QString&) override { return nextFile(); }
+    // The files the code asked the desktop to open.
+    QStringList opened;
+    bool openFile(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+
     QStringList texts() const
     {
         QStringList out;

@@ -108,6 +108,56 @@ private Q_SLOTS:
         QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
     }
 
+    // "Файл → Инвентаризация линии…" as a user would: the folder chosen, the
+    // search page's settings, both devices read and written with the reports
+    // into a new folder, the report offered and opened, the link put back.
+    // A second run, stopped at once, writes a folder of its own and leaves
+    // the first as it was.
+    void inventoryFromTheFileMenu()
+    {
+        chooseSearch();
+        search().CheckBoxFastSearch->setChecked(true);
+        form().ui().PageControl1->setCurrentIndex(kPageMeasurement);
+        QVERIFY(QDir().mkdir(QStringLiteral("plant")));
+        m_dialogs.fileNames = {QStringLiteral("plant")};
+        form().ui().ActionInventory->trigger();
+        QCOMPARE(form().ui().PageControl1->currentIndex(), int(kPageSearch));
+        const QStringList folders = QDir(QStringLiteral("plant")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QDir first(QStringLiteral("plant/") + folders[0]);
+        for (const char* name : {"inventory.html", "inventory.csv", "inventory.json"})
+            QVERIFY2(first.exists(QString::fromLatin1(name)), name);
+        QCOMPARE(first.entryList({QStringLiteral("*.txt"), QStringLiteral("*.ini")}, QDir::Files).size(), 2);
+        QVERIFY2(boxes().last().startsWith(QStringLiteral("Инвентаризация линии записана в папку")),
+                 qPrintable(boxes().join(u'|')));
+        QCOMPARE(m_dialogs.opened, QStringList{first.filePath(QStringLiteral("inventory.html"))});
+        QCOMPARE(search().ListBox1->count(), 2);
+        QFile csv(first.filePath(QStringLiteral("inventory.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray rows = csv.readAll();
+        QVERIFY(rows.contains("\"19200\"") && rows.contains("\"38400\""));
+
+        const LinkSettings& link = form().linkSettings();
+        QCOMPARE(link.baudIndex, uint16_t(kBaudIndex19200));
+        QCOMPARE(link.netAddress, uint16_t(1));
+        QCOMPARE(readMeasurement(), QStringList{QStringLiteral("Прочитано измеренное значение.")});
+
+        // Stopped as soon as it starts: what was read is written, in a folder of its own.
+        const QByteArray firstCsv = rows;
+        m_dialogs.shown.clear();
+        m_dialogs.fileNames = {QStringLiteral("plant")};
+        m_dialogs.answers = {false};
+        QTimer::singleShot(0, this, [this] { QTest::mouseClick(search().Button42, Qt::LeftButton); });
+        search().ButtonInventory->click();
+        QCOMPARE(QDir(QStringLiteral("plant")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        QVERIFY2(boxes().last().startsWith(QStringLiteral("Инвентаризация остановлена")),
+                 qPrintable(boxes().join(u'|')));
+        QFile again(first.filePath(QStringLiteral("inventory.csv")));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), firstCsv);
+        QCOMPARE(m_dialogs.opened.size(), 1);
+    }
+
     void stopDuringAProbe()
     {
         chooseSearch();
