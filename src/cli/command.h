@@ -54,7 +54,7 @@ struct CommandContext
     // Whether err is a terminal: progress lines go there only then.
     bool errTerminal = false;
     // --address given as a list (1,3,5-7): the devices, in order; empty otherwise.
-    std::vector<uint16_t> addresses;
+    std::vector<uint16_t> addresses = {};
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.

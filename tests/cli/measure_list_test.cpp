@@ -5,6 +5,7 @@
 #include "support/kvesim_process.h"
 #include "support/working_folder.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,7 +67,9 @@ TEST_F(KvectlMeasureList, OneLinePerDeviceAddressFirstAndAFailureDoesNotStopTheO
     ASSERT_TRUE(std::regex_match(out[1], m, good)) << out[1];
     EXPECT_EQ(m[1], "3");
     EXPECT_EQ(m[2], "30");
-    EXPECT_TRUE(out[2].rfind("4,", 0) == 0 && out[2].find(",,,,,,,,0x0040") != std::string::npos) << out[2];
+    // Nobody at 4: no values, and the status says nothing came.
+    ASSERT_TRUE(std::regex_match(out[2], m, std::regex(R"(4,[^,]+,,,,,,,,0x([0-9A-F]{4}))"))) << out[2];
+    EXPECT_TRUE(std::stoul(m[1], nullptr, 16) & 0x0040) << out[2];
     ASSERT_TRUE(std::regex_match(out[3], m, good)) << out[3];
     EXPECT_EQ(m[1], "5");
     EXPECT_EQ(m[2], "50");

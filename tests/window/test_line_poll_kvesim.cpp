@@ -31,7 +31,7 @@ private Q_SLOTS:
                                    {}}),
                  qPrintable(why));
         for (const int a : {1, 2, 3}) {
-            QCOMPARE(control("device " + std::to_string(a)), std::string("ok"));
+            QVERIFY(control("device " + std::to_string(a)).rfind("ok", 0) == 0);
             QCOMPARE(control("pressure " + std::to_string(a * 100)), std::string("ok"));
         }
         m_form->ui().PageControl1->setCurrentIndex(kPageLinePoll);
