@@ -101,10 +101,15 @@ void cycleAgainstWire(uint16_t baudIndex)
             failed += r.good ? 0 : 1;
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    // Request 8 bytes, answer 5 + 2 x 11: ten bits each without parity.
-    const double floorMs = 8 * (8 + 27) * 10 * 1000.0 / double(kve::baudRateOfIndex(baudIndex));
-    std::printf("  %6s baud: cycle median %7.2f ms, wire floor %7.2f ms, ratio %.3f (goal <= 1.15), failed reads %d\n",
-                rate.c_str(), median(ms), floorMs, median(ms) / floorMs, failed);
+    // Request 8 bytes, answer 5 + 2 x 11: ten bits each without parity. On
+    // the pty only kvesim's answers are paced; the requests cross at once, so
+    // the floor this rig can show is the answers' bytes.
+    const double charMs = 10 * 1000.0 / double(kve::baudRateOfIndex(baudIndex));
+    const double answersMs = 8 * 27 * charMs;
+    const double wireMs = 8 * (8 + 27) * charMs;
+    std::printf("  %6s baud: cycle median %7.2f ms; answers' bytes %7.2f ms, ratio %.3f (goal <= 1.15); "
+                "with the requests' bytes %7.2f ms, ratio %.3f; failed reads %d\n",
+                rate.c_str(), median(ms), answersMs, median(ms) / answersMs, wireMs, median(ms) / wireMs, failed);
 }
 
 std::vector<kve::LineReading> cycleAt(qint64 time, int n)
@@ -163,18 +168,23 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     QChartView* view = chart.findChild<QChartView*>(QStringLiteral("LineTrendView"));
     std::vector<double> lineMs;
+    std::vector<double> redrawMs;
     for (int i = 0; i < 800; ++i) {
         QElapsedTimer clock;
         clock.start();
         chart.addCycle(cycleAt(start + i * 1000, i));
         chart.redraw();
+        const double drawnMs = double(clock.nsecsElapsed()) / 1e6;
         view->grab();
-        if (i >= 600)
+        if (i >= 600) {
             lineMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            redrawMs.push_back(drawnMs);
+        }
     }
     std::printf("trend, one cycle added and repainted, ten minutes shown (1260x300, offscreen):\n");
     std::printf("  8 series: median %6.2f ms, worst %6.2f ms (goal: under 5 ms)\n", median(lineMs),
                 *std::max_element(lineMs.begin(), lineMs.end()));
+    std::printf("  of which the series and axes given their points: median %6.2f ms\n", median(redrawMs));
     std::printf("  reference, the measured value page's 1 series: median %6.2f ms\n", median(referenceMs));
 
     // A day at one cycle a second, straight into the trend and the log.

@@ -73,7 +73,9 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     }
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("LineTrendView"));
-    m_view->setRenderHint(QPainter::Antialiasing);
+    // Eight lines of a thousand points each: drawn without antialiasing they
+    // repaint within a poll's few milliseconds, with it they take several times that.
+    m_view->setRenderHint(QPainter::Antialiasing, false);
     m_view->setMinimumHeight(200);
     m_view->setToolTip(QStringLiteral("Левая кнопка мыши ставит маркер 1, правая — маркер 2"));
     m_view->viewport()->installEventFilter(this);
@@ -253,23 +255,30 @@ void LineTrendChart::redraw()
     }
     m_time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
     const TrendAxis axis = range ? TrendAxisFor(range->first, range->second) : TrendAxisFor(0.0, 1.0);
-    // A growing step before the range, a shrinking one after it, so that no
-    // moment in between asks the axis for thousands of ticks.
-    if (axis.step > m_axis->tickInterval())
+    // Each change of an axis lays out every line again: only what differs is
+    // set. A growing step before the range, a shrinking one after it, so that
+    // no moment in between asks the axis for thousands of ticks.
+    if (axis.low != m_axis->min() || axis.high != m_axis->max() || axis.step != m_axis->tickInterval()) {
+        if (axis.step > m_axis->tickInterval())
+            m_axis->setTickInterval(axis.step);
+        m_axis->setRange(axis.low, axis.high);
         m_axis->setTickInterval(axis.step);
-    m_axis->setRange(axis.low, axis.high);
-    m_axis->setTickInterval(axis.step);
-    m_axis->setTickAnchor(axis.firstTick);
-    m_axis->setLabelFormat(QStringLiteral("%.") + QString::number(axis.decimals) + u'f');
-    m_axis->setTitleText(m_inPercent          ? QStringLiteral("% диапазона")
-                         : units.size() == 1 ? units.front()
-                                             : QStringLiteral("в единицах каждого прибора"));
+        m_axis->setTickAnchor(axis.firstTick);
+    }
+    const QString format = QStringLiteral("%.") + QString::number(axis.decimals) + u'f';
+    if (m_axis->labelFormat() != format)
+        m_axis->setLabelFormat(format);
+    const QString title = m_inPercent          ? QStringLiteral("% диапазона")
+                          : units.size() == 1 ? units.front()
+                                              : QStringLiteral("в единицах каждого прибора");
+    if (m_axis->titleText() != title)
+        m_axis->setTitleText(title);
     for (size_t i = 0; i < m_markerLines.size(); ++i) {
-        if (m_markers[i])
-            m_markerLines[i]->replace(
-                QList<QPointF>{{double(*m_markers[i]), axis.low}, {double(*m_markers[i]), axis.high}});
-        else
-            m_markerLines[i]->clear();
+        const QList<QPointF> line = m_markers[i] ? QList<QPointF>{{double(*m_markers[i]), axis.low},
+                                                                  {double(*m_markers[i]), axis.high}}
+                                                 : QList<QPointF>{};
+        if (m_markerLines[i]->points() != line)
+            m_markerLines[i]->replace(line);
     }
     showStatistics();
 }
