@@ -77,7 +77,6 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     // repaint within a poll's few milliseconds, with it they take several times that.
     m_view->setRenderHint(QPainter::Antialiasing, false);
     m_view->setMinimumHeight(200);
-    m_view->setToolTip(QStringLiteral("Левая кнопка мыши ставит маркер 1, правая — маркер 2"));
     m_view->viewport()->installEventFilter(this);
 
     auto* pause = new QPushButton(QStringLiteral("Пауза"), this);
@@ -93,7 +92,6 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
         m_span->addItem(QString::fromUtf8(span.text));
     auto* csv = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     csv->setObjectName(QStringLiteral("LineTrendSaveCsv"));
-    csv->setToolTip(QStringLiteral("Отрезок между маркерами, а без них — показанный"));
     auto* png = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
     png->setObjectName(QStringLiteral("LineTrendSavePng"));
     connect(pause, &QPushButton::toggled, this, &LineTrendChart::setPaused);

@@ -79,10 +79,13 @@ TEST(LinePollE2e, EveryValueIsItsOwnDevicesAndASilencedDeviceComesBack)
     poll.setDevices(devices);
 
     std::array<int, 9> good{};
+    int lateAnswersRefused = 0;
     const auto cycle = [&](int phase) {
         const std::vector<LineReading> readings = poll.RunCycle();
         for (size_t i = 0; i < readings.size(); ++i) {
             const uint16_t address = uint16_t(i + 1);
+            if (readings[i].status & kWrongAddress)
+                ++lateAnswersRefused;
             if (!readings[i].good)
                 continue;
             ++good[address];
@@ -98,6 +101,9 @@ TEST(LinePollE2e, EveryValueIsItsOwnDevicesAndASilencedDeviceComesBack)
     for (const uint16_t a : {1, 2, 3, 7, 8})
         EXPECT_EQ(good[size_t(a)], kCycles) << "device " << a;
     EXPECT_EQ(poll.rows()[kSlow - 1].errors + uint32_t(good[kSlow]), uint32_t(kCycles));
+    // The slow device's answers did arrive while its neighbours were asked,
+    // and were turned away by their address.
+    EXPECT_GT(lateAnswersRefused, 0);
 
     // Device 2 switched off for a few cycles, then on again.
     ASSERT_EQ(sim.control("device 2").rfind("ok", 0), 0u);
