@@ -9,6 +9,7 @@
 #include "link/link_codes.h"
 #include "pages/exchange_page.h"
 #include "pages/input_gate.h"
+#include "pages/line_poll_page.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
@@ -250,10 +251,16 @@ void TForm1::completeStartUp()
     if (m_pagesBuilt)
         return;
     m_pages = installPages(m_sheets, *m_services);
-    m_poll = m_pages.find<MeasurementPage>();
+    m_poll = m_pages.polls.get();
     m_pagesBuilt = true;
     auto* search = m_pages.find<SearchPage>();
     connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
+    // A search that ended hands its found list to the line poll page.
+    auto* line = m_pages.find<LinePollPage>();
+    connect(search, &SearchPage::controlsLocked, line, [search, line](bool locked) {
+        if (!locked)
+            line->setLastFound(search->foundList());
+    });
     connect(search, &SearchPage::deviceTaken, m_pages.find<ExchangePage>(), &ExchangePage::SelectNewAddress);
     // The inventory runs on the search page, with its settings and its stop.
     connect(m_ui->ActionInventory, &QAction::triggered, this, [this, search] {

@@ -199,7 +199,7 @@ private:
     std::unique_ptr<PageServices> m_services;
     std::array<QWidget*, kPageCount> m_sheets{};
     InstalledPages m_pages;
-    PollControl* m_poll = nullptr; // the measured value page's cyclic reading
+    PollControl* m_poll = nullptr; // every page's cyclic reading (measured value, line poll)
     // Set while the program itself fills the link bar, so that doing so does
     // not reopen the port at every control.
     bool m_linkEventsSuppressed = true;

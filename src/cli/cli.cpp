@@ -52,6 +52,7 @@ void printHelp(std::ostream& out)
            "  --address N        network address 0..255; 0 and 255 for write only:\n"
            "                     0 is a broadcast, sent once with no answer expected,\n"
            "                     at 255 the answer is not checked\n"
+           "  --address LIST     measure only: devices 1..247 as 1,3,5-7\n"
            "  --log FILE         append the exchange log to FILE (relative names are\n"
            "                     taken in the working directory); a FILE that is no\n"
            "                     regular file (a FIFO, a device) is refused\n"
@@ -106,6 +107,9 @@ void printHelp(std::ostream& out)
            "-n N stops after N readings (exit 1 if any of them failed). --csv prints a\n"
            "header and time,value,unit,percent,temperature,IZMERR,STATP,BTN,status lines;\n"
            "a failed reading leaves the values empty and gives its status.\n"
+           "With --address LIST every device of the list is read in turn, one line per\n"
+           "device per cycle, its address first (CSV: address,time,...); a device that\n"
+           "fails prints its message and the others go on (exit 1 when any failed).\n"
            "\n"
            "scan tries every combination of the rates of --bauds (a comma list of the\n"
            "rates above, or all; default 9600,19200), the parities of --parities (none,\n"
@@ -191,6 +195,11 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
         settings.logFileName = QString::fromStdString(*o.logFile);
     }
 
+    if (o.addressList && !command->takesAddressList) {
+        err << "kvectl: " << command->name << ": --address takes one address here, not a list\n";
+        return kExitBadUsage;
+    }
+
     // Checked before the port is opened: nothing goes out for a refused read.
     const bool broadcast = settings.netAddress == modbus::kBroadcastAddress;
     if (!command->writesOnly && !command->searchesLink && (broadcast || settings.netAddress == kUncheckedAddress)) {
@@ -237,6 +246,8 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandContext context{master, out, err, identity, settings.netAddress, &master, &settings, &port, path};
     context.errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
     context.linkFromDevDat = !o.portPath && !o.portNumber && !o.baudIndex && !o.parity && !o.address;
+    if (o.addressList)
+        context.addresses = *o.addressList;
     return command->run(context, commandArgs);
 }
 

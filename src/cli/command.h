@@ -53,6 +53,8 @@ struct CommandContext
     bool linkFromDevDat = false;
     // Whether err is a terminal: progress lines go there only then.
     bool errTerminal = false;
+    // --address given as a list (1,3,5-7): the devices, in order; empty otherwise.
+    std::vector<uint16_t> addresses = {};
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -72,6 +74,8 @@ struct Command
     // Whether the command tries addresses, rates and parities of its own
     // (scan): the configured address is not checked for it.
     bool searchesLink = false;
+    // Whether the command takes --address as a list of devices.
+    bool takesAddressList = false;
 };
 
 const std::vector<Command>& commands();

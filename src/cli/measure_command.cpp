@@ -267,9 +267,60 @@ Reading readOnce(DeviceContext& device)
     return r;
 }
 
+constexpr const char* kListCsvHeader = "address,time,value,unit,percent,temperature,IZMERR,STATP,BTN,status";
+
+// The devices of an address list read in turn, one line each, the address
+// first; each answer is taken only from the address asked (the master checks
+// it), so a line never carries another device's reading.
+int runList(CommandContext& c, const MeasureArgs& m)
+{
+    NoWaiter waiter;
+    DeviceParams params;
+    DeviceContext device{c.transport, waiter, params};
+    const uint16_t barAddress = c.settings->netAddress;
+    if (m.csv)
+        c.out << kListCsvHeader << '\n' << std::flush;
+
+    StopSignals signals;
+    const int64_t periodNs = int64_t(m.period * 1e9);
+    const int64_t startNs = nowNs();
+    int64_t slot = 0;
+    uint32_t done = 0;
+    bool anyFailed = false;
+    while (!signals.stopped()) {
+        for (const uint16_t address : c.addresses) {
+            c.settings->netAddress = address;
+            const std::string time = timeStamp();
+            const Reading r = readOnce(device);
+            if (!r.good && signals.stopped())
+                break;
+            anyFailed |= !r.good;
+            const std::string a = FormatUnsigned(address);
+            if (m.csv)
+                c.out << a << ',' << csvLine(time, params.measurement, r.status, r.good);
+            else
+                c.out << a << ' ' << (m.watch ? time + ' ' : std::string())
+                      << (r.good ? readingLine(params.measurement, r.status)
+                                 : failureText(r.status, r.exception, c.port));
+            c.out << '\n' << std::flush;
+        }
+        if (!m.watch || (m.count && ++done >= *m.count))
+            break;
+        const int64_t now = nowNs();
+        do
+            ++slot;
+        while (startNs + slot * periodNs <= now);
+        sleepUntil(startNs + slot * periodNs, signals);
+    }
+    c.settings->netAddress = barAddress;
+    return anyFailed && !signals.stopped() ? kExitFailed : kExitOk;
+}
+
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
     const MeasureArgs m = measureArgs(args);
+    if (!c.addresses.empty() && c.settings)
+        return runList(c, m);
     NoWaiter waiter;
     DeviceParams params;
     DeviceContext device{c.transport, waiter, params};
@@ -325,8 +376,10 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 Command measureCommand()
 {
-    return {"measure", "measure [--watch [SECONDS]] [--csv] [-n N]",
-            "read the measured value with its unit, share, temperature, state and contacts", &check, &run};
+    Command command{"measure", "measure [--watch [SECONDS]] [--csv] [-n N]  (--address N or LIST)",
+                    "read the measured value with its unit, share, temperature, state and contacts", &check, &run};
+    command.takesAddressList = true;
+    return command;
 }
 
 } // namespace kve::cli

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "link/link_settings.h"
+#include "view/address_list.h"
 #include "view/text_tables.h"
 
 #include <algorithm>
@@ -50,6 +51,15 @@ std::optional<std::string> applyOption(const std::string& name, const std::strin
         return "--parity: none, odd or even: " + value;
     }
     if (name == "--address") {
+        // A list or a range names devices only: 1..247, never the broadcast.
+        if (value.find_first_of(",-") != std::string::npos) {
+            const AddressList list = ParseAddressList(QString::fromStdString(value));
+            if (!list.ok())
+                return "--address: " + list.error.toStdString();
+            link.addressList = list.addresses;
+            link.address = list.addresses.front();
+            return std::nullopt;
+        }
         const auto a = parseNumber(value, 0, 255);
         if (!a)
             return "--address: 0..255: " + value;

@@ -14,7 +14,9 @@ struct LinkOptions
     std::optional<uint16_t> portNumber;  // --port COM3
     std::optional<uint16_t> baudIndex;   // --baud 19200 -> kBaudIndex19200
     std::optional<uint16_t> parity;      // --parity none, odd, even: ParityCode
-    std::optional<uint16_t> address;     // --address 0..255
+    std::optional<uint16_t> address;     // --address 0..255; with a list, its first address
+    // --address 1,3,5-7: the addresses of a list, when the value was written as one.
+    std::optional<std::vector<uint16_t>> addressList;
     std::optional<std::string> logFile;  // --log FILE: turns the exchange log on
 };
 

@@ -58,6 +58,17 @@ ExchangeStatus ReadSerialAndDate(DeviceContext& device, uint16_t& exception)
     return 0;
 }
 
+ExchangeStatus ReadSerialAndUserText(DeviceContext& device, uint16_t& exception)
+{
+    Sequence sequence(device, exception);
+    if (!readIdentityWords(sequence, device.params, kNoWait, reg::kSerialNumber, 2))
+        return sequence.status();
+    device.params.serialNumberRead = true;
+    if (!sequence.read(kNoWait, fields::kUserText, device.params))
+        return sequence.status();
+    return 0;
+}
+
 ExchangeStatus WriteSerialAndDate(DeviceContext& device, uint16_t& exception)
 {
     Sequence sequence(device, exception);

@@ -54,6 +54,9 @@ ExchangeStatus WriteModel(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadSerialAndDate(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteSerialAndDate(DeviceContext& device, uint16_t& exception);
 ExchangeStatus ReadVersions(DeviceContext& device, uint16_t& exception);
+// The serial number and the user text, without the pauses of the pages'
+// reads: what tells one device of a line from another in the line poll.
+ExchangeStatus ReadSerialAndUserText(DeviceContext& device, uint16_t& exception);
 ExchangeStatus WriteVersions(DeviceContext& device, uint16_t& exception);
 // DELY also goes to replyDelay (the link settings' mirror of it).
 ExchangeStatus ReadExchangeParams(DeviceContext& device, uint16_t& replyDelay, uint16_t& exception);

@@ -4,6 +4,7 @@
 #include "pages/adc_page.h"
 #include "pages/exchange_page.h"
 #include "pages/integrity_page.h"
+#include "pages/line_poll_page.h"
 #include "pages/measurement_page.h"
 #include "pages/metran_page.h"
 #include "pages/page_services.h"
@@ -47,7 +48,7 @@ const std::array<PageSlot, kPageCount>& PageList()
         slot<MeasurementPage>(),     slot<SensorPage>(),        slot<AdcPage>(),
         slot<PolynomialPage>(),      slot<ExchangePage>(),      slot<AdcDebugPage>(),
         slot<ProcessingDebugPage>(), slot<SearchPage>(),        slot<IntegrityPage>(),
-        slot<MetranPage>(),          slot<UserRegistersPage>(),
+        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<LinePollPage>(),
     };
     return list;
 }
@@ -55,12 +56,10 @@ const std::array<PageSlot, kPageCount>& PageList()
 InstalledPages installPages(const std::array<QWidget*, kPageCount>& sheets, PageServices& services)
 {
     InstalledPages pages;
-    PollControl* poll = nullptr;
     for (const PageSlot& slot : PageList()) {
-        Page* page = slot.build(sheets[size_t(slot.tab.index)], services, poll);
-        // The measured value page comes first and owns the poll the others stop.
-        if (!poll)
-            poll = dynamic_cast<PollControl*>(page);
+        Page* page = slot.build(sheets[size_t(slot.tab.index)], services, pages.polls.get());
+        if (auto* poll = dynamic_cast<PollControl*>(page))
+            pages.polls->add(*poll);
         pages.list.push_back(page);
     }
     return pages;

@@ -3,7 +3,10 @@
 #include "pages/page.h"
 #include "view/page_index.h"
 
+#include "view/poll_control.h"
+
 #include <array>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -14,8 +17,8 @@ class PollControl;
 struct PageServices;
 
 // One page of the window: its tab, and how it is built into its tab sheet.
-// The other pages stop the measured value page's cyclic reading before their
-// own exchanges; it is built first and handed to them.
+// The other pages stop the cyclic readings (the measured value page's, the
+// line poll's) before their own exchanges: they are handed the group of them.
 struct PageSlot
 {
     const PageTab& tab;
@@ -29,6 +32,8 @@ const std::array<PageSlot, kPageCount>& PageList();
 struct InstalledPages
 {
     std::vector<Page*> list;
+    // Every page's cyclic reading as one: what the link bar and the pages stop.
+    std::shared_ptr<PollGroup> polls = std::make_shared<PollGroup>();
 
     // The page of a given class (the window's tests and its few direct wires).
     template <class P>

@@ -60,6 +60,7 @@ public:
     void setFastSearch(bool fast);
 
     bool searchRunning() const { return m_running; }
+    const FoundList& foundList() const { return m_found; }
 
 Q_SIGNALS:
     // LockControlsForSearch (true) and UnlockControlsForSearch (false): the
