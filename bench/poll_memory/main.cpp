@@ -1,12 +1,14 @@
 // Memory of a window left polling: the measured value page's cyclic poll
 // against kvesim, run as fast as the line allows rather than once a second,
-// so a day's readings pass in minutes. Prints the resident memory at the
+// with each reading stamped a second after the last, so a day's readings
+// pass in minutes. Prints the resident memory at the
 // start, after a warm-up and at the end, and the growth per 1000 readings
 // after the warm-up, with the trend drawing and with it paused. Goal: growth
 // after the warm-up at most 1 MB over a day's readings (86 400).
 //   bench_poll_memory [READINGS]   (default 86400)
 #include "app/form1.h"
 #include "pages/measurement_page.h"
+#include "pages/page_services.h"
 #include "support/kvesim_process.h"
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
@@ -100,11 +102,19 @@ int main(int argc, char** argv)
     form.show();
     form.Timer10Timer();
     kve::MeasurementPage& page = *form.pages().find<kve::MeasurementPage>();
+    // A day of readings at one a second: each reading a second later than the
+    // last, so the trend keeps its ten minutes of them, as in real use. The
+    // measurement log, a file, stays off.
+    QDateTime simulated = QDateTime::currentDateTime();
+    form.services().localTime = [&simulated] { return simulated = simulated.addSecs(1); };
+    page.ui().CheckBox5->setChecked(false);
     // As fast as the line allows: the next reading as soon as the last is in.
     page.findChild<QTimer*>(QStringLiteral("Timer3"))->setInterval(0);
     QPushButton* pause = page.findChild<QPushButton*>(QStringLiteral("TrendPause"));
 
-    const int warmUp = std::min(total / 10, 5000);
+    // Past the trend's ten minutes and the traffic monitor's 10 000 frames
+    // (two a reading), the two stores that fill before they stay level.
+    const int warmUp = std::min(total / 2, 6000);
     const long start = residentKb();
     const long heapStart = heapKb();
     QElapsedTimer clock;

@@ -138,7 +138,7 @@ void MeasurementPage::ShowLogFlag()
 void MeasurementPage::logIfEnabled()
 {
     if (m_logEnabled)
-        AppendMeasurementLog(QDateTime::currentDateTime());
+        AppendMeasurementLog(m_services.now());
 }
 
 void MeasurementPage::Button3Click()
@@ -226,7 +226,7 @@ void MeasurementPage::CheckBox5Click()
 // much as the poll's: a reading taken now and then is a trend too.
 void MeasurementPage::addToTrend(ExchangeStatus status, uint16_t exception)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_services.now().toMSecsSinceEpoch();
     if (!readSucceeded(status, exception)) {
         const std::optional<ExchangeMessage> message = exchangeMessage(
             status, exception, m_services.port ? m_services.port() : PortIdentity{});

@@ -9,6 +9,8 @@
 #include "view/report_exchange.h"
 #include "view/write_guard.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 namespace kve {
@@ -43,6 +45,10 @@ struct PageServices
     // Milliseconds on a steady clock, for the waits a page measures itself
     // (the head reload); empty: the system's. Tests pass one of their own.
     std::function<int64_t()> steadyMs = {};
+    // The local time readings are stamped with (the trend, the logs); empty:
+    // the system's. A bench runs a day of readings in minutes with its own.
+    std::function<QDateTime()> localTime = {};
+    QDateTime now() const { return localTime ? localTime() : QDateTime::currentDateTime(); }
 
     void confirm(const QString& message)
     {

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(first.entryList({QStringLiteral("*.txt"), QStringLiteral("*.ini")}, QDir::Files).size(), 2);
         QVERIFY2(boxes().last().startsWith(QStringLiteral("Инвентаризация линии записана в папку")),
                  qPrintable(boxes().join(u'|')));
-        QCOMPARE(m_dialogs.opened, QStringList{first.filePath(QStringLiteral("inventory.html"))});
+        QCOMPARE(m_dialogs.opened, QStringList{first.absoluteFilePath(QStringLiteral("inventory.html"))});
         QCOMPARE(search().ListBox1->count(), 2);
         QFile csv(first.filePath(QStringLiteral("inventory.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
