@@ -17,7 +17,7 @@ struct LinkOptions
     std::optional<uint16_t> address;     // --address 0..255; with a list, its first address
     // --address 1,3,5-7: the addresses of a list, when the value was written as one.
     std::optional<std::vector<uint16_t>> addressList;
-    std::optional<std::string> logFile;  // --log FILE: turns the exchange log on
+    std::optional<std::string> logFile; // --log FILE: turns the exchange log on
 };
 
 struct ParsedArgs

@@ -126,7 +126,7 @@ void LinePollPage::showRows()
     const std::vector<LineRow>& rows = m_linePoll.rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const LineRowView v = ViewLineRow(rows[i]);
-        const QString texts[] = {v.address, v.link,     v.serial,   v.userText,     v.value,  v.percent,
+        const QString texts[] = {v.address,     v.link,  v.serial,   v.userText,     v.value,  v.percent,
                                  v.temperature, v.state, v.exchange, v.lastGoodTime, v.errors, v.retries};
         for (int c = 0; c < int(std::size(texts)); ++c) {
             QTableWidgetItem* item = table->item(int(i), c);
@@ -209,7 +209,8 @@ void LinePollPage::LineClearButtonClick()
 void LinePollPage::LineStartButtonClick()
 {
     if (m_linePoll.devices().empty()) {
-        m_services.dialogs.error(QStringLiteral("Список приборов пуст: введите адреса или возьмите найденные поиском."));
+        m_services.dialogs.error(
+            QStringLiteral("Список приборов пуст: введите адреса или возьмите найденные поиском."));
         return;
     }
     // The other cyclic reads would interleave with this one.
@@ -263,10 +264,10 @@ void LinePollPage::LineTimerTimer()
     if (whole && m_ui->LineLogCheck->isChecked()) {
         const AppendOutcome written = m_log.write(m_linePoll.devices(), started, readings);
         if (written != AppendOutcome::Written && m_services.notice)
-            m_services.notice(written == AppendOutcome::NotRegularFile
-                                  ? NotRegularFileMessage(m_log.fileName())
-                                  : QStringLiteral("Не удалось записать журнал опроса линии в «%1».")
-                                        .arg(m_log.fileName()));
+            m_services.notice(
+                written == AppendOutcome::NotRegularFile
+                    ? NotRegularFileMessage(m_log.fileName())
+                    : QStringLiteral("Не удалось записать журнал опроса линии в «%1».").arg(m_log.fileName()));
     }
     applyPending();
     if (m_active) {
@@ -303,7 +304,7 @@ void LinePollPage::gatherProfile(ProfileValues& profile) const
     profile.pageKeys[PageKeyName(kLinePollProfileKeys[0])] = LineDevicesText(m_linePoll.devices());
     profile.pageKeys[PageKeyName(kLinePollProfileKeys[1])] = QString::number(m_ui->LinePeriodSpin->value());
     profile.pageKeys[PageKeyName(kLinePollProfileKeys[2])] = m_ui->LineLogCheck->isChecked() ? QStringLiteral("1")
-                                                                                              : QStringLiteral("0");
+                                                                                             : QStringLiteral("0");
 }
 
 void LinePollPage::stopPolls()

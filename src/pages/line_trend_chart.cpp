@@ -30,7 +30,7 @@ namespace kve {
 namespace {
 
 // Told apart on a laptop screen and on a grey printout alike.
-const QColor kDeviceColours[] = {{0, 0, 160},   {200, 0, 0},   {0, 130, 0},    {160, 0, 160},
+const QColor kDeviceColours[] = {{0, 0, 160},   {200, 0, 0},   {0, 130, 0},     {160, 0, 160},
                                  {200, 120, 0}, {0, 140, 160}, {100, 100, 100}, {120, 60, 0}};
 const QColor kMarkerColour(0, 0, 0);
 
@@ -40,7 +40,7 @@ struct SpanChoice
     qint64 ms;
 };
 constexpr SpanChoice kSpans[] = {
-    {"10 мин", 10LL * 60 * 1000}, {"30 мин", 30LL * 60 * 1000}, {"1 ч", 60LL * 60 * 1000},
+    {"10 мин", 10LL * 60 * 1000},  {"30 мин", 30LL * 60 * 1000},    {"1 ч", 60LL * 60 * 1000},
     {"6 ч", 6LL * 60 * 60 * 1000}, {"24 ч", 24LL * 60 * 60 * 1000},
 };
 
@@ -266,7 +266,7 @@ void LineTrendChart::redraw()
     const QString format = QStringLiteral("%.") + QString::number(axis.decimals) + u'f';
     if (m_axis->labelFormat() != format)
         m_axis->setLabelFormat(format);
-    const QString title = m_inPercent          ? QStringLiteral("% диапазона")
+    const QString title = m_inPercent         ? QStringLiteral("% диапазона")
                           : units.size() == 1 ? units.front()
                                               : QStringLiteral("в единицах каждого прибора");
     if (m_axis->titleText() != title)
@@ -286,12 +286,9 @@ void LineTrendChart::showStatistics()
     m_stats->setRowCount(int(m_trends.size()));
     for (size_t i = 0; i < m_trends.size(); ++i) {
         const std::optional<TrendStatistics> s = statistics(i);
-        const QStringList texts = {QString::number(m_trends[i].address),
-                                   s ? number(s->min) : QString(),
-                                   s ? number(s->max) : QString(),
-                                   s ? number(s->mean) : QString(),
-                                   s ? number(s->deviation) : QString(),
-                                   s ? QString::number(s->count) : QString()};
+        const QStringList texts = {QString::number(m_trends[i].address), s ? number(s->min) : QString(),
+                                   s ? number(s->max) : QString(),       s ? number(s->mean) : QString(),
+                                   s ? number(s->deviation) : QString(), s ? QString::number(s->count) : QString()};
         for (int c = 0; c < texts.size(); ++c) {
             QTableWidgetItem* item = m_stats->item(int(i), c);
             if (!item) {

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 namespace kve {
 
@@ -114,7 +114,8 @@ std::vector<LineDevice> LineDevicesFromFound(const FoundList& found)
 std::vector<LineDevice> WithTypedAddresses(std::vector<LineDevice> devices, const std::vector<uint16_t>& addresses)
 {
     for (const uint16_t address : addresses)
-        if (std::none_of(devices.begin(), devices.end(), [address](const LineDevice& d) { return d.address == address; }))
+        if (std::none_of(devices.begin(), devices.end(),
+                         [address](const LineDevice& d) { return d.address == address; }))
             devices.push_back({address, 0, 0});
     return devices;
 }
@@ -147,13 +148,15 @@ LineRowView ViewLineRow(const LineRow& row)
     if (row.last.time == 0) {
         view.exchange = QString();
     } else if (row.last.good) {
-        view.exchange = (row.last.status & kRetried) ? QStringLiteral("Норма (после переспроса)") : QStringLiteral("Норма");
+        view.exchange = (row.last.status & kRetried) ? QStringLiteral("Норма (после переспроса)")
+                                                     : QStringLiteral("Норма");
     } else {
         view.exchangeError = true;
-        view.exchange = nothingAnswered(row.last.status) ? QStringLiteral("Нет ответа")
-                        : row.last.exception != 0
-                            ? QStringLiteral("Исключение %1").arg(row.last.exception)
-                            : QStringLiteral("Ошибка обмена 0x%1").arg(QString::fromStdString(FormatHex4(row.last.status)));
+        view.exchange =
+            nothingAnswered(row.last.status) ? QStringLiteral("Нет ответа")
+            : row.last.exception != 0
+                ? QStringLiteral("Исключение %1").arg(row.last.exception)
+                : QStringLiteral("Ошибка обмена 0x%1").arg(QString::fromStdString(FormatHex4(row.last.status)));
     }
     view.stale = row.everGood && !row.last.good;
     return view;
@@ -208,7 +211,8 @@ std::vector<LineReading> LinePoll::RunCycle(const std::function<bool()>& stop)
     const uint16_t barParity = m_link.parity;
     const uint16_t barAddress = m_link.netAddress;
     const auto lineOf = [&](const LineRow& row) {
-        return row.device.ownLine() ? std::pair{row.device.baudIndex, row.device.parity} : std::pair{barBaud, barParity};
+        return row.device.ownLine() ? std::pair{row.device.baudIndex, row.device.parity}
+                                    : std::pair{barBaud, barParity};
     };
     // The bar's own line first, then one line after the other: a line change
     // costs a reopen of the port.

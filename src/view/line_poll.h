@@ -61,8 +61,8 @@ struct LineReading
     qint64 time = 0; // local time, milliseconds since the epoch
     ExchangeStatus status = 0;
     uint16_t exception = 0;
-    bool good = false;         // a block came (perhaps after a retry)
-    MeasurementRecord record;  // only when good
+    bool good = false;        // a block came (perhaps after a retry)
+    MeasurementRecord record; // only when good
     float percent() const { return float(record.relativeValue) * 100.0f / 65536.0f; }
 };
 

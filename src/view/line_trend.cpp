@@ -141,8 +141,8 @@ QString TrendSpanCsv(const std::vector<DeviceTrend>& devices, qint64 from, qint6
             if (b.to < from || b.from > to)
                 continue;
             text += IsoMilliseconds(b.from) + u',' + QString::number(device.address) + u',' + CsvField(unit) + u','
-                    + number(b.min) + u',' + number(b.max) + u',' + number(series.reference() + b.sum / b.count)
-                    + u',' + QString::number(b.count) + u'\n';
+                    + number(b.min) + u',' + number(b.max) + u',' + number(series.reference() + b.sum / b.count) + u','
+                    + QString::number(b.count) + u'\n';
         }
     }
     return text;

@@ -47,8 +47,9 @@ protected:
         f.write("[SETTINGS]\r\nReask_val=1\r\nTimeOut=100\r\n");
     }
 
-    KvesimProcess sim{KVESIM_PATH, {"--device", "address=1,baud=19200,parity=none", "--device",
-                                    "address=3,baud=19200,parity=none", "--device", "address=5,baud=19200,parity=none"}};
+    KvesimProcess sim{KVESIM_PATH,
+                      {"--device", "address=1,baud=19200,parity=none", "--device", "address=3,baud=19200,parity=none",
+                       "--device", "address=5,baud=19200,parity=none"}};
     QTemporaryDir dir;
     WorkingFolder cwd{dir.path()};
 };
@@ -91,10 +92,10 @@ TEST_F(KvectlMeasureList, KilledWatchLeavesOnlyWholeLines)
     QProcess child;
     child.setWorkingDirectory(dir.path());
     child.setStandardOutputFile(output);
-    child.start(QStringLiteral(KVECTL_PATH), {QStringLiteral("--port"), QString::fromStdString(sim.pty()),
-                                              QStringLiteral("--address"), QStringLiteral("1,3,5"),
-                                              QStringLiteral("measure"), QStringLiteral("--watch"),
-                                              QStringLiteral("0.1"), QStringLiteral("--csv")});
+    child.start(QStringLiteral(KVECTL_PATH),
+                {QStringLiteral("--port"), QString::fromStdString(sim.pty()), QStringLiteral("--address"),
+                 QStringLiteral("1,3,5"), QStringLiteral("measure"), QStringLiteral("--watch"), QStringLiteral("0.1"),
+                 QStringLiteral("--csv")});
     ASSERT_TRUE(child.waitForStarted(10000));
     const auto lineCount = [&output] {
         QFile f(output);
@@ -113,7 +114,8 @@ TEST_F(KvectlMeasureList, KilledWatchLeavesOnlyWholeLines)
     ASSERT_TRUE(bytes.endsWith('\n')) << "a line cut in half";
     const std::vector<std::string> out = lines(bytes.toStdString());
     ASSERT_GE(out.size(), 1u + 3 * 4);
-    const std::regex whole(R"((1|3|5),[^,]+,\d+\.\d{4},кПа,[^,]+,[^,]+,0x[0-9A-F]{4},0x[0-9A-F]{4},0x[0-9A-F]{4},0x0000)");
+    const std::regex whole(
+        R"((1|3|5),[^,]+,\d+\.\d{4},кПа,[^,]+,[^,]+,0x[0-9A-F]{4},0x[0-9A-F]{4},0x[0-9A-F]{4},0x0000)");
     const char* order = "135";
     for (size_t i = 1; i < out.size(); ++i) {
         EXPECT_TRUE(std::regex_match(out[i], whole)) << i << ": " << out[i];

@@ -38,8 +38,7 @@ std::vector<std::string> eightDevices()
     std::vector<std::string> options;
     for (uint16_t a = 1; a <= 8; ++a) {
         options.push_back("--device");
-        options.push_back("address=" + std::to_string(a) + ",baud=19200,parity=none"
-                          + (a == kSlow ? ",dely=200" : ""));
+        options.push_back("address=" + std::to_string(a) + ",baud=19200,parity=none" + (a == kSlow ? ",dely=200" : ""));
     }
     return options;
 }
@@ -66,8 +65,8 @@ TEST(LinePollE2e, EveryValueIsItsOwnDevicesAndASilencedDeviceComesBack)
     settings.timeOut = 40;
     settings.timeouts.perByte.fill(1);
     PosixSerialPort port;
-    ASSERT_TRUE(openPortPath(port, sim.pty(), settings.baudIndex, settings.dataBits, settings.parity,
-                             settings.timeOut, nullptr));
+    ASSERT_TRUE(openPortPath(port, sim.pty(), settings.baudIndex, settings.dataBits, settings.parity, settings.timeOut,
+                             nullptr));
     InstantWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);

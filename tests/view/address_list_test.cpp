@@ -41,7 +41,8 @@ TEST(AddressList, ParsesListsAndRefusesWhatIsNoAddress)
         if (row.errorPart) {
             EXPECT_FALSE(list.ok()) << row.what;
             EXPECT_TRUE(list.addresses.empty()) << row.what;
-            EXPECT_TRUE(list.error.contains(QString::fromUtf8(row.errorPart))) << row.what << ": " << list.error.toStdString();
+            EXPECT_TRUE(list.error.contains(QString::fromUtf8(row.errorPart)))
+                << row.what << ": " << list.error.toStdString();
         } else if (std::string(row.what) == "whole range") {
             EXPECT_TRUE(list.ok()) << row.what;
             EXPECT_EQ(list.addresses.size(), 247u);
