@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,7 +44,10 @@ int main(int argc, char** argv)
 
     kve::test::KvesimWindow window;
     QString why;
-    if (!window.startWindow(why, {.kvesim = {"--sine", "101.3,2.5,20", "--noise", "0.01"}})) {
+    if (!window.startWindow(
+            why, {.kvesim = {"--sine", "101.3,2.5,20", "--noise", "0.01", "--device",
+                             "address=1,baud=19200,parity=none", "--device", "address=2,baud=19200,parity=none",
+                             "--device", "address=3,baud=19200,parity=none"}})) {
         std::fprintf(stderr, "kve_screenshots: %s\n", qPrintable(why));
         return 1;
     }
@@ -84,6 +88,13 @@ int main(int argc, char** argv)
             // A few seconds of cyclic readings, for the value and the trend.
             pages->widget(i)->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
             pause(6500);
+        } else if (i == kve::kPageLinePoll) {
+            // Three devices of the line, polled for a few seconds.
+            QWidget* sheet = pages->widget(i);
+            sheet->findChild<QLineEdit*>(QStringLiteral("LineAddressEdit"))->setText(QStringLiteral("1-3"));
+            sheet->findChild<QPushButton*>(QStringLiteral("LineAddButton"))->click();
+            sheet->findChild<QPushButton*>(QStringLiteral("LineStartButton"))->click();
+            pause(6000);
         } else if (page && i != kve::kPageSearch) {
             if (QPushButton* read = page->focusButton())
                 read->click();
@@ -92,6 +103,8 @@ int main(int argc, char** argv)
         save(nameOf(QString(), i));
         if (i == kve::kPageMeasurement)
             pages->widget(i)->findChild<QPushButton*>(QStringLiteral("Button5"))->click();
+        if (i == kve::kPageLinePoll)
+            pages->widget(i)->findChild<QPushButton*>(QStringLiteral("LineStopButton"))->click();
     }
     // The adjustment overlay, as it lies over the sensor page.
     {
