@@ -7,12 +7,14 @@
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
 #include "link/link_codes.h"
+#include "pages/check_page.h"
 #include "pages/exchange_page.h"
 #include "pages/input_gate.h"
 #include "pages/measurement_page.h"
 #include "pages/page_services.h"
 #include "pages/pages.h"
 #include "pages/search_page.h"
+#include "pages/sensor_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -255,6 +257,12 @@ void TForm1::completeStartUp()
     auto* search = m_pages.find<SearchPage>();
     connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
     connect(search, &SearchPage::deviceTaken, m_pages.find<ExchangePage>(), &ExchangePage::SelectNewAddress);
+    // Between the as-found and the as-left check: the sensor page's own
+    // adjustment panel, opened as its button opens it.
+    connect(m_pages.find<CheckPage>(), &CheckPage::adjustmentWanted, this, [this] {
+        m_ui->PageControl1->setCurrentIndex(kPageSensor);
+        m_pages.find<SensorPage>()->Button13Click();
+    });
     startPages(StartPhase::Built);
     // The last working values of every page, the design lists and the
     // profile's polynomial.

@@ -128,6 +128,11 @@ void printHelp(std::ostream& out)
 
 int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    return runKvectl(args, std::cin, out, err);
+}
+
+int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
     ParsedArgs parsed;
     if (const auto error = parseArgs(args, parsed)) {
         err << "kvectl: " << *error << "\nTry 'kvectl --help'.\n";
@@ -221,6 +226,7 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandContext context{master, out, err, identity, settings.netAddress, &master, &settings, &port, path};
     context.errTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
     context.linkFromDevDat = !o.portPath && !o.portNumber && !o.baudIndex && !o.parity && !o.address;
+    context.in = &in;
     return command->run(context, commandArgs);
 }
 

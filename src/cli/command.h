@@ -6,6 +6,7 @@
 #include "link/transport.h"
 
 #include <chrono>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -53,6 +54,8 @@ struct CommandContext
     bool linkFromDevDat = false;
     // Whether err is a terminal: progress lines go there only then.
     bool errTerminal = false;
+    // What a command reads from the shell (kvectl check: the reference values).
+    std::istream* in = &std::cin;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -83,6 +86,7 @@ Command measureCommand();
 Command diffCommand();
 Command restoreCommand();
 Command scanCommand();
+Command checkCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});

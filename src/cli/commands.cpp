@@ -9,7 +9,8 @@ namespace kve::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
-                                          restoreCommand(), measureCommand(), scanCommand()};
+                                          restoreCommand(), measureCommand(), scanCommand(),
+                                          checkCommand()};
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/adc_debug_page.h"
 #include "pages/adc_page.h"
+#include "pages/check_page.h"
 #include "pages/exchange_page.h"
 #include "pages/integrity_page.h"
 #include "pages/measurement_page.h"
@@ -47,7 +48,7 @@ const std::array<PageSlot, kPageCount>& PageList()
         slot<MeasurementPage>(),     slot<SensorPage>(),        slot<AdcPage>(),
         slot<PolynomialPage>(),      slot<ExchangePage>(),      slot<AdcDebugPage>(),
         slot<ProcessingDebugPage>(), slot<SearchPage>(),        slot<IntegrityPage>(),
-        slot<MetranPage>(),          slot<UserRegistersPage>(),
+        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<CheckPage>(),
     };
     return list;
 }

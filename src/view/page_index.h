@@ -17,7 +17,8 @@ enum PageIndex : int
     kPageIntegrity = 8,
     kPageMetran = 9,
     kPageUserRegisters = 10,
-    kPageCount = 11,
+    kPageCheck = 11,
+    kPageCount = 12,
 };
 
 } // namespace kve
