@@ -60,6 +60,7 @@ struct CheckArgs
     std::optional<double> accuracyClass;
     std::optional<double> variation;
     bool csv = false;
+    bool asLeft = false;
     std::string certificate;
     std::string number;
     std::map<std::string, std::string> texts; // --technician, --reference…, --conditions
@@ -79,8 +80,8 @@ CheckArgs checkArgs(const std::vector<std::string>& args)
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--csv") {
-            c.csv = true;
+        if (a == "--csv" || a == "--as-left") {
+            (a == "--csv" ? c.csv : c.asLeft) = true;
             continue;
         }
         if (i + 1 >= args.size())
@@ -256,6 +257,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     const CheckDevice& d = read.device;
 
     CheckRecord record;
+    record.stage = a.asLeft ? CheckStage::AsLeft : CheckStage::AsFound;
     record.started = QDateTime::currentDateTime();
     record.scale = ScaleOf(d.unit, d.diapMin, d.diapMax);
     if (record.scale.span() == 0) {
@@ -352,7 +354,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 Command checkCommand()
 {
     return {"check",
-            "check [--points LIST] [--readings N] [--stable LIMIT] [--period S] [--csv] [--certificate FILE.pdf] ...",
+            "check [--points LIST] [--readings N] [--stable LIMIT] [--csv] [--certificate FILE.pdf] [OPTIONS]",
             "calibration check: reference values on stdin, errors, variation and verdict, a certificate", &check,
             &run};
 }

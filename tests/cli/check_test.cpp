@@ -149,7 +149,7 @@ TEST_F(KvectlCheck, AsFoundErrorsAfterTrimPassesAndLocked)
     }
 
     const CliRun left = check(sim, run,
-                              {"--certificate", "left.pdf", "--technician", "Петров П.П.", "--reference",
+                              {"--as-left", "--certificate", "left.pdf", "--technician", "Петров П.П.", "--reference",
                                "Калибратор <КД-1>", "--reference-serial", "17", "--conditions", "21 °C"});
     ASSERT_EQ(left.code, 0) << left.err << left.out;
     EXPECT_NE(left.out.find("Заключение: годен"), std::string::npos) << left.out;
@@ -166,9 +166,9 @@ TEST_F(KvectlCheck, AsFoundErrorsAfterTrimPassesAndLocked)
     text.start("pdftotext", {"-layout", dir.filePath("left.pdf"), "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Свидетельство о поверке № left", "123456", "0.0000 … 250.0000 кПа",
-                                 "Калибратор <КД-1>", "Петров П.П.", "после настройки", "1 и 5",
-                                 "Заключение: прибор годен", "±0.100 %"})
+    for (const char* expected : {"Свидетельство о поверке № left", "70000", "0.0000 … 250.0000 кПа",
+                                 "Калибратор <КД-1>", "Петров П.П.", "Результаты поверки после настройки",
+                                 "Вариация (допускается 0.100 %)", "Заключение: прибор годен", "±0.100 %"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected))) << expected << "\n" << pdf.toStdString();
 
     // A certificate is never written over.
