@@ -20,6 +20,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kve {
 
 namespace {
@@ -106,12 +109,12 @@ CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
 
     m_found = button("ButtonCheckFound", QStringLiteral("Поверка до настройки"), this);
     m_left = button("ButtonCheckLeft", QStringLiteral("Поверка после настройки"), this);
-    m_measure = button("ButtonMeasure", QStringLiteral("Измерить точку"), this);
-    m_repeat = button("ButtonRepeat", QStringLiteral("Повторить точку"), this);
-    m_stop = button("ButtonStop", QStringLiteral("Стоп"), this);
-    m_nominal = button("ButtonNominal", QStringLiteral("Номинал"), this);
-    m_adjust = button("ButtonAdjust", QStringLiteral("Подстройка нуля и диапазона"), this);
-    m_certificate = button("ButtonCertificate", QStringLiteral("Свидетельство"), this);
+    m_measure = button("ButtonCheckMeasure", QStringLiteral("Измерить точку"), this);
+    m_repeat = button("ButtonCheckRepeat", QStringLiteral("Повторить точку"), this);
+    m_stop = button("ButtonCheckStop", QStringLiteral("Стоп"), this);
+    m_nominal = button("ButtonCheckNominal", QStringLiteral("Номинал"), this);
+    m_adjust = button("ButtonCheckAdjust", QStringLiteral("Подстройка нуля и диапазона"), this);
+    m_certificate = button("ButtonCheckCertificate", QStringLiteral("Свидетельство"), this);
 
     auto* point = new QGridLayout;
     point->addWidget(m_apply, 0, 0, 1, 4);

@@ -66,12 +66,10 @@ PointOutcome MeasurePoint(DeviceContext& device, CheckPoint& point, const PointS
         const Stability now = StabilityOf(point.readings, settings.readings, settings.stableLimit);
         if (now.stable) {
             point.used = settings.readings;
-            next(point, now);
             outcome.end = PointEnd::Stable;
             return outcome;
         }
         if (int(point.readings.size()) >= settings.maxReadings) {
-            next(point, now);
             outcome.end = PointEnd::Unsettled;
             return outcome;
         }

@@ -94,8 +94,8 @@ struct PointOutcome
 };
 // Reads the live measurement into point.readings (the earlier readings of a
 // repeated point are dropped) until the last `readings` of them settle.
-// After each reading `next` shows the progress and waits for the next one;
-// it gives false to stop.
+// After each reading that does not end the point, `next` shows the progress
+// and waits for the next one; it gives false to stop.
 using NextReading = std::function<bool(const CheckPoint& point, const Stability& now)>;
 PointOutcome MeasurePoint(DeviceContext& device, CheckPoint& point, const PointSettings& settings,
                           const NextReading& next);

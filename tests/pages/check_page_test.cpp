@@ -71,7 +71,7 @@ private Q_SLOTS:
 
         reads(0.5f);
         clear();
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         // Three readings, spaced by the poll period, then averaged.
         QCOMPARE(m_bus->events, (Events{"R 256x11", "r1", "R 256x11", "r1", "R 256x11"}));
         QCOMPARE(m_page->currentPoint(), 1);
@@ -80,9 +80,9 @@ private Q_SLOTS:
         reads(125.0f);
         child<QLineEdit>("EditCheckReference")->setText(QStringLiteral("1,249"));
         child<QComboBox>("ComboBoxCheckUnit")->setCurrentIndex(6);
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         reads(252.0f);
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         QCOMPARE(boxes(), QStringList{});
 
         // reference, mean, spread, error, γ, verdict
@@ -98,10 +98,10 @@ private Q_SLOTS:
 
         // The top point again, after the pressure was set right.
         child<QTableWidget>("StringGridCheck")->selectRow(2);
-        click("ButtonRepeat");
+        click("ButtonCheckRepeat");
         QCOMPARE(m_page->currentPoint(), 2);
         reads(250.1f);
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         QCOMPARE(cell(2, 6), QStringLiteral("0.1000"));
         QCOMPARE(verdict(), QStringLiteral("Заключение до настройки: годен"));
         QCOMPARE(m_page->currentPoint(), 3);
@@ -118,14 +118,14 @@ private Q_SLOTS:
             if (++waits == 5)
                 m_page->ButtonStopClick();
         };
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         m_bus->duringWait = nullptr;
         QCOMPARE(waits, 5);
         QVERIFY(!m_page->asFound()->points[0].measured());
         QCOMPARE(m_page->currentPoint(), 0);
         QCOMPARE(child<QLabel>("LabelCheckProgress")->text(), QStringLiteral("Измерение точки остановлено."));
-        QVERIFY(child<QPushButton>("ButtonMeasure")->isEnabled());
-        QVERIFY(!child<QPushButton>("ButtonStop")->isEnabled());
+        QVERIFY(child<QPushButton>("ButtonCheckMeasure")->isEnabled());
+        QVERIFY(!child<QPushButton>("ButtonCheckStop")->isEnabled());
 
         // Leaving the page stops it the same way.
         bool current = true;
@@ -134,14 +134,14 @@ private Q_SLOTS:
             reads(waits++ % 2 ? 1.0f : 0.0f);
             current = false;
         };
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         m_bus->duringWait = nullptr;
         QVERIFY(!m_page->asFound()->points[0].measured());
         m_services->isCurrentPage = [](PageIndex) { return true; };
 
         clear();
         nextOutcome(1, kSilentDevice);
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         QCOMPARE(m_dialogs.shown.size(), 1);
         QCOMPARE(m_bus->events, (Events{"R 256x11", "r1", "R 256x11"}));
         QVERIFY(!m_page->asFound()->points[0].measured());
@@ -164,22 +164,22 @@ private Q_SLOTS:
 
     void certificateFilesAndAdjustment()
     {
-        click("ButtonCertificate");
+        click("ButtonCheckCertificate");
         QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("Ошибка ввода")); // nothing checked yet
         click("ButtonCheckFound");
         reads(0.0f);
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
 
         QSignalSpy wanted(m_page.get(), &CheckPage::adjustmentWanted);
-        click("ButtonAdjust");
+        click("ButtonCheckAdjust");
         QCOMPARE(wanted.count(), 1);
 
         click("ButtonCheckLeft");
         QVERIFY(m_page->asFound() && m_page->asLeft());
-        click("ButtonMeasure");
+        click("ButtonCheckMeasure");
         clear();
-        click("ButtonCertificate");
-        click("ButtonCertificate");
+        click("ButtonCheckCertificate");
+        click("ButtonCheckCertificate");
         QCOMPARE(m_dialogs.shown.size(), 2);
         QVERIFY(boxes()[1].contains(QStringLiteral("Свидетельство № 70000-2 записано")));
         for (const char* name : {"certificates/70000/70000-1.pdf", "certificates/70000/70000-1.csv",

@@ -408,7 +408,7 @@ private Q_SLOTS:
 
     void hintTableCoversTheWindowExactly()
     {
-        QCOMPARE(hintTable().size(), size_t(176));
+        QCOMPARE(hintTable().size(), size_t(187));
         QSet<QString> names;
         QStringList missing;
         for (const Hint& hint : hintTable()) {

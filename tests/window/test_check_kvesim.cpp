@@ -31,7 +31,7 @@ private:
     {
         for (const double kpa : pressures) {
             control("pressure " + std::to_string(kpa));
-            click("ButtonMeasure");
+            click("ButtonCheckMeasure");
         }
     }
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(boxes(), QStringList{});
 
         // The adjustment panel of the sensor page, as its own button opens it.
-        click("ButtonAdjust");
+        click("ButtonCheckAdjust");
         QCOMPARE(m_form->ui().PageControl1->currentIndex(), int(kPageSensor));
         QVERIFY(sensor().AdjustPanelOpen());
         AdjustSettings few = sensor().adjustSettings();
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(check().asLeft()->figures().overall, Verdict::Pass);
         QVERIFY(check().asFound()); // kept for the same certificate
 
-        click("ButtonCertificate");
+        click("ButtonCheckCertificate");
         QVERIFY2(boxes().last().contains(QStringLiteral("записано")), qPrintable(boxes().join('|')));
         const QStringList files = QDir(QStringLiteral("certificates/70000")).entryList(QDir::Files);
         QCOMPARE(files, (QStringList{QStringLiteral("70000-1.csv"), QStringLiteral("70000-1.pdf")}));
