@@ -61,8 +61,8 @@ int main(int argc, char** argv)
 
     for (int round = 0; round < 3; ++round) {
         auto t = std::chrono::steady_clock::now();
-        WritePdf(dir.filePath(QStringLiteral("hello-%1.pdf").arg(round)),
-                 QStringLiteral("<p>Hello, world</p>"), QStringLiteral("hello"));
+        WritePdf(dir.filePath(QStringLiteral("hello-%1.pdf").arg(round)), QStringLiteral("<p>Hello, world</p>"),
+                 QStringLiteral("hello"));
         const double hello = msSince(t);
 
         t = std::chrono::steady_clock::now();

@@ -68,8 +68,8 @@ struct CheckArgs
     std::string error;
 };
 
-constexpr const char* kTextOptions[] = {"--technician",  "--reference",     "--reference-serial",
-                                        "--reference-certificate", "--reference-due", "--conditions"};
+constexpr const char* kTextOptions[] = {
+    "--technician", "--reference", "--reference-serial", "--reference-certificate", "--reference-due", "--conditions"};
 
 CheckArgs checkArgs(const std::vector<std::string>& args)
 {
@@ -180,15 +180,17 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
         out << "point,stroke,percent,nominal,reference,mean,spread,error,gamma,variation,verdict\n";
     else
         out << "Диапазон " << text(PressureText(record.scale.lower)) << " … " << text(PressureText(record.scale.upper))
-            << ' ' << unit << "; допускаемая погрешность ±" << text(PercentText(record.limits.error))
-            << " %, вариация " << text(PercentText(record.limits.variation)) << " % диапазона\n"
+            << ' ' << unit << "; допускаемая погрешность ±" << text(PercentText(record.limits.error)) << " %, вариация "
+            << text(PercentText(record.limits.variation)) << " % диапазона\n"
             << "№ ход точка,% эталон прибор разброс погрешность γ,% вариация,% вывод\n";
     for (size_t i = 0; i < record.points.size(); ++i) {
         const CheckPoint& p = record.points[i];
         const PointFigures& pf = f.points[i];
         const bool down = strokes[i] == Stroke::Down;
         const auto pair = pairOfDown.find(int(i));
-        const std::string variation = pair != pairOfDown.end() && p.measured() ? text(PercentText(pair->second->variation)) : "";
+        const std::string variation = pair != pairOfDown.end() && p.measured()
+                                          ? text(PercentText(pair->second->variation))
+                                          : "";
         const auto value = [&](const QString& s) { return p.measured() ? text(s) : std::string(); };
         Verdict verdict = pf.verdict;
         if (pair != pairOfDown.end() && int(pair->second->verdict) > int(verdict))
@@ -294,8 +296,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
             break;
         }
         if (!ref.bad.empty()) {
-            c.err << "kvectl: check: the reference \"" << Printable(ref.bad)
-                  << "\" is not a number (give it in " << unit << ", or \"-\" for the nominal)\n";
+            c.err << "kvectl: check: the reference \"" << Printable(ref.bad) << "\" is not a number (give it in "
+                  << unit << ", or \"-\" for the nominal)\n";
             finished = false;
             break;
         }
@@ -353,10 +355,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 Command checkCommand()
 {
-    return {"check",
-            "check [--points LIST] [--readings N] [--stable LIMIT] [--csv] [--certificate FILE.pdf] [OPTIONS]",
-            "calibration check: reference values on stdin, errors, variation and verdict, a certificate", &check,
-            &run};
+    return {"check", "check [--points LIST] [--readings N] [--stable LIMIT] [--csv] [--certificate FILE.pdf] [OPTIONS]",
+            "calibration check: reference values on stdin, errors, variation and verdict, a certificate", &check, &run};
 }
 
 } // namespace kve::cli

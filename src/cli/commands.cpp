@@ -9,8 +9,7 @@ namespace kve::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
-                                          restoreCommand(), measureCommand(), scanCommand(),
-                                          checkCommand()};
+                                          restoreCommand(), measureCommand(), scanCommand(), checkCommand()};
     return all;
 }
 

@@ -41,9 +41,9 @@ QLineEdit* edit(const char* name, QWidget* parent)
     return e;
 }
 
-const QStringList kColumns = {QStringLiteral("Ход"),    QStringLiteral("Точка, %"),    QStringLiteral("Подать"),
-                              QStringLiteral("Эталон"), QStringLiteral("Прибор"),      QStringLiteral("Разброс"),
-                              QStringLiteral("Погрешность"), QStringLiteral("γ, %"),    QStringLiteral("Вариация, %"),
+const QStringList kColumns = {QStringLiteral("Ход"),         QStringLiteral("Точка, %"), QStringLiteral("Подать"),
+                              QStringLiteral("Эталон"),      QStringLiteral("Прибор"),   QStringLiteral("Разброс"),
+                              QStringLiteral("Погрешность"), QStringLiteral("γ, %"),     QStringLiteral("Вариация, %"),
                               QStringLiteral("Вывод")};
 
 } // namespace
@@ -91,6 +91,7 @@ CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
 
     m_deviceLabel = new QLabel(this);
     m_deviceLabel->setObjectName(QStringLiteral("LabelCheckDevice"));
+    m_deviceLabel->setTextFormat(Qt::PlainText); // it carries the device's own texts
     m_apply = new QLabel(this);
     m_apply->setObjectName(QStringLiteral("LabelCheckApply"));
     QFont big = m_apply->font();
@@ -122,9 +123,11 @@ CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
     point->addWidget(m_reference, 1, 1);
     point->addWidget(m_referenceUnit, 1, 2);
     point->addWidget(m_nominal, 1, 3);
-    point->addWidget(m_measure, 2, 0);
-    point->addWidget(m_stop, 2, 1);
-    point->addWidget(m_repeat, 2, 2);
+    auto* pointButtons = new QHBoxLayout;
+    for (QPushButton* b : {m_measure, m_stop, m_repeat})
+        pointButtons->addWidget(b);
+    pointButtons->addStretch();
+    point->addLayout(pointButtons, 2, 0, 1, 4);
     point->addWidget(m_progress, 3, 0, 1, 4);
 
     auto* actions = new QHBoxLayout;
@@ -175,8 +178,8 @@ void CheckPage::showProfile(const ProfileValues& profile)
         const auto it = profile.pageKeys.find(PageKeyName(kCheckProfileKeys[size_t(i)]));
         return it != profile.pageKeys.end() ? it->second : QString::fromUtf8(kCheckProfileKeys[size_t(i)].missing);
     };
-    QLineEdit* const fields[] = {m_refName,    m_refSerial, m_refCertificate, m_refDue,   m_technician, m_conditions,
-                                 m_points,     m_readings,  m_stable,         m_interval, m_class,      m_variation};
+    QLineEdit* const fields[] = {m_refName, m_refSerial, m_refCertificate, m_refDue,   m_technician, m_conditions,
+                                 m_points,  m_readings,  m_stable,         m_interval, m_class,      m_variation};
     static_assert(std::size(fields) == kCheckProfileKeys.size());
     for (size_t i = 0; i < std::size(fields); ++i)
         fields[i]->setText(value(int(i)));
@@ -184,9 +187,8 @@ void CheckPage::showProfile(const ProfileValues& profile)
 
 void CheckPage::gatherProfile(ProfileValues& profile) const
 {
-    const QLineEdit* const fields[] = {m_refName,  m_refSerial, m_refCertificate, m_refDue,
-                                       m_technician, m_conditions, m_points,       m_readings,
-                                       m_stable,   m_interval,  m_class,          m_variation};
+    const QLineEdit* const fields[] = {m_refName, m_refSerial, m_refCertificate, m_refDue,   m_technician, m_conditions,
+                                       m_points,  m_readings,  m_stable,         m_interval, m_class,      m_variation};
     for (size_t i = 0; i < std::size(fields); ++i)
         profile.pageKeys[PageKeyName(kCheckProfileKeys[i])] = fields[i]->text().trimmed();
 }
@@ -289,12 +291,12 @@ void CheckPage::startCheck(CheckStage stage)
     m_stage = stage;
     m_current = 0;
     m_referenceUnit->setCurrentIndex(read.device.unit < kUnitCodes ? read.device.unit : -1);
-    m_deviceLabel->setText(
-        QStringLiteral("Прибор %1, адрес %2, диапазон %3 … %4 %5, класс точности \"%6\"")
-            .arg(read.device.serial)
-            .arg(read.device.address)
-            .arg(PressureText(running()->scale.lower), PressureText(running()->scale.upper),
-                 QString::fromUtf8(MeasurementUnitText(read.device.unit)), read.device.accuracyClass.toHtmlEscaped()));
+    m_deviceLabel->setText(QStringLiteral("Прибор %1, адрес %2, диапазон %3 … %4 %5, класс точности \"%6\"")
+                               .arg(read.device.serial)
+                               .arg(read.device.address)
+                               .arg(PressureText(running()->scale.lower), PressureText(running()->scale.upper),
+                                    QString::fromUtf8(MeasurementUnitText(read.device.unit)),
+                                    read.device.accuracyClass));
     showPoint();
     showResults();
 }
@@ -355,6 +357,10 @@ void CheckPage::ButtonMeasureClick()
     setMeasuring(false);
     switch (outcome.end) {
     case PointEnd::Stable: {
+        const PointFigures f = FiguresOfPoint(point, record->scale, record->limits.error);
+        m_progress->setText(QStringLiteral("Точка %1 измерена: среднее %2 %3, разброс %4 %3.")
+                                .arg(m_current + 1)
+                                .arg(PressureText(f.mean), unit, PressureText(f.spread)));
         // On to the first point not measured yet (after a repeat, back to where the run was).
         int next = 0;
         while (next < int(record->points.size()) && record->points[size_t(next)].measured())
@@ -429,9 +435,9 @@ void CheckPage::ButtonCertificateClick()
         m_services.dialogs.error(r.message + (r.reason.isEmpty() ? QString() : QStringLiteral(": ") + r.reason));
         return;
     }
-    m_services.dialogs.result(QStringLiteral("Свидетельство № %1 записано:\n%2\n%3")
-                                  .arg(info.number, QDir::toNativeSeparators(files.pdf),
-                                       QDir::toNativeSeparators(files.csv)));
+    m_services.dialogs.result(
+        QStringLiteral("Свидетельство № %1 записано:\n%2\n%3")
+            .arg(info.number, QDir::toNativeSeparators(files.pdf), QDir::toNativeSeparators(files.csv)));
 }
 
 void CheckPage::setMeasuring(bool measuring)

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,10 +55,13 @@ QByteArray PdfFromHtml(const QString& html, const QString& title)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                          QPageLayout::Millimeter));
         QTextDocument document;
-        document.setDefaultStyleSheet(QStringLiteral("body { font-family: 'DejaVu Sans'; font-size: 9pt; } "
-                                                     "th { background-color: #e8e8e8; }"));
+        document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+        // Numbers stay on one line; headers may wrap.
+        document.setDefaultStyleSheet(QStringLiteral("td { white-space: nowrap; } th { background-color: #e8e8e8; }"));
         document.setHtml(html);
-        document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+        // Laid out in points, as the font sizes are; print() scales the pages
+        // to the writer's resolution.
+        document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size());
         document.print(&writer);
     }
     return bytes;

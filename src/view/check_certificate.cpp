@@ -69,24 +69,24 @@ QString checkTables(const CheckRecord& check)
                 .arg(check.started.toString(QStringLiteral("dd.MM.yyyy hh:mm")))
                 .arg(check.readings)
                 .arg(PressureText(check.stableLimit), unit);
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
     html += cells({QStringLiteral("№"), QStringLiteral("Ход"), QStringLiteral("Точка, %"),
                    QStringLiteral("Эталон, ") + unit, QStringLiteral("Прибор, ") + unit,
-                   QStringLiteral("Разброс, ") + unit, QStringLiteral("Погрешность, ") + unit,
-                   QStringLiteral("γ, %"), QStringLiteral("Вывод")},
+                   QStringLiteral("Разброс, ") + unit, QStringLiteral("Погрешность, ") + unit, QStringLiteral("γ, %"),
+                   QStringLiteral("Вывод")},
                   "th");
     for (size_t i = 0; i < check.points.size(); ++i) {
         const CheckPoint& p = check.points[i];
         const PointFigures& f = figures.points[i];
         if (!p.measured()) {
             html += cells({QString::number(i + 1), strokeText(strokes[i]), QString::number(p.percent, 'g', 6),
-                           PressureText(p.reference), QStringLiteral("—"), QStringLiteral("—"),
-                           QStringLiteral("—"), QStringLiteral("—"), VerdictText(f.verdict)});
+                           PressureText(p.reference), QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—"),
+                           QStringLiteral("—"), VerdictText(f.verdict)});
             continue;
         }
         html += cells({QString::number(i + 1), strokeText(strokes[i]), QString::number(p.percent, 'g', 6),
-                       PressureText(p.reference), PressureText(f.mean), PressureText(f.spread),
-                       PressureText(f.error), PercentText(f.gamma), VerdictText(f.verdict)});
+                       PressureText(p.reference), PressureText(f.mean), PressureText(f.spread), PressureText(f.error),
+                       PercentText(f.gamma), VerdictText(f.verdict)});
     }
     html += QStringLiteral("</table>");
     if (!figures.pairs.empty()) {
@@ -96,7 +96,8 @@ QString checkTables(const CheckRecord& check)
                        QStringLiteral("Вывод")},
                       "th");
         for (const PairFigures& pair : figures.pairs) {
-            const bool measured = check.points[size_t(pair.up)].measured() && check.points[size_t(pair.down)].measured();
+            const bool measured = check.points[size_t(pair.up)].measured()
+                                  && check.points[size_t(pair.down)].measured();
             html += cells({QString::number(check.points[size_t(pair.up)].percent, 'g', 6),
                            QStringLiteral("%1 и %2").arg(pair.up + 1).arg(pair.down + 1),
                            measured ? PercentText(pair.variation) : QStringLiteral("—"), VerdictText(pair.verdict)});
@@ -180,27 +181,35 @@ QByteArray CertificateCsv(const CertificateInfo& info, std::span<const CheckReco
     QString text = QString::fromLatin1(kCertificateCsvHeader) + QStringLiteral("\r\n");
     for (const CheckRecord& check : checks) {
         const std::vector<Stroke> strokes = strokesOf(check);
-        const QString stage = check.stage == CheckStage::AsFound ? QStringLiteral("as_found") : QStringLiteral("as_left");
-        const QString tail = QStringList{CsvField(unitText(check.scale.unit)), exact(check.scale.lower),
-                                         exact(check.scale.upper), exact(check.limits.error),
-                                         exact(check.limits.variation), QString::number(check.readings),
+        const QString stage = check.stage == CheckStage::AsFound ? QStringLiteral("as_found")
+                                                                 : QStringLiteral("as_left");
+        const QString tail = QStringList{CsvField(unitText(check.scale.unit)),
+                                         exact(check.scale.lower),
+                                         exact(check.scale.upper),
+                                         exact(check.limits.error),
+                                         exact(check.limits.variation),
+                                         QString::number(check.readings),
                                          exact(check.stableLimit)}
                                  .join(u',');
         for (size_t i = 0; i < check.points.size(); ++i) {
             const CheckPoint& p = check.points[i];
-            const QString head = QStringList{CsvField(info.number), stage, QString::number(i + 1), exact(p.percent),
+            const QString head = QStringList{CsvField(info.number),
+                                             stage,
+                                             QString::number(i + 1),
+                                             exact(p.percent),
                                              strokes[i] == Stroke::Up ? QStringLiteral("up") : QStringLiteral("down"),
-                                             exact(p.nominal), exact(p.reference)}
+                                             exact(p.nominal),
+                                             exact(p.reference)}
                                      .join(u',');
             const size_t firstUsed = p.readings.size() - size_t(p.used);
             if (p.readings.empty())
                 text += head + QStringLiteral(",,,,,0,") + tail + QStringLiteral("\r\n");
             for (size_t k = 0; k < p.readings.size(); ++k) {
                 const CheckReading& r = p.readings[k];
-                text += head + u',' + QString::number(k + 1) + u',' + exactFloat(r.value) + u','
-                        + QStringLiteral("0x") + QString::number(r.errorWord, 16).rightJustified(4, u'0').toUpper()
-                        + u',' + (r.rejected ? u'1' : u'0') + u',' + (p.measured() && k >= firstUsed ? u'1' : u'0')
-                        + u',' + tail + QStringLiteral("\r\n");
+                text += head + u',' + QString::number(k + 1) + u',' + exactFloat(r.value) + u',' + QStringLiteral("0x")
+                        + QString::number(r.errorWord, 16).rightJustified(4, u'0').toUpper() + u','
+                        + (r.rejected ? u'1' : u'0') + u',' + (p.measured() && k >= firstUsed ? u'1' : u'0') + u','
+                        + tail + QStringLiteral("\r\n");
             }
         }
     }

@@ -60,8 +60,8 @@ struct CheckRecord
     CheckStage stage = CheckStage::AsFound;
     CheckScale scale;
     CheckLimits limits;
-    int readings = 10;       // readings averaged at a point
-    double stableLimit = 0;  // the spread they may have, device unit
+    int readings = 10;      // readings averaged at a point
+    double stableLimit = 0; // the spread they may have, device unit
     QDateTime started;
     std::vector<CheckPoint> points;
 
@@ -81,9 +81,9 @@ struct PointSettings
 
 enum class PointEnd
 {
-    Stable,        // averaged: point.used is set
-    Stopped,       // the engineer stopped
-    Unsettled,     // maxReadings taken without a settled window
+    Stable,    // averaged: point.used is set
+    Stopped,   // the engineer stopped
+    Unsettled, // maxReadings taken without a settled window
     ExchangeFailed,
 };
 struct PointOutcome

@@ -32,8 +32,8 @@ class ApplyingInput : public std::streambuf
 public:
     struct Step
     {
-        double kpa;        // what kvesim is given
-        std::string line;  // what the engineer types
+        double kpa;       // what kvesim is given
+        std::string line; // what the engineer types
     };
     ApplyingInput(KvesimProcess& sim, std::vector<Step> steps) : m_sim(sim), m_steps(std::move(steps)) {}
 
@@ -63,8 +63,8 @@ CliRun check(KvesimProcess& sim, const std::vector<ApplyingInput::Step>& steps, 
 {
     ApplyingInput input(sim, steps);
     std::istream in(&input);
-    std::vector<std::string> args{"--port", sim.pty(), "check", "--points", "0 50 100 50 0", "--readings", "4",
-                                  "--period", "0"};
+    std::vector<std::string> args{"--port",     sim.pty(), "check",    "--points", "0 50 100 50 0",
+                                  "--readings", "4",       "--period", "0"};
     args.insert(args.end(), options.begin(), options.end());
     std::ostringstream out;
     std::ostringstream err;
@@ -136,12 +136,12 @@ TEST_F(KvectlCheck, AsFoundErrorsAfterTrimPassesAndLocked)
     // The trim, as kvectl writes it: unlock, user zero 0 and factor 1, lock.
     const std::string port = sim.pty();
     const GuardWords g = kDefaultGuard;
-    for (const std::vector<std::string>& write : std::vector<std::vector<std::string>>{
-             {"1264", word(g.designator[0]), word(g.designator[1])},
-             {"1278", word(g.unlockWord), word(g.unlockWord)},
-             {"1568", "0", "0"},
-             {"1572", "0x3F80", "0"},
-             {"1278", "0", "0"}}) {
+    for (const std::vector<std::string>& write :
+         std::vector<std::vector<std::string>>{{"1264", word(g.designator[0]), word(g.designator[1])},
+                                               {"1278", word(g.unlockWord), word(g.unlockWord)},
+                                               {"1568", "0", "0"},
+                                               {"1572", "0x3F80", "0"},
+                                               {"1278", "0", "0"}}) {
         std::vector<std::string> args{"--port", port, "write"};
         args.insert(args.end(), write.begin(), write.end());
         const CliRun w = kvectl(args);

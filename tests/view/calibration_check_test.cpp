@@ -42,18 +42,14 @@ TEST(CalibrationCheck, FiguresOfAPoint)
     };
     const Row rows[] = {
         {"exact", kpa0to250(), point(40, 100, {100, 100}, 2), 100, 0, 0, 0, Verdict::Pass},
-        {"over, within 0.8 K", kpa0to250(), point(40, 100, {100.8f, 101.0f}, 2), 100.9, 0.2, 0.9, 0.36,
-         Verdict::Pass},
-        {"over, marginal", kpa0to250(), point(40, 100, {101.1f, 101.3f}, 2), 101.2, 0.2, 1.2, 0.48,
-         Verdict::Marginal},
+        {"over, within 0.8 K", kpa0to250(), point(40, 100, {100.8f, 101.0f}, 2), 100.9, 0.2, 0.9, 0.36, Verdict::Pass},
+        {"over, marginal", kpa0to250(), point(40, 100, {101.1f, 101.3f}, 2), 101.2, 0.2, 1.2, 0.48, Verdict::Marginal},
         {"under, beyond K", kpa0to250(), point(20, 50, {48.5f}, 1), 48.5, 0, -1.5, -0.6, Verdict::Fail},
         {"typed reference, not nominal", kpa0to250(), point(20, 50.5, {50.5f}, 1), 50.5, 0, 0, 0, Verdict::Pass},
-        {"only the used readings count", kpa0to250(), point(40, 100, {90, 100, 100}, 2), 100, 0, 0, 0,
-         Verdict::Pass},
+        {"only the used readings count", kpa0to250(), point(40, 100, {90, 100, 100}, 2), 100, 0, 0, 0, Verdict::Pass},
         {"not measured", kpa0to250(), point(40, 100, {100}, 0), 0, 0, 0, 0, Verdict::Incomplete},
         // A range from -50 kPa: the span is 100, the error still reading - reference.
-        {"range not from zero", CheckScale{2, -50, 50}, point(50, 0, {0.3f}, 1), 0.3, 0, 0.3, 0.3,
-         Verdict::Pass},
+        {"range not from zero", CheckScale{2, -50, 50}, point(50, 0, {0.3f}, 1), 0.3, 0, 0.3, 0.3, Verdict::Pass},
         {"percent unit", CheckScale{0, 0, 100}, point(50, 50, {50.6f}, 1), 50.6, 0, 0.6, 0.6, Verdict::Fail},
         {"range of no width", CheckScale{2, 10, 10}, point(0, 10, {10}, 1), 10, 0, 0, 0, Verdict::Fail},
     };
@@ -108,11 +104,8 @@ TEST(CalibrationCheck, VariationAndOverallVerdict)
     // Up at 50 %: +0.5 kPa; down: -0.25 kPa against a typed 125.25 (the
     // device read 125.0): the variation is |0.5 - (-0.25)| / 250 = 0.3 %.
     const std::vector<CheckPoint> run = {
-        point(0, 0, {0}, 1),
-        point(50, 125, {125.5f}, 1),
-        point(100, 250, {250}, 1),
-        point(50, 125.25, {125}, 1),
-        point(0, 0, {0}, 1),
+        point(0, 0, {0}, 1),         point(50, 125, {125.5f}, 1), point(100, 250, {250}, 1),
+        point(50, 125.25, {125}, 1), point(0, 0, {0}, 1),
     };
     struct Row
     {
@@ -147,8 +140,8 @@ TEST(CalibrationCheck, VariationAndOverallVerdict)
 TEST(CalibrationCheck, PermittedErrorFromTheClassText)
 {
     const std::pair<const char*, std::optional<double>> rows[] = {
-        {"0.5", 0.5},      {"0,5", 0.5},          {" 0.25 ", 0.25},      {"1%", 1.0},
-        {"0.1", 0.1},      {"", std::nullopt},    {"  ", std::nullopt},  {"A", std::nullopt},
+        {"0.5", 0.5},        {"0,5", 0.5},         {" 0.25 ", 0.25},       {"1%", 1.0},
+        {"0.1", 0.1},        {"", std::nullopt},   {"  ", std::nullopt},   {"A", std::nullopt},
         {"0", std::nullopt}, {"-1", std::nullopt}, {"0.5x", std::nullopt}, {"1e39", std::nullopt},
     };
     for (const auto& [text, expected] : rows) {

@@ -61,12 +61,18 @@ CertificateInfo info()
 std::vector<CheckRecord> asFoundAndAsLeft()
 {
     return {check(CheckStage::AsFound,
-                  {{0.9f, 0.61f, 0.6f, 0.62f}, {126.0f, 126.1f, 126.05f}, {251.6f, 251.55f, 251.5f},
-                   {126.2f, 126.25f, 126.3f}, {0.7f, 0.7f, 0.71f}},
+                  {{0.9f, 0.61f, 0.6f, 0.62f},
+                   {126.0f, 126.1f, 126.05f},
+                   {251.6f, 251.55f, 251.5f},
+                   {126.2f, 126.25f, 126.3f},
+                   {0.7f, 0.7f, 0.71f}},
                   {3, 3, 3, 3, 3}),
             check(CheckStage::AsLeft,
-                  {{0.01f, 0.0f, 0.02f}, {125.1f, 125.05f, 125.0f}, {250.1f, 250.1f, 250.12f},
-                   {125.3f, 125.32f, 125.31f}, {}},
+                  {{0.01f, 0.0f, 0.02f},
+                   {125.1f, 125.05f, 125.0f},
+                   {250.1f, 250.1f, 250.12f},
+                   {125.3f, 125.32f, 125.31f},
+                   {}},
                   {3, 3, 3, 3, 0})};
 }
 
@@ -115,7 +121,7 @@ QStringList figuresFromCsv(const QByteArray& csv)
             p.used.push_back(row.at(QStringLiteral("value")).toDouble());
     }
     const auto verdict = [](double share, double permitted) {
-        return std::fabs(share) > permitted ? QStringLiteral("не годен")
+        return std::fabs(share) > permitted         ? QStringLiteral("не годен")
                : std::fabs(share) > 0.8 * permitted ? QStringLiteral("годен, на границе допуска")
                                                     : QStringLiteral("годен");
     };
@@ -210,11 +216,11 @@ TEST(CheckCertificate, DeviceAndUserTextsAreEscapedAndTheHeaderComplete)
     EXPECT_FALSE(html.contains(QStringLiteral("<b>Линия")));
     EXPECT_TRUE(html.contains(QStringLiteral("20 (&lt;b&gt;Линия &amp; 2&lt;/b&gt;)")));
     EXPECT_TRUE(html.contains(QStringLiteral("Калибратор &lt;К&gt;")));
-    for (const char* expected : {"№ 123456-1", "01.04.2025", "123456", "0.0000 … 250.0000 кПа", "A-17",
-                                 "С-2024/55", "01.01.2026", "20 °C, 45 %, 101 кПа", "Иванов И.И.", "±0.500 %",
-                                 "7 (аппаратная 2)", "Заключение: прибор годен",
-                                 // Passed: due again after the 24 months set.
-                                 "Следующая поверка: 01.04.2027"})
+    for (const char* expected :
+         {"№ 123456-1", "01.04.2025", "123456", "0.0000 … 250.0000 кПа", "A-17", "С-2024/55", "01.01.2026",
+          "20 °C, 45 %, 101 кПа", "Иванов И.И.", "±0.500 %", "7 (аппаратная 2)", "Заключение: прибор годен",
+          // Passed: due again after the 24 months set.
+          "Следующая поверка: 01.04.2027"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected;
 }
 
@@ -222,13 +228,16 @@ TEST(CheckCertificate, CsvMarksTheAveragedReadingsAndQuotesTexts)
 {
     CertificateInfo withComma = info();
     withComma.number = QStringLiteral("12,3");
-    const QStringList lines = QString::fromUtf8(CertificateCsv(withComma, asFoundAndAsLeft())).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(CertificateCsv(withComma, asFoundAndAsLeft())).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines[0], QString::fromLatin1(kCertificateCsvHeader));
     // The first point took four readings and averaged the last three.
-    EXPECT_EQ(lines[1], QStringLiteral("\"12,3\",as_found,1,0,up,0,0,1,0.899999976,0x0000,0,0,кПа,0,250,0.5,0.40000000000000002,3,0.050000000000000003"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"12,3\",as_found,1,0,up,0,0,1,0.899999976,0x0000,0,0,кПа,0,250,0.5,0."
+                                       "40000000000000002,3,0.050000000000000003"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"12,3\",as_found,1,0,up,0,0,2,0.610000014,0x0000,0,1,")));
     // A point never measured still has its line.
-    EXPECT_TRUE(lines.contains(QStringLiteral("\"12,3\",as_left,5,0,down,0,0,,,,,0,кПа,0,250,0.5,0.40000000000000002,3,0.050000000000000003")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "\"12,3\",as_left,5,0,down,0,0,,,,,0,кПа,0,250,0.5,0.40000000000000002,3,0.050000000000000003")));
 }
 
 TEST(CheckCertificate, NewNumberEachTime)

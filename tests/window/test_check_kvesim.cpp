@@ -23,14 +23,17 @@ private:
     CheckPage& check() { return *m_form->pages().find<CheckPage>(); }
     SensorPage& sensor() { return *m_form->pages().find<SensorPage>(); }
     void click(const char* name) { check().findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    void type(const char* name, const QString& text) { check().findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text); }
+    void type(const char* name, const QString& text)
+    {
+        check().findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
+    }
     void control(const std::string& command) { QCOMPARE(KvesimWindow::control(command), std::string("ok")); }
 
     // Each point at the pressure the page asks for, the nominal as reference.
     void runPoints(const std::vector<double>& pressures)
     {
         for (const double kpa : pressures) {
-            control("pressure " + std::to_string(kpa));
+            control("pressure " + QString::number(kpa).toStdString()); // not the locale's decimal comma
             click("ButtonCheckMeasure");
         }
     }

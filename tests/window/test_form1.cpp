@@ -62,10 +62,10 @@ private Q_SLOTS:
         TForm1 form(&dialogs);
         QTabWidget* pages = form.ui().PageControl1;
         const char* names[] = {"TabSheet11", "TabSheet2", "TabSheet3", "TabSheet4",  "TabSheet5", "TabSheet6",
-                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8"};
-        const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true};
-        QCOMPARE(pages->count(), 11);
-        for (int i = 0; i < 11; ++i) {
+                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8", "TabSheet12"};
+        const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true, true};
+        QCOMPARE(pages->count(), 12);
+        for (int i = 0; i < 12; ++i) {
             QCOMPARE(pages->widget(i)->objectName(), QString::fromLatin1(names[i]));
             QCOMPARE(pages->isTabVisible(i), visible[i]);
         }
@@ -437,7 +437,8 @@ private Q_SLOTS:
             {{}, false, std::nullopt, false},
             {{"--page", "3"}, false, 3, false},
             {{"--page=10"}, false, 10, false},
-            {{"--page", "11"}, false, std::nullopt, true},
+            {{"--page", "11"}, false, 11, false},
+            {{"--page", "12"}, false, std::nullopt, true},
             {{"--page", "x"}, false, std::nullopt, true},
             {{"--page"}, false, std::nullopt, true},
             {{"--help"}, true, std::nullopt, false},
