@@ -1,6 +1,7 @@
 # The layer order, checked include by include:
 #
 #   files <- link <- device <- view <- pages <- app
+#                                  <- print <- pages, cli
 #                                  <- cli
 #                                  <- kvegate
 #   sim stands alone.
@@ -32,12 +33,13 @@ set(may_use_files files)
 set(may_use_link files link)
 set(may_use_device files link device)
 set(may_use_view files link device view)
-set(may_use_pages files link device view pages)
-set(may_use_app files link device view pages app)
-set(may_use_cli files link device view cli)
+set(may_use_print files link device view print)
+set(may_use_pages files link device view print pages)
+set(may_use_app files link device view print pages app)
+set(may_use_cli files link device view print cli)
 set(may_use_kvegate files link device view kvegate)
 set(may_use_sim sim)
-set(layers files link device view pages app cli kvegate sim)
+set(layers files link device view print pages app cli kvegate sim)
 
 set(broken "")
 

@@ -3,6 +3,7 @@
 #include "view/page_index.h"
 
 #include <charconv>
+#include <string>
 
 namespace kve {
 
@@ -54,13 +55,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (arg == "--page" || arg.rfind("--page=", 0) == 0) {
             const bool inline_ = arg != "--page";
             if (!inline_ && i + 1 >= args.size()) {
-                line.error = "kveconf: --page needs a page number 0..10";
+                line.error = "kveconf: --page needs a page number 0.." + std::to_string(kPageCount - 1);
                 return line;
             }
             const std::string value = inline_ ? arg.substr(7) : args[++i];
             line.page = pageNumber(value);
             if (!line.page) {
-                line.error = "kveconf: --page: no page " + value + " (pages are 0..10)";
+                line.error = "kveconf: --page: no page " + value + " (pages are 0.." + std::to_string(kPageCount - 1)
+                             + ")";
                 return line;
             }
         } else if (isQtOption(arg, withValue)) {
@@ -88,7 +90,8 @@ std::string CommandLineHelp()
            "               2 АЦП                      8 Целостность кода\n"
            "               3 Градуировки              9 Совместимость с Метраном\n"
            "               4 Параметры обмена        10 Пользовательские регистры\n"
-           "               5 Отладка АЦП\n"
+           "               5 Отладка АЦП             11 Опрос линии\n"
+           "                                         12 Поверка\n"
            "             Without it the window opens on the page the settings profile\n"
            "             (recent.prf, TAB/ActivePageIndex) names.\n"
            "  --help     this text\n"

@@ -7,6 +7,7 @@
 #include "app/traffic_monitor.h"
 #include "device/guard_words.h"
 #include "link/link_codes.h"
+#include "pages/check_page.h"
 #include "pages/exchange_page.h"
 #include "pages/input_gate.h"
 #include "pages/line_poll_page.h"
@@ -14,6 +15,7 @@
 #include "pages/page_services.h"
 #include "pages/pages.h"
 #include "pages/search_page.h"
+#include "pages/sensor_page.h"
 #include "ui_form1.h"
 
 #include <QCloseEvent>
@@ -266,6 +268,12 @@ void TForm1::completeStartUp()
     connect(m_ui->ActionInventory, &QAction::triggered, this, [this, search] {
         m_ui->PageControl1->setCurrentIndex(kPageSearch);
         search->ButtonInventoryClick();
+    });
+    // Between the as-found and the as-left check: the sensor page's own
+    // adjustment panel, opened as its button opens it.
+    connect(m_pages.find<CheckPage>(), &CheckPage::adjustmentWanted, this, [this] {
+        m_ui->PageControl1->setCurrentIndex(kPageSensor);
+        m_pages.find<SensorPage>()->Button13Click();
     });
     startPages(StartPhase::Built);
     // The last working values of every page, the design lists and the

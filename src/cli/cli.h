@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,5 +14,7 @@ inline constexpr int kExitBadUsage = 2; // bad arguments
 
 // Runs kvectl with its arguments (without the program name).
 int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with the standard input given (kvectl check reads its references there).
+int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace kve::cli

@@ -6,6 +6,7 @@
 #include "link/transport.h"
 
 #include <chrono>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -55,6 +56,8 @@ struct CommandContext
     bool errTerminal = false;
     // --address given as a list (1,3,5-7): the devices, in order; empty otherwise.
     std::vector<uint16_t> addresses = {};
+    // What a command reads from the shell (kvectl check: the reference values).
+    std::istream* in = &std::cin;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -88,6 +91,7 @@ Command diffCommand();
 Command restoreCommand();
 Command scanCommand();
 Command inventoryCommand();
+Command checkCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});

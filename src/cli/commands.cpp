@@ -9,7 +9,8 @@ namespace kve::cli {
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
-                                          restoreCommand(), measureCommand(), scanCommand(), inventoryCommand()};
+                                          restoreCommand(), measureCommand(), scanCommand(), inventoryCommand(),
+                                          checkCommand()};
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/adc_debug_page.h"
 #include "pages/adc_page.h"
+#include "pages/check_page.h"
 #include "pages/exchange_page.h"
 #include "pages/integrity_page.h"
 #include "pages/line_poll_page.h"
@@ -48,7 +49,7 @@ const std::array<PageSlot, kPageCount>& PageList()
         slot<MeasurementPage>(),     slot<SensorPage>(),        slot<AdcPage>(),
         slot<PolynomialPage>(),      slot<ExchangePage>(),      slot<AdcDebugPage>(),
         slot<ProcessingDebugPage>(), slot<SearchPage>(),        slot<IntegrityPage>(),
-        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<LinePollPage>(),
+        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<LinePollPage>(), slot<CheckPage>(),
     };
     return list;
 }

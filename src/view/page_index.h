@@ -18,7 +18,8 @@ enum PageIndex : int
     kPageMetran = 9,
     kPageUserRegisters = 10,
     kPageLinePoll = 11,
-    kPageCount = 12,
+    kPageCheck = 12,
+    kPageCount = 13,
 };
 
 } // namespace kve

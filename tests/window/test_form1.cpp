@@ -62,7 +62,8 @@ private Q_SLOTS:
         TForm1 form(&dialogs);
         QTabWidget* pages = form.ui().PageControl1;
         const char* names[] = {"TabSheet11", "TabSheet2", "TabSheet3", "TabSheet4",  "TabSheet5", "TabSheet6",
-                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8", "TabSheetLinePoll"};
+                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8", "TabSheetLinePoll",
+                               "TabSheetCheck"};
         const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true, true};
         QCOMPARE(pages->count(), 12);
         for (int i = 0; i < 12; ++i) {
@@ -438,7 +439,8 @@ private Q_SLOTS:
             {{"--page", "3"}, false, 3, false},
             {{"--page=10"}, false, 10, false},
             {{"--page", "11"}, false, 11, false},
-            {{"--page", "12"}, false, std::nullopt, true},
+            {{"--page", "12"}, false, 12, false},
+            {{"--page", "13"}, false, std::nullopt, true},
             {{"--page", "x"}, false, std::nullopt, true},
             {{"--page"}, false, std::nullopt, true},
             {{"--help"}, true, std::nullopt, false},
@@ -453,7 +455,7 @@ private Q_SLOTS:
         }
         // Refused before any window, with status 2.
         QProcess app;
-        app.start(QStringLiteral(KVECONF_PATH), {QStringLiteral("--page"), QStringLiteral("12")});
+        app.start(QStringLiteral(KVECONF_PATH), {QStringLiteral("--page"), QStringLiteral("13")});
         QVERIFY(app.waitForFinished(20000));
         QCOMPARE(app.exitCode(), 2);
         QVERIFY(app.readAllStandardError().contains("--page"));
