@@ -49,7 +49,8 @@ const std::array<PageSlot, kPageCount>& PageList()
         slot<MeasurementPage>(),     slot<SensorPage>(),        slot<AdcPage>(),
         slot<PolynomialPage>(),      slot<ExchangePage>(),      slot<AdcDebugPage>(),
         slot<ProcessingDebugPage>(), slot<SearchPage>(),        slot<IntegrityPage>(),
-        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<LinePollPage>(), slot<CheckPage>(),
+        slot<MetranPage>(),          slot<UserRegistersPage>(), slot<LinePollPage>(),
+        slot<CheckPage>(),
     };
     return list;
 }

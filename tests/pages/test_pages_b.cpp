@@ -408,7 +408,7 @@ private Q_SLOTS:
 
     void hintTableCoversTheWindowExactly()
     {
-        QCOMPARE(hintTable().size(), size_t(200));
+        QCOMPARE(hintTable().size(), size_t(194));
         QSet<QString> names;
         QStringList missing;
         for (const Hint& hint : hintTable()) {

@@ -61,12 +61,12 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
         QTabWidget* pages = form.ui().PageControl1;
-        const char* names[] = {"TabSheet11", "TabSheet2", "TabSheet3", "TabSheet4",  "TabSheet5", "TabSheet6",
-                               "TabSheet7",  "TabSheet1", "TabSheet9", "TabSheet10", "TabSheet8", "TabSheetLinePoll",
-                               "TabSheetCheck"};
-        const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true, true};
-        QCOMPARE(pages->count(), 12);
-        for (int i = 0; i < 12; ++i) {
+        const char* names[] = {"TabSheet11", "TabSheet2",        "TabSheet3",    "TabSheet4", "TabSheet5",
+                               "TabSheet6",  "TabSheet7",        "TabSheet1",    "TabSheet9", "TabSheet10",
+                               "TabSheet8",  "TabSheetLinePoll", "TabSheetCheck"};
+        const bool visible[] = {true, true, false, false, true, false, false, true, false, false, true, true, true};
+        QCOMPARE(pages->count(), 13);
+        for (int i = 0; i < 13; ++i) {
             QCOMPARE(pages->widget(i)->objectName(), QString::fromLatin1(names[i]));
             QCOMPARE(pages->isTabVisible(i), visible[i]);
         }
