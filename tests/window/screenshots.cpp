@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         return nullptr;
     };
 
-    // Each page with what its own read brings; the search is left unstarted.
+    // Each page with what its own read brings; the search and the check are
+    // left unstarted.
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
             sheet->findChild<QPushButton*>(QStringLiteral("LineAddButton"))->click();
             sheet->findChild<QPushButton*>(QStringLiteral("LineStartButton"))->click();
             pause(6000);
-        } else if (page && i != kve::kPageSearch) {
+        } else if (page && i != kve::kPageSearch && i != kve::kPageCheck) {
             if (QPushButton* read = page->focusButton())
                 read->click();
         }
