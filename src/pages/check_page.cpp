@@ -3,22 +3,18 @@
 #include "device/busy_display.h"
 #include "files/whole_file.h"
 #include "print/pdf_document.h"
+#include "ui_check_page.h"
 #include "view/numeric.h"
 #include "view/poll_control.h"
 #include "view/units.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -26,20 +22,6 @@
 namespace kve {
 
 namespace {
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLineEdit* edit(const char* name, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 const QStringList kColumns = {QStringLiteral("Ход"),         QStringLiteral("Точка, %"), QStringLiteral("Подать"),
                               QStringLiteral("Эталон"),      QStringLiteral("Прибор"),   QStringLiteral("Разброс"),
@@ -49,107 +31,51 @@ const QStringList kColumns = {QStringLiteral("Ход"),         QStringLiteral("
 } // namespace
 
 CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
-    : QWidget(parent), m_services(services), m_poll(poll)
+    : QWidget(parent), m_ui(std::make_unique<Ui::CheckPage>()), m_services(services), m_poll(poll)
 {
-    setObjectName(QStringLiteral("CheckPage"));
-    auto* settings = new QGroupBox(QStringLiteral("Поверка"), this);
-    auto* form = new QFormLayout(settings);
-    m_points = edit("EditCheckPoints", settings);
-    m_readings = edit("EditCheckReadings", settings);
-    m_stable = edit("EditCheckStable", settings);
-    m_class = edit("EditCheckClass", settings);
-    m_variation = edit("EditCheckVariation", settings);
-    m_interval = edit("EditCheckInterval", settings);
-    m_stable->setPlaceholderText(QStringLiteral("пятая часть допуска"));
-    m_class->setPlaceholderText(QStringLiteral("из прибора"));
-    m_variation->setPlaceholderText(QStringLiteral("как погрешность"));
-    form->addRow(QStringLiteral("Точки, % диапазона"), m_points);
-    form->addRow(QStringLiteral("Показаний в точке"), m_readings);
-    form->addRow(QStringLiteral("Допустимый разброс"), m_stable);
-    form->addRow(QStringLiteral("Допускаемая погрешность, %"), m_class);
-    form->addRow(QStringLiteral("Допускаемая вариация, %"), m_variation);
-    form->addRow(QStringLiteral("Интервал поверки, мес."), m_interval);
+    m_ui->setupUi(this);
+    Ui::CheckPage& ui = *m_ui;
+    m_points = ui.EditCheckPoints;
+    m_readings = ui.EditCheckReadings;
+    m_stable = ui.EditCheckStable;
+    m_class = ui.EditCheckClass;
+    m_variation = ui.EditCheckVariation;
+    m_interval = ui.EditCheckInterval;
+    m_refName = ui.EditRefName;
+    m_refSerial = ui.EditRefSerial;
+    m_refCertificate = ui.EditRefCertificate;
+    m_refDue = ui.EditRefDue;
+    m_technician = ui.EditTechnician;
+    m_conditions = ui.EditConditions;
+    m_deviceLabel = ui.LabelCheckDevice; // it carries the device's own texts: plain text only
+    m_apply = ui.LabelCheckApply;
+    m_reference = ui.EditCheckReference;
+    m_referenceUnit = ui.ComboBoxCheckUnit;
+    m_progress = ui.LabelCheckProgress;
+    m_verdict = ui.LabelCheckVerdict;
+    m_table = ui.StringGridCheck;
+    m_found = ui.ButtonCheckFound;
+    m_left = ui.ButtonCheckLeft;
+    m_measure = ui.ButtonCheckMeasure;
+    m_repeat = ui.ButtonCheckRepeat;
+    m_stop = ui.ButtonCheckStop;
+    m_nominal = ui.ButtonCheckNominal;
+    m_adjust = ui.ButtonCheckAdjust;
+    m_certificate = ui.ButtonCheckCertificate;
 
-    auto* reference = new QGroupBox(QStringLiteral("Эталон и поверитель"), this);
-    auto* refForm = new QFormLayout(reference);
-    m_refName = edit("EditRefName", reference);
-    m_refSerial = edit("EditRefSerial", reference);
-    m_refCertificate = edit("EditRefCertificate", reference);
-    m_refDue = edit("EditRefDue", reference);
-    m_technician = edit("EditTechnician", reference);
-    m_conditions = edit("EditConditions", reference);
-    refForm->addRow(QStringLiteral("Эталон"), m_refName);
-    refForm->addRow(QStringLiteral("Заводской номер"), m_refSerial);
-    refForm->addRow(QStringLiteral("Свидетельство"), m_refCertificate);
-    refForm->addRow(QStringLiteral("Действительно до"), m_refDue);
-    refForm->addRow(QStringLiteral("Поверитель"), m_technician);
-    refForm->addRow(QStringLiteral("Условия"), m_conditions);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(settings);
-    top->addWidget(reference);
-
-    m_deviceLabel = new QLabel(this);
-    m_deviceLabel->setObjectName(QStringLiteral("LabelCheckDevice"));
-    m_deviceLabel->setTextFormat(Qt::PlainText); // it carries the device's own texts
-    m_apply = new QLabel(this);
-    m_apply->setObjectName(QStringLiteral("LabelCheckApply"));
+    // What to apply and the verdict are read from across the bench.
     QFont big = m_apply->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     m_apply->setFont(big);
-    m_reference = edit("EditCheckReference", this);
-    m_referenceUnit = new QComboBox(this);
-    m_referenceUnit->setObjectName(QStringLiteral("ComboBoxCheckUnit"));
-    m_referenceUnit->addItems(UnitChoices());
-    m_progress = new QLabel(this);
-    m_progress->setObjectName(QStringLiteral("LabelCheckProgress"));
-    m_verdict = new QLabel(this);
-    m_verdict->setObjectName(QStringLiteral("LabelCheckVerdict"));
     m_verdict->setFont(big);
-
-    m_found = button("ButtonCheckFound", QStringLiteral("Поверка до настройки"), this);
-    m_left = button("ButtonCheckLeft", QStringLiteral("Поверка после настройки"), this);
-    m_measure = button("ButtonCheckMeasure", QStringLiteral("Измерить точку"), this);
-    m_repeat = button("ButtonCheckRepeat", QStringLiteral("Повторить точку"), this);
-    m_stop = button("ButtonCheckStop", QStringLiteral("Стоп"), this);
-    m_nominal = button("ButtonCheckNominal", QStringLiteral("Номинал"), this);
-    m_adjust = button("ButtonCheckAdjust", QStringLiteral("Подстройка нуля и диапазона"), this);
-    m_certificate = button("ButtonCheckCertificate", QStringLiteral("Свидетельство"), this);
-
-    auto* point = new QGridLayout;
-    point->addWidget(m_apply, 0, 0, 1, 4);
-    point->addWidget(new QLabel(QStringLiteral("Показание эталона"), this), 1, 0);
-    point->addWidget(m_reference, 1, 1);
-    point->addWidget(m_referenceUnit, 1, 2);
-    point->addWidget(m_nominal, 1, 3);
-    auto* pointButtons = new QHBoxLayout;
-    for (QPushButton* b : {m_measure, m_stop, m_repeat})
-        pointButtons->addWidget(b);
-    pointButtons->addStretch();
-    point->addLayout(pointButtons, 2, 0, 1, 4);
-    point->addWidget(m_progress, 3, 0, 1, 4);
-
-    auto* actions = new QHBoxLayout;
-    for (QPushButton* b : {m_found, m_adjust, m_left, m_certificate})
-        actions->addWidget(b);
-    actions->addStretch();
-
-    m_table = new QTableWidget(0, int(kColumns.size()), this);
-    m_table->setObjectName(QStringLiteral("StringGridCheck"));
+    m_referenceUnit->addItems(UnitChoices());
+    m_table->setColumnCount(int(kColumns.size()));
     m_table->setHorizontalHeaderLabels(kColumns);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_deviceLabel);
-    layout->addLayout(actions);
-    layout->addLayout(point);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(m_verdict);
 
     connect(m_found, &QPushButton::clicked, this, &CheckPage::ButtonCheckFoundClick);
     connect(m_left, &QPushButton::clicked, this, &CheckPage::ButtonCheckLeftClick);
@@ -166,6 +92,8 @@ CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
     setMeasuring(false);
     showPoint();
 }
+
+CheckPage::~CheckPage() = default;
 
 QPushButton* CheckPage::focusButton() const
 {

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -17,6 +18,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+namespace Ui {
+class CheckPage;
+}
 
 namespace kve {
 
@@ -32,6 +37,7 @@ public:
     QPushButton* focusButton() const override;
 
     CheckPage(PageServices& services, PollControl& poll, QWidget* parent = nullptr);
+    ~CheckPage() override;
 
     std::span<const PageProfileKey> profileKeys() const override { return kCheckProfileKeys; }
     void showProfile(const ProfileValues& profile) override;
@@ -68,6 +74,7 @@ private:
     void setMeasuring(bool measuring);
     bool gatherSettings(CheckRecord& record, const CheckDevice& device);
 
+    std::unique_ptr<Ui::CheckPage> m_ui;
     PageServices& m_services;
     PollControl& m_poll;
     std::optional<CheckRecord> m_checks[2]; // as found, as left
@@ -77,6 +84,7 @@ private:
     bool m_measuring = false;
     bool m_stopRequested = false;
 
+    // The form's controls, named for the code that uses them.
     QLineEdit* m_points;
     QLineEdit* m_readings;
     QLineEdit* m_stable;
