@@ -76,6 +76,11 @@ QString SearchEndMessage(SearchEnd end)
     return QStringLiteral("Процедура поиска завершена.");
 }
 
+QString SearchParityText(uint16_t parity)
+{
+    return QString::fromUtf8(progressParityText(parity));
+}
+
 QString SearchProgressText(const SearchProbe& probe)
 {
     return QStringLiteral("Проверяется скорость %1 %2 номер прибора %3")

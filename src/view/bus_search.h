@@ -93,6 +93,9 @@ struct SearchProbe
 
 // "Проверяется скорость 19200 без паритета номер прибора 5"
 QString SearchProgressText(const SearchProbe& probe);
+// "без паритета", "нечетный паритет", "четный паритет": a parity as the
+// search's progress line says it.
+QString SearchParityText(uint16_t parity);
 
 // What is left of a search as a probe is about to start: the combinations
 // not yet tried, this one included, and the time they should take at the

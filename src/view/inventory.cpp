@@ -97,12 +97,11 @@ void judgeGarbled(Inventory& inventory, const SearchWatch& watch, DeviceContext&
 
 QString deviceProgress(size_t number, size_t total, const FoundDevice& where, const char* step)
 {
-    return QStringLiteral("Прибор %1 из %2 (адрес %3, %4 %5): %6")
+    return QStringLiteral("Прибор %1 из %2 (адрес %3, %4, %5): %6")
         .arg(number)
         .arg(total)
         .arg(where.address)
-        .arg(QLatin1String(BaudRateText(where.baudIndex)), QLatin1String(ParityName(where.parity)),
-             QString::fromUtf8(step));
+        .arg(QLatin1String(BaudRateText(where.baudIndex)), SearchParityText(where.parity), QString::fromUtf8(step));
 }
 
 // The identity, then the whole dump; a device that stops answering halfway is

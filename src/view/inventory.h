@@ -96,7 +96,7 @@ public:
     virtual ~InventoryHost() = default;
     // The search's progress, before each probe.
     virtual void ShowProbe(const SearchProbe& /*probe*/) {}
-    // A line of progress after the search: "Прибор 2 из 5 (адрес 7): чтение SENSOR".
+    // A line of progress after the search: "Прибор 2 из 5 (адрес 7, 19200, без паритета): SENSOR".
     virtual void ShowProgress(const QString& text) = 0;
     virtual void ProcessEvents() {}
     // Whether to stop: after the probe or the group under way.
