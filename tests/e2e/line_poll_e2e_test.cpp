@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace kve;
 using namespace kve::test;
@@ -100,9 +101,13 @@ TEST(LinePollE2e, EveryValueIsItsOwnDevicesAndASilencedDeviceComesBack)
     for (const uint16_t a : {1, 2, 3, 7, 8})
         EXPECT_EQ(good[size_t(a)], kCycles) << "device " << a;
     EXPECT_EQ(poll.rows()[kSlow - 1].errors + uint32_t(good[kSlow]), uint32_t(kCycles));
-    // The slow device's answers did arrive while its neighbours were asked,
-    // and were turned away by their address.
-    EXPECT_GT(lateAnswersRefused, 0);
+    // Whether the slow device's late answers land inside a neighbour's
+    // exchange (and are turned away by their address) or between two
+    // exchanges (and are purged) depends on the machine's timing, so it is
+    // reported, not required; the master's address check itself is tested
+    // with scripted frames in the link tests. What is required is above:
+    // no value of another device, in any cycle.
+    std::printf("late answers refused by their address: %d in %d cycles\n", lateAnswersRefused, kCycles);
 
     // Device 2 switched off for a few cycles, then on again.
     ASSERT_EQ(sim.control("device 2").rfind("ok", 0), 0u);
