@@ -158,6 +158,29 @@ void sleepUntil(int64_t deadlineNs, const StopSignals& signals)
     }
 }
 
+// Readings start on a fixed grid from the first one, so a slow exchange
+// does not push the later ones; a reading that overran its slot skips the
+// slots it missed rather than bunching up.
+class WatchGrid
+{
+public:
+    explicit WatchGrid(double periodSeconds) : m_periodNs(int64_t(periodSeconds * 1e9)), m_startNs(nowNs()) {}
+
+    void waitForNextSlot(const StopSignals& signals)
+    {
+        const int64_t now = nowNs();
+        do
+            ++m_slot;
+        while (m_startNs + m_slot * m_periodNs <= now);
+        sleepUntil(m_startNs + m_slot * m_periodNs, signals);
+    }
+
+private:
+    int64_t m_periodNs;
+    int64_t m_startNs;
+    int64_t m_slot = 0;
+};
+
 // --- Output --------------------------------------------------------------
 
 std::string trimmed(std::string text)
@@ -282,9 +305,7 @@ int runList(CommandContext& c, const MeasureArgs& m)
         c.out << kListCsvHeader << '\n' << std::flush;
 
     StopSignals signals;
-    const int64_t periodNs = int64_t(m.period * 1e9);
-    const int64_t startNs = nowNs();
-    int64_t slot = 0;
+    WatchGrid grid(m.period);
     uint32_t done = 0;
     bool anyFailed = false;
     while (!signals.stopped()) {
@@ -306,11 +327,7 @@ int runList(CommandContext& c, const MeasureArgs& m)
         }
         if (!m.watch || (m.count && ++done >= *m.count))
             break;
-        const int64_t now = nowNs();
-        do
-            ++slot;
-        while (startNs + slot * periodNs <= now);
-        sleepUntil(startNs + slot * periodNs, signals);
+        grid.waitForNextSlot(signals);
     }
     c.settings->netAddress = barAddress;
     return anyFailed && !signals.stopped() ? kExitFailed : kExitOk;
@@ -339,13 +356,8 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         return kExitOk;
     }
 
-    // Readings start on a fixed grid from the first one, so a slow exchange
-    // does not push the later ones; a reading that overran its slot skips
-    // the slots it missed rather than bunching up.
     StopSignals signals;
-    const int64_t periodNs = int64_t(m.period * 1e9);
-    const int64_t startNs = nowNs();
-    int64_t slot = 0;
+    WatchGrid grid(m.period);
     uint32_t done = 0;
     bool anyFailed = false;
     while (!signals.stopped()) {
@@ -363,11 +375,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         c.out << '\n' << std::flush;
         if (m.count && ++done >= *m.count)
             return anyFailed ? kExitFailed : kExitOk;
-        const int64_t now = nowNs();
-        do
-            ++slot;
-        while (startNs + slot * periodNs <= now);
-        sleepUntil(startNs + slot * periodNs, signals);
+        grid.waitForNextSlot(signals);
     }
     return kExitOk;
 }
