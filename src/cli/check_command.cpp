@@ -353,10 +353,39 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kCheckHelp = "check runs a calibration check against a reference instrument. --points LIST\n"
+                                   "gives the points in percent of the device's range diap_min..diap_max (3 to 21,\n"
+                                   "separated by blanks, \";\" or \",\"; default \"0 25 50 75 100 75 50 25 0\":\n"
+                                   "up to the highest point, then down). For each point the pressure to apply is\n"
+                                   "announced on stderr, and one line is read from stdin: the reference\n"
+                                   "instrument's reading in the device's unit (\".\" or \",\" as the decimal\n"
+                                   "point), or \"-\" or an empty line to take the nominal pressure. Then the\n"
+                                   "measured value is read every --period SECONDS (default 0.5) until the last\n"
+                                   "--readings N (default 10) of them lie within --stable LIMIT of each other (in\n"
+                                   "the device's unit; default a fifth of the permitted error), and those N are\n"
+                                   "averaged; a point that has not settled after --max-readings (default 200) is\n"
+                                   "left unmeasured. The permitted error in percent of span is the device's\n"
+                                   "accuracy class, or --class K when the class the device holds is not a number;\n"
+                                   "--variation KV sets the permitted variation (default K). stdout gets the\n"
+                                   "results per point (reference, mean, spread, error, error in % of span,\n"
+                                   "variation on the downward point of a pair, verdict) and the verdict, or with\n"
+                                   "--csv the header point,stroke,percent,nominal,reference,mean,spread,error,\n"
+                                   "gamma,variation,verdict and a line per point. --certificate FILE.pdf writes\n"
+                                   "the certificate and FILE.csv beside it with every raw reading; neither may\n"
+                                   "exist yet. It names the --technician, the --reference instrument with its\n"
+                                   "--reference-serial, --reference-certificate and --reference-due, the\n"
+                                   "--conditions, the --interval in months to the next check (default 12) and the\n"
+                                   "--number (default the file's name); --as-left marks the check as made after\n"
+                                   "an adjustment. Exit 0 when the device passes, 3 when it does not or the\n"
+                                   "check was not finished (the input ended, a reference was no number).\n";
+
 Command checkCommand()
 {
-    return {"check", "check [--points LIST] [--readings N] [--stable LIMIT] [--csv] [--certificate FILE.pdf] [OPTIONS]",
-            "calibration check: reference values on stdin, errors, variation and verdict, a certificate", &check, &run};
+    Command command{
+        "check", "check [--points LIST] [--readings N] [--stable LIMIT] [--csv] [--certificate FILE.pdf] [OPTIONS]",
+        "calibration check: reference values on stdin, errors, variation and verdict, a certificate", &check, &run};
+    command.help = kCheckHelp;
+    return command;
 }
 
 } // namespace kve::cli

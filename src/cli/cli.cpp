@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "link/any_serial_port.h"
@@ -13,6 +14,7 @@
 #include "link/port_keeper.h"
 #include "link/port_map.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -23,7 +25,15 @@ namespace kve::cli {
 
 namespace {
 
-// No window here: a wait simply sleeps.
+constexpr const char* kJsonHelp = "--json prints the outcome as one JSON document on stdout instead of the text\n"
+                                  "(with measure --watch, one object per line), UTF-8; progress and notices stay\n"
+                                  "text on stderr. Every document holds \"command\", \"ok\" and \"exit\" (the exit\n"
+                                  "status), and a failure \"error\": the \"message\" the text mode prints and, for\n"
+                                  "an exchange, its \"status\" word, the names of its \"bits\" and the device's\n"
+                                  "\"exception\" code. The schemas are in docs/schema/kvectl of the sources.\n";
+
+constexpr const char* kExitHelp = "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
+                                  "2 bad arguments, 3 a check the device did not pass.\n";
 
 void printHelp(std::ostream& out)
 {
@@ -56,117 +66,28 @@ void printHelp(std::ostream& out)
            "  --log FILE         append the exchange log to FILE (relative names are\n"
            "                     taken in the working directory); a FILE that is no\n"
            "                     regular file (a FIFO, a device) is refused\n"
-           "  --help             this text\n"
+           "  --json             the outcome as a JSON document (see below)\n"
+           "  --help             this text; after a command, that command's help\n"
            "\n"
            "Attempts, retry mask, time-outs and reply delay come from dev.dat and to.dat.\n"
-           "\n"
-           "read prints one line per register: number, decimal value, hexadecimal value.\n"
-           "\n"
-           "dump reads every group a transmitter lets us read (identity, link, sensor,\n"
-           "trimming, ADC, polynomial, Metran and user registers, one measurement and the\n"
-           "diagnostics) and prints it as a settings file: a [SECTION] per group, keys\n"
-           "named after the device's registers, UTF-8 on stdout. -o FILE writes the same\n"
-           "text to FILE in Windows-1251 with CR LF, replacing it as a whole. A group that\n"
-           "cannot be read gets a line error=MESSAGE and the dump goes on; the exit status\n"
-           "is then 1. When the first group gets no answer at all, the dump stops there\n"
-           "with that message (exit 1) instead of asking every group in vain; --keep-going\n"
-           "asks them all anyway. The first section, [DUMP], holds the format of the file.\n"
-           "\n"
-           "diff FILE reads the device as dump does and prints every key whose value\n"
-           "differs from the saved dump FILE, as [SECTION] key: file=... device=...; the\n"
-           "live measurement sections are left out. Exit 0 when nothing differs.\n"
-           "\n"
-           "restore FILE writes the configuration saved in FILE (by dump -o or from its\n"
-           "output) back to the device: the sensor settings, the trimming, the head check,\n"
-           "the ADC settings, the polynomial, the Metran parameters and the user registers;\n"
-           "never the identity data. Only to the sensor the file was saved from: a device\n"
-           "with another serial number is refused (exit 1) unless --clone is given, and a\n"
-           "clone leaves the sensor's own calibration (trimming, span factors, ADC\n"
-           "settings, polynomial) as the device has it. --link also writes the link\n"
-           "(address, rate, parity, reply delay and the byte order), after which kvectl\n"
-           "follows the device and prints its new link. It reads the device first and\n"
-           "prints what will change (new=... now=...) and every value of the file it will\n"
-           "not write although it differs from the device (not written (why), file=...\n"
-           "device=...). A file of another format, with a section or key given twice, or\n"
-           "with a value no register can hold (a number that is not finite, or does not\n"
-           "fit a 32-bit float, among them) is refused with its key and nothing is\n"
-           "written. --dry-run stops there. Otherwise it checks the device's\n"
-           "identity (--force writes to a device that does not confirm it), unlocks, writes\n"
-           "the groups that change, locks again, reads everything back and prints what\n"
-           "the device does not hold (exit 1). Behind a raw TCP server (tcp:HOST:PORT) the\n"
-           "server sets the line's rate and parity, so kvectl cannot follow the device to\n"
-           "new ones: such a --link restore is refused unless --force, and is then not\n"
-           "read back (set the server's line by hand).\n"
-           "\n"
-           "measure reads the measurement block once and prints one line: value and unit,\n"
-           "share of the range, sensor temperature, measurement state, closed contacts and\n"
-           "the raw IZMERR, STATP and BTN words (\"; переспрос\" when a retry was needed).\n"
-           "--watch [SECONDS] repeats it every SECONDS (default 1, 0.1..86400) on a fixed\n"
-           "schedule, each line led by the local time with milliseconds, until SIGINT or\n"
-           "SIGTERM (exit 0); a failed reading prints its message and the watch goes on.\n"
-           "-n N stops after N readings (exit 1 if any of them failed). --csv prints a\n"
-           "header and time,value,unit,percent,temperature,IZMERR,STATP,BTN,status lines;\n"
-           "a failed reading leaves the values empty and gives its status.\n"
-           "With --address LIST every device of the list is read in turn, one line per\n"
-           "device per cycle, its address first (CSV: address,time,...); a device that\n"
-           "fails prints its message and the others go on (exit 1 when any failed).\n"
-           "\n"
-           "scan tries every combination of the rates of --bauds (a comma list of the\n"
-           "rates above, or all; default 9600,19200), the parities of --parities (none,\n"
-           "odd, even or all; default all) and the addresses --from..--to (default\n"
-           "1..247): rate first, then address, then parity, as the search page does. A\n"
-           "device counts as found when it answers the measurement read cleanly at the\n"
-           "first attempt; each is printed at once as a CSV line baud,parity,address. By\n"
-           "default each combination gets the attempts and time-outs of dev.dat and to.dat\n"
-           "(about 6.4 s for a silent address with the shipped files); --fast asks once and\n"
-           "waits only as long as the longest reply delay (255 ms) allows. On a terminal a\n"
-           "progress line on stderr shows the combination, the devices found and the time\n"
-           "left. SIGINT or SIGTERM stops after the probe under way. Exit 0 when at least\n"
-           "one device was found, 1 when none. --baud, --parity and --address do not apply.\n"
-           "\n"
-           "inventory --output DIR searches as scan does (the same options), then checks\n"
-           "the identity of every device found and reads it as dump does, and writes into\n"
-           "a new folder DIR/YYYY-MM-DD_hhmmss (\"_2\" … when taken; never an earlier one):\n"
-           "a dump per device named by its serial number (address_N.txt without one),\n"
-           "which diff and restore take, and inventory.csv (UTF-8 with BOM, \";\"),\n"
-           "inventory.json (docs/schema/inventory.schema.json) and inventory.html (prints\n"
-           "on A4). Each opens with the date, host, port, tool version, --operator NAME,\n"
-           "search settings and duration. Trouble is listed: an address whose answers come\n"
-           "back garbled (two of three probes with CRC or length errors) while other\n"
-           "addresses answer cleanly at that rate and parity is a possible address\n"
-           "collision; a device without our identity words is foreign; one that falls\n"
-           "silent is listed with what was read. The changes since the newest earlier\n"
-           "inventory in DIR (or --previous FOLDER) are reported: devices added, gone,\n"
-           "moved, and each device's settings that differ from its earlier dump. Exit 0\n"
-           "when every file was written, 1 when one was not.\n"
-           "check runs a calibration check against a reference instrument. --points LIST\n"
-           "gives the points in percent of the device's range diap_min..diap_max (3 to 21,\n"
-           "separated by blanks, \";\" or \",\"; default \"0 25 50 75 100 75 50 25 0\":\n"
-           "up to the highest point, then down). For each point the pressure to apply is\n"
-           "announced on stderr, and one line is read from stdin: the reference\n"
-           "instrument's reading in the device's unit (\".\" or \",\" as the decimal\n"
-           "point), or \"-\" or an empty line to take the nominal pressure. Then the\n"
-           "measured value is read every --period SECONDS (default 0.5) until the last\n"
-           "--readings N (default 10) of them lie within --stable LIMIT of each other (in\n"
-           "the device's unit; default a fifth of the permitted error), and those N are\n"
-           "averaged; a point that has not settled after --max-readings (default 200) is\n"
-           "left unmeasured. The permitted error in percent of span is the device's\n"
-           "accuracy class, or --class K when the class the device holds is not a number;\n"
-           "--variation KV sets the permitted variation (default K). stdout gets the\n"
-           "results per point (reference, mean, spread, error, error in % of span,\n"
-           "variation on the downward point of a pair, verdict) and the verdict, or with\n"
-           "--csv the header point,stroke,percent,nominal,reference,mean,spread,error,\n"
-           "gamma,variation,verdict and a line per point. --certificate FILE.pdf writes\n"
-           "the certificate and FILE.csv beside it with every raw reading; neither may\n"
-           "exist yet. It names the --technician, the --reference instrument with its\n"
-           "--reference-serial, --reference-certificate and --reference-due, the\n"
-           "--conditions, the --interval in months to the next check (default 12) and the\n"
-           "--number (default the file's name); --as-left marks the check as made after\n"
-           "an adjustment. Exit 0 when the device passes, 3 when it does not or the\n"
-           "check was not finished (the input ended, a reference was no number).\n"
-           "\n"
-           "Exit status: 0 success, 1 port or exchange failure (the message tells which),\n"
-           "2 bad arguments, 3 a check the device did not pass.\n";
+           "\n";
+    out << kJsonHelp << '\n';
+    for (const Command& c : commands())
+        if (*c.help)
+            out << c.help << '\n';
+    out << kExitHelp;
+}
+
+// kvectl COMMAND --help: that command alone, with the options every command takes.
+void printCommandHelp(std::ostream& out, const Command& command)
+{
+    out << "Usage: kvectl [OPTIONS] " << command.usage << "\n\n" << command.summary << ".\n";
+    if (*command.help)
+        out << '\n' << command.help;
+    out << "\nOptions of every command: --port, --baud, --parity, --address, --log, --json\n"
+           "(kvectl --help tells them).\n\n"
+        << kJsonHelp << '\n'
+        << kExitHelp;
 }
 
 } // namespace
@@ -179,31 +100,44 @@ int runKvectl(const std::vector<std::string>& args, std::ostream& out, std::ostr
 int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     ParsedArgs parsed;
-    if (const auto error = parseArgs(args, parsed)) {
-        err << "kvectl: " << *error << "\nTry 'kvectl --help'.\n";
-        return kExitBadUsage;
-    }
+    const std::optional<std::string> parseError = parseArgs(args, parsed);
+    // Asked for anywhere, even after the argument that failed: a script that
+    // asked for JSON gets its refusal as JSON too.
+    const bool json = parsed.json || std::find(args.begin(), args.end(), "--json") != args.end();
+    std::string commandName;
+    // A run ends early: text on err, or the document on out with --json.
+    auto stop = [&](int exitCode, const std::string& message, const std::string& hint) {
+        if (json) {
+            QJsonObject d = json::document(commandName, exitCode);
+            d.insert(QStringLiteral("error"), json::messageError(message));
+            json::print(out, d);
+        } else {
+            err << "kvectl: " << message << '\n' << hint;
+        }
+        return exitCode;
+    };
+    if (parseError)
+        return stop(kExitBadUsage, *parseError, "Try 'kvectl --help'.\n");
+    const Command* command = nullptr;
+    if (!parsed.positional.empty())
+        for (const Command& c : commands())
+            if (parsed.positional[0] == c.name)
+                command = &c;
     if (parsed.help) {
-        printHelp(out);
+        if (command)
+            printCommandHelp(out, *command);
+        else
+            printHelp(out);
         return kExitOk;
     }
-    if (parsed.positional.empty()) {
-        err << "kvectl: no command given\nTry 'kvectl --help'.\n";
-        return kExitBadUsage;
-    }
-    const Command* command = nullptr;
-    for (const Command& c : commands())
-        if (parsed.positional[0] == c.name)
-            command = &c;
-    if (!command) {
-        err << "kvectl: unknown command '" << parsed.positional[0] << "'\nTry 'kvectl --help'.\n";
-        return kExitBadUsage;
-    }
+    if (parsed.positional.empty())
+        return stop(kExitBadUsage, "no command given", "Try 'kvectl --help'.\n");
+    if (!command)
+        return stop(kExitBadUsage, "unknown command '" + parsed.positional[0] + "'", "Try 'kvectl --help'.\n");
+    commandName = command->name;
     const std::vector<std::string> commandArgs(parsed.positional.begin() + 1, parsed.positional.end());
-    if (const std::string error = command->check(commandArgs); !error.empty()) {
-        err << "kvectl: " << error << "\nUsage: kvectl [OPTIONS] " << command->usage << '\n';
-        return kExitBadUsage;
-    }
+    if (const std::string error = command->check(commandArgs); !error.empty())
+        return stop(kExitBadUsage, error, "Usage: kvectl [OPTIONS] " + std::string(command->usage) + '\n');
 
     LinkSettings settings;
     QString refusedLogName;
@@ -226,17 +160,17 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
 
     if (o.addressList && !command->takesAddressList) {
-        err << "kvectl: " << command->name << ": --address takes one address here, not a list\n";
-        return kExitBadUsage;
+        return stop(kExitBadUsage, commandName + ": --address takes one address here, not a list", "");
     }
 
     // Checked before the port is opened: nothing goes out for a refused read.
     const bool broadcast = settings.netAddress == modbus::kBroadcastAddress;
     if (!command->writesOnly && !command->searchesLink && (broadcast || settings.netAddress == kUncheckedAddress)) {
-        err << "kvectl: " << command->name << ": address " << settings.netAddress
-            << (broadcast ? " is a broadcast, which no device answers" : " takes any answer unchecked")
-            << "; reads need an address 1..247\n";
-        return kExitBadUsage;
+        return stop(kExitBadUsage,
+                    commandName + ": address " + std::to_string(settings.netAddress)
+                        + (broadcast ? " is a broadcast, which no device answers" : " takes any answer unchecked")
+                        + "; reads need an address 1..247",
+                    "");
     }
 
     std::string path;
@@ -252,8 +186,7 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
             err << "kvectl: " << ports.lastWriteResult().message.toStdString() << '\n';
         path = ports.devicePath(number);
         if (path.empty()) {
-            err << "kvectl: " << identity.name.toStdString() << " is not in ports.dat\n";
-            return kExitFailed;
+            return stop(kExitFailed, identity.name.toStdString() + " is not in ports.dat", "");
         }
     }
 
@@ -263,8 +196,12 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
     const PortOpenResult opened = openPortPath(port, path, settings.baudIndex, settings.dataBits, settings.parity,
                                                settings.timeOut, nullptr);
     if (!opened) {
-        err << PrintableLines(opened.message().toStdString()) << '\n';
-        return kExitFailed;
+        const std::string message = PrintableLines(opened.message().toStdString());
+        if (!json) {
+            err << message << '\n';
+            return kExitFailed;
+        }
+        return stop(kExitFailed, message, "");
     }
     SleepWaiter waiter;
     ExchangeLog log;
@@ -279,6 +216,7 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
     if (o.addressList)
         context.addresses = *o.addressList;
     context.in = &in;
+    context.json = json;
     return command->run(context, commandArgs);
 }
 

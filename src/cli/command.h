@@ -58,6 +58,9 @@ struct CommandContext
     std::vector<uint16_t> addresses = {};
     // What a command reads from the shell (kvectl check: the reference values).
     std::istream* in = &std::cin;
+    // --json: the run's outcome as one JSON document on out (json_output.h);
+    // progress and notices stay text on err.
+    bool json = false;
 };
 
 // One kvectl subcommand. Each lives in its own file; commands.cpp lists them.
@@ -79,6 +82,9 @@ struct Command
     bool searchesLink = false;
     // Whether the command takes --address as a list of devices.
     bool takesAddressList = false;
+    // What it does in full, for kvectl COMMAND --help and the whole --help:
+    // lines of at most 79 characters, each ending in a newline.
+    const char* help = "";
 };
 
 const std::vector<Command>& commands();

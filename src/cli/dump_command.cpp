@@ -89,10 +89,23 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kDumpHelp = "dump reads every group a transmitter lets us read (identity, link, sensor,\n"
+                                  "trimming, ADC, polynomial, Metran and user registers, one measurement and the\n"
+                                  "diagnostics) and prints it as a settings file: a [SECTION] per group, keys\n"
+                                  "named after the device's registers, UTF-8 on stdout. -o FILE writes the same\n"
+                                  "text to FILE in Windows-1251 with CR LF, replacing it as a whole. A group that\n"
+                                  "cannot be read gets a line error=MESSAGE and the dump goes on; the exit status\n"
+                                  "is then 1. When the first group gets no answer at all, the dump stops there\n"
+                                  "with that message (exit 1) instead of asking every group in vain; --keep-going\n"
+                                  "asks them all anyway. The first section, [DUMP], holds the format of the file.\n";
+
 Command dumpCommand()
 {
-    return {"dump", "dump [-o FILE] [--keep-going]",
-            "read every readable register group and print it as a settings file; -o writes it to FILE", &check, &run};
+    Command command{"dump", "dump [-o FILE] [--keep-going]",
+                    "read every readable register group and print it as a settings file; -o writes it to FILE", &check,
+                    &run};
+    command.help = kDumpHelp;
+    return command;
 }
 
 } // namespace kve::cli

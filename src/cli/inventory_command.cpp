@@ -192,6 +192,23 @@ int runInventory(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kInventoryHelp =
+    "inventory --output DIR searches as scan does (the same options), then checks\n"
+    "the identity of every device found and reads it as dump does, and writes into\n"
+    "a new folder DIR/YYYY-MM-DD_hhmmss (\"_2\" … when taken; never an earlier one):\n"
+    "a dump per device named by its serial number (address_N.txt without one),\n"
+    "which diff and restore take, and inventory.csv (UTF-8 with BOM, \";\"),\n"
+    "inventory.json (docs/schema/inventory.schema.json) and inventory.html (prints\n"
+    "on A4). Each opens with the date, host, port, tool version, --operator NAME,\n"
+    "search settings and duration. Trouble is listed: an address whose answers come\n"
+    "back garbled (two of three probes with CRC or length errors) while other\n"
+    "addresses answer cleanly at that rate and parity is a possible address\n"
+    "collision; a device without our identity words is foreign; one that falls\n"
+    "silent is listed with what was read. The changes since the newest earlier\n"
+    "inventory in DIR (or --previous FOLDER) are reported: devices added, gone,\n"
+    "moved, and each device's settings that differ from its earlier dump. Exit 0\n"
+    "when every file was written, 1 when one was not.\n";
+
 Command inventoryCommand()
 {
     Command command{"inventory",
@@ -200,6 +217,7 @@ Command inventoryCommand()
                     "search the line, read every device found and write the reports and dumps into a new folder of DIR",
                     checkInventory, runInventory};
     command.searchesLink = true;
+    command.help = kInventoryHelp;
     return command;
 }
 

@@ -382,11 +382,25 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kMeasureHelp = "measure reads the measurement block once and prints one line: value and unit,\n"
+                                     "share of the range, sensor temperature, measurement state, closed contacts and\n"
+                                     "the raw IZMERR, STATP and BTN words (\"; переспрос\" when a retry was needed).\n"
+                                     "--watch [SECONDS] repeats it every SECONDS (default 1, 0.1..86400) on a fixed\n"
+                                     "schedule, each line led by the local time with milliseconds, until SIGINT or\n"
+                                     "SIGTERM (exit 0); a failed reading prints its message and the watch goes on.\n"
+                                     "-n N stops after N readings (exit 1 if any of them failed). --csv prints a\n"
+                                     "header and time,value,unit,percent,temperature,IZMERR,STATP,BTN,status lines;\n"
+                                     "a failed reading leaves the values empty and gives its status.\n"
+                                     "With --address LIST every device of the list is read in turn, one line per\n"
+                                     "device per cycle, its address first (CSV: address,time,...); a device that\n"
+                                     "fails prints its message and the others go on (exit 1 when any failed).\n";
+
 Command measureCommand()
 {
     Command command{"measure", "measure [--watch [SECONDS]] [--csv] [-n N]  (--address N or LIST)",
                     "read the measured value with its unit, share, temperature, state and contacts", &check, &run};
     command.takesAddressList = true;
+    command.help = kMeasureHelp;
     return command;
 }
 

@@ -107,6 +107,10 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, Parse
             parsed.help = true;
             continue;
         }
+        if (arg == "--json") {
+            parsed.json = true;
+            continue;
+        }
         // The link options; every other argument, options included, belongs
         // to the command, which checks it.
         if (isLinkOption(arg)) {

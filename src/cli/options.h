@@ -23,6 +23,7 @@ struct LinkOptions
 struct ParsedArgs
 {
     bool help = false;
+    bool json = false; // --json: the outcome as a JSON document
     LinkOptions link;
     std::vector<std::string> positional; // command first, then its arguments
 };

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 
 #include <cstdio>
@@ -31,7 +32,18 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     uint16_t exception = 0;
     const ExchangeStatus status = c.transport.ReadRegisters(start, count, values.data(), exception);
     if (!readSucceeded(status, exception))
-        return reportFailure(c.err, status, exception, c.port);
+        return fail(c, "read", status, exception);
+    if (c.json) {
+        QJsonObject d = json::document("read", kExitOk);
+        d.insert(QStringLiteral("start"), start);
+        QJsonArray registers;
+        for (size_t i = 0; i < count; ++i)
+            registers.append(QJsonObject{{QStringLiteral("register"), int((start + i) & 0xFFFFu)},
+                                         {QStringLiteral("value"), values[i]}});
+        d.insert(QStringLiteral("registers"), registers);
+        json::print(c.out, d);
+        return kExitOk;
+    }
     for (size_t i = 0; i < count; ++i) {
         char line[48];
         std::snprintf(line, sizeof line, "%u %u 0x%04X\n", unsigned(start + i) & 0xFFFFu, unsigned(values[i]),
@@ -43,9 +55,13 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kReadHelp = "read prints one line per register: number, decimal value, hexadecimal value.\n";
+
 Command readCommand()
 {
-    return {"read", "read START COUNT", "read COUNT holding registers from START (function 3)", &check, &run};
+    Command command{"read", "read START COUNT", "read COUNT holding registers from START (function 3)", &check, &run};
+    command.help = kReadHelp;
+    return command;
 }
 
 } // namespace kve::cli

@@ -294,17 +294,48 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kDiffHelp = "diff FILE reads the device as dump does and prints every key whose value\n"
+                                  "differs from the saved dump FILE, as [SECTION] key: file=... device=...; the\n"
+                                  "live measurement sections are left out. Exit 0 when nothing differs.\n";
+
 Command diffCommand()
 {
-    return {"diff", "diff FILE",
-            "compare the device with a configuration saved by dump (the live measurement sections left out)",
-            &checkDiff, &runDiff};
+    Command command{"diff", "diff FILE",
+                    "compare the device with a configuration saved by dump (the live measurement sections left out)",
+                    &checkDiff, &runDiff};
+    command.help = kDiffHelp;
+    return command;
 }
+
+constexpr const char* kRestoreHelp = "restore FILE writes the configuration saved in FILE (by dump -o or from its\n"
+                                     "output) back to the device: the sensor settings, the trimming, the head check,\n"
+                                     "the ADC settings, the polynomial, the Metran parameters and the user registers;\n"
+                                     "never the identity data. Only to the sensor the file was saved from: a device\n"
+                                     "with another serial number is refused (exit 1) unless --clone is given, and a\n"
+                                     "clone leaves the sensor's own calibration (trimming, span factors, ADC\n"
+                                     "settings, polynomial) as the device has it. --link also writes the link\n"
+                                     "(address, rate, parity, reply delay and the byte order), after which kvectl\n"
+                                     "follows the device and prints its new link. It reads the device first and\n"
+                                     "prints what will change (new=... now=...) and every value of the file it will\n"
+                                     "not write although it differs from the device (not written (why), file=...\n"
+                                     "device=...). A file of another format, with a section or key given twice, or\n"
+                                     "with a value no register can hold (a number that is not finite, or does not\n"
+                                     "fit a 32-bit float, among them) is refused with its key and nothing is\n"
+                                     "written. --dry-run stops there. Otherwise it checks the device's\n"
+                                     "identity (--force writes to a device that does not confirm it), unlocks, writes\n"
+                                     "the groups that change, locks again, reads everything back and prints what\n"
+                                     "the device does not hold (exit 1). Behind a raw TCP server (tcp:HOST:PORT) the\n"
+                                     "server sets the line's rate and parity, so kvectl cannot follow the device to\n"
+                                     "new ones: such a --link restore is refused unless --force, and is then not\n"
+                                     "read back (set the server's line by hand).\n";
 
 Command restoreCommand()
 {
-    return {"restore", "restore FILE [--link] [--clone] [--dry-run] [--force]",
-            "write a configuration saved by dump back to the device, then read it back", &checkRestore, &runRestore};
+    Command command{"restore", "restore FILE [--link] [--clone] [--dry-run] [--force]",
+                    "write a configuration saved by dump back to the device, then read it back", &checkRestore,
+                    &runRestore};
+    command.help = kRestoreHelp;
+    return command;
 }
 
 } // namespace kve::cli

@@ -104,12 +104,26 @@ int runScan(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
+constexpr const char* kScanHelp = "scan tries every combination of the rates of --bauds (a comma list of the\n"
+                                  "rates above, or all; default 9600,19200), the parities of --parities (none,\n"
+                                  "odd, even or all; default all) and the addresses --from..--to (default\n"
+                                  "1..247): rate first, then address, then parity, as the search page does. A\n"
+                                  "device counts as found when it answers the measurement read cleanly at the\n"
+                                  "first attempt; each is printed at once as a CSV line baud,parity,address. By\n"
+                                  "default each combination gets the attempts and time-outs of dev.dat and to.dat\n"
+                                  "(about 6.4 s for a silent address with the shipped files); --fast asks once and\n"
+                                  "waits only as long as the longest reply delay (255 ms) allows. On a terminal a\n"
+                                  "progress line on stderr shows the combination, the devices found and the time\n"
+                                  "left. SIGINT or SIGTERM stops after the probe under way. Exit 0 when at least\n"
+                                  "one device was found, 1 when none. --baud, --parity and --address do not apply.\n";
+
 Command scanCommand()
 {
     Command command{"scan", "scan [--bauds LIST] [--parities LIST] [--from N] [--to N] [--fast]",
                     "find transmitters on the line: a CSV line (baud,parity,address) per device found", checkScan,
                     runScan};
     command.searchesLink = true;
+    command.help = kScanHelp;
     return command;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "support/json_schema.h"
 #include "support/kvectl_run.h"
 
 #include "support/link_test_support.h"
@@ -223,6 +224,72 @@ TEST(Kvectl, BadArgumentsExitTwo)
     for (const char* word :
          {"read START COUNT", "write START VALUE...", "--port", "--baud", "--parity", "--address", "--log", "0x"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+// --json: the outcome as one document on stdout whatever happened, valid
+// against its schema, with the exit code of the text mode.
+TEST(Kvectl, JsonDocumentsForSuccessExceptionAndRefusal)
+{
+    QTemporaryDir dir;
+    WorkingFolder cwd(dir.path());
+    {
+        QFile f(dir.filePath("dev.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SETTINGS]\r\nTimeOut=50\r\nReask_val=1\r\n");
+    }
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    {
+        Responder device(pty, 8, hex("01 03 04 00 0A 00 0B 9B F6"));
+        const CliRun r = kvectl({"--json", "read", "0x512", "2", "--port", pty.slavePath()});
+        device.join();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(schemaErrors(QByteArray::fromStdString(r.out), QStringLiteral("kvectl/read.schema.json")), "");
+        EXPECT_NE(r.out.find("\"register\": 1299"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"value\": 11"), std::string::npos) << r.out;
+    }
+    {
+        Responder device(pty, 8, hex("01 83 02 C0 F1"));
+        const CliRun r = kvectl({"read", "0", "1", "--json", "--port", pty.slavePath()});
+        device.join();
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(schemaErrors(QByteArray::fromStdString(r.out), QStringLiteral("kvectl/read.schema.json")), "");
+        for (const char* part :
+             {"\"exception\": 2", "\"device_exception\"", "\"exit\": 1", "Адрес данных выходит за допустимые границы."})
+            EXPECT_NE(r.out.find(part), std::string::npos) << part << '\n' << r.out;
+    }
+    // Refused before the port is opened, and a port that does not open.
+    const struct
+    {
+        std::vector<std::string> args;
+        int code;
+    } refused[] = {
+        {{"--json", "read", "1"}, 2},
+        {{"--json", "frobnicate"}, 2},
+        {{"read", "0", "1", "--baud", "7", "--json"}, 2},
+        {{"--json", "read", "0", "1", "--port", dir.filePath("no-such-tty").toStdString()}, 1},
+    };
+    for (const auto& row : refused) {
+        const CliRun r = kvectl(row.args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.code, row.code) << r.out;
+        EXPECT_EQ(schemaErrors(QByteArray::fromStdString(r.out), QStringLiteral("kvectl/read.schema.json")), "");
+    }
+}
+
+// kvectl COMMAND --help tells that command only.
+TEST(Kvectl, CommandHelp)
+{
+    const CliRun r = kvectl({"read", "--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("Usage: kvectl [OPTIONS] read START COUNT\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("decimal value, hexadecimal value"), std::string::npos);
+    EXPECT_EQ(r.out.find("restore"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scan tries"), std::string::npos);
+    // The whole --help still holds every command's text.
+    const CliRun all = kvectl({"--help"});
+    for (const char* part : {"decimal value, hexadecimal value", "restore FILE writes", "scan tries", "--json"})
+        EXPECT_NE(all.out.find(part), std::string::npos) << part;
 }
 
 TEST(Kvectl, ExecutableExitCodes)
