@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,22 @@ int main(int argc, char** argv)
     QTranslator qtRussian;
     if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtRussian);
+
+    // The working folder first: every file of the tool is read and written there.
+    if (!line.folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(line.folder, error);
+        if (!error)
+            std::filesystem::current_path(line.folder, error);
+        if (error) {
+            const QString text = QStringLiteral("Не удалось открыть рабочую папку\n%1:\n%2")
+                                     .arg(QString::fromStdString(line.folder), QString::fromStdString(error.message()));
+            std::fprintf(stderr, "kveconf: %s\n", text.toLocal8Bit().constData());
+            // Started from the desktop menu there is no terminal to read stderr.
+            QMessageBox::critical(nullptr, QStringLiteral("kveconf"), text);
+            return 1;
+        }
+    }
 
     // Listen for the signals before start-up, so a logout during the splash
     // also ends in an orderly shut-down once the window is there.

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -446,6 +447,8 @@ private Q_SLOTS:
             {{"--help"}, true, std::nullopt, false},
             {{"-platform", "offscreen", "--page", "0"}, false, 0, false},
             {{"--frob"}, false, std::nullopt, true},
+            {{"--dir"}, false, std::nullopt, true},
+            {{"--dir="}, false, std::nullopt, true},
         };
         for (const Row& row : rows) {
             const CommandLine line = ParseCommandLine(row.args);
@@ -453,12 +456,33 @@ private Q_SLOTS:
             QCOMPARE(line.page, row.page);
             QCOMPARE(!line.error.empty(), row.error);
         }
+        QCOMPARE(ParseCommandLine({"--dir", "/srv/k v"}).folder, std::string("/srv/k v"));
+        QCOMPARE(ParseCommandLine({"--page", "2", "--dir=rel"}).folder, std::string("rel"));
+        qputenv("XDG_DATA_HOME", "/data/x");
+        QCOMPARE(ParseCommandLine({"--user-dir"}).folder, std::string("/data/x/kveconf"));
+        qputenv("XDG_DATA_HOME", "relative"); // not absolute: ignored, as XDG says
+        QCOMPARE(ParseCommandLine({"--user-dir"}).folder, qgetenv("HOME").toStdString() + "/.local/share/kveconf");
+        qunsetenv("XDG_DATA_HOME");
+
         // Refused before any window, with status 2.
         QProcess app;
         app.start(QStringLiteral(KVECONF_PATH), {QStringLiteral("--page"), QStringLiteral("13")});
         QVERIFY(app.waitForFinished(20000));
         QCOMPARE(app.exitCode(), 2);
         QVERIFY(app.readAllStandardError().contains("--page"));
+
+        // Started with a folder of its own (as the desktop menu does), the
+        // window makes it and keeps its files there, not where it was started.
+        QTemporaryDir here;
+        const QString folder = here.filePath(QStringLiteral("new/рабочая папка"));
+        QProcess window;
+        window.setWorkingDirectory(here.path());
+        window.start(QStringLiteral(KVECONF_PATH),
+                     {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--dir"), folder});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + QStringLiteral("/dev.dat")), 30000);
+        window.terminate();
+        QVERIFY(window.waitForFinished(30000));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList());
     }
 
     void startsInEmptyFolder()
