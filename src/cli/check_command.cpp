@@ -4,6 +4,7 @@
 // CSV, and on request the certificate with its raw readings beside it.
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/printable.h"
 
@@ -164,9 +165,17 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
-void printResults(std::ostream& out, const CheckRecord& record, bool csv)
+// A point as the results show it: its stroke, the variation of its pair (on
+// the downward point) and the verdict, the pair's when that is worse.
+struct PointRow
 {
-    const CheckFigures f = record.figures();
+    bool down = false;
+    const PairFigures* pair = nullptr;
+    Verdict verdict = Verdict::Incomplete;
+};
+
+std::vector<PointRow> pointRows(const CheckRecord& record, const CheckFigures& f)
+{
     std::vector<double> percents;
     for (const CheckPoint& p : record.points)
         percents.push_back(p.percent);
@@ -175,6 +184,23 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
     std::map<int, const PairFigures*> pairOfDown;
     for (const PairFigures& pair : f.pairs)
         pairOfDown[pair.down] = &pair;
+    std::vector<PointRow> rows(record.points.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].down = strokes[i] == Stroke::Down;
+        rows[i].verdict = f.points[i].verdict;
+        if (const auto pair = pairOfDown.find(int(i)); pair != pairOfDown.end()) {
+            rows[i].pair = pair->second;
+            if (int(pair->second->verdict) > int(rows[i].verdict))
+                rows[i].verdict = pair->second->verdict;
+        }
+    }
+    return rows;
+}
+
+void printResults(std::ostream& out, const CheckRecord& record, bool csv)
+{
+    const CheckFigures f = record.figures();
+    const std::vector<PointRow> rows = pointRows(record, f);
     const std::string unit = MeasurementUnitText(record.scale.unit);
     if (csv)
         out << "point,stroke,percent,nominal,reference,mean,spread,error,gamma,variation,verdict\n";
@@ -186,15 +212,11 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
     for (size_t i = 0; i < record.points.size(); ++i) {
         const CheckPoint& p = record.points[i];
         const PointFigures& pf = f.points[i];
-        const bool down = strokes[i] == Stroke::Down;
-        const auto pair = pairOfDown.find(int(i));
-        const std::string variation = pair != pairOfDown.end() && p.measured()
-                                          ? text(PercentText(pair->second->variation))
-                                          : "";
+        const PointRow& row = rows[i];
+        const bool down = row.down;
+        const std::string variation = row.pair && p.measured() ? text(PercentText(row.pair->variation)) : "";
         const auto value = [&](const QString& s) { return p.measured() ? text(s) : std::string(); };
-        Verdict verdict = pf.verdict;
-        if (pair != pairOfDown.end() && int(pair->second->verdict) > int(verdict))
-            verdict = pair->second->verdict;
+        const Verdict verdict = row.verdict;
         if (csv) {
             out << i + 1 << ',' << (down ? "down" : "up") << ',' << text(QString::number(p.percent, 'g', 6)) << ','
                 << text(PressureText(p.nominal)) << ',' << text(PressureText(p.reference)) << ','
@@ -213,6 +235,63 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
     if (!csv)
         out << "Заключение: " << text(VerdictText(f.overall)) << '\n';
     out << std::flush;
+}
+
+// The verdict's name in the JSON document: stable, for scripts.
+const char* verdictName(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Pass:
+        return "pass";
+    case Verdict::Marginal:
+        return "marginal";
+    case Verdict::Fail:
+        return "fail";
+    case Verdict::Incomplete:
+        break;
+    }
+    return "incomplete";
+}
+
+// The results as JSON, the figures at full precision: the scale and limits,
+// each point (figures null where it was not measured) and the verdict.
+void putResults(QJsonObject& d, const CheckRecord& record)
+{
+    const CheckFigures f = record.figures();
+    const std::vector<PointRow> rows = pointRows(record, f);
+    d.insert(QStringLiteral("stage"), record.stage == CheckStage::AsLeft ? "as_left" : "as_found");
+    d.insert(QStringLiteral("unit"), json::text(MeasurementUnitText(record.scale.unit)));
+    d.insert(QStringLiteral("unit_code"), record.scale.unit);
+    d.insert(QStringLiteral("lower"), json::real(record.scale.lower));
+    d.insert(QStringLiteral("upper"), json::real(record.scale.upper));
+    d.insert(QStringLiteral("permitted_error"), json::real(record.limits.error));
+    d.insert(QStringLiteral("permitted_variation"), json::real(record.limits.variation));
+    d.insert(QStringLiteral("readings"), record.readings);
+    d.insert(QStringLiteral("stable_limit"), json::real(record.stableLimit));
+    QJsonArray points;
+    for (size_t i = 0; i < record.points.size(); ++i) {
+        const CheckPoint& p = record.points[i];
+        const PointFigures& pf = f.points[i];
+        const PointRow& row = rows[i];
+        const auto measured = [&](double value) { return p.measured() ? json::real(value) : QJsonValue(); };
+        points.append(QJsonObject{
+            {QStringLiteral("point"), int(i + 1)},
+            {QStringLiteral("stroke"), row.down ? "down" : "up"},
+            {QStringLiteral("percent"), json::real(p.percent)},
+            {QStringLiteral("nominal"), json::real(p.nominal)},
+            {QStringLiteral("reference"), json::real(p.reference)},
+            {QStringLiteral("measured"), p.measured()},
+            {QStringLiteral("mean"), measured(pf.mean)},
+            {QStringLiteral("spread"), measured(pf.spread)},
+            {QStringLiteral("error"), measured(pf.error)},
+            {QStringLiteral("gamma"), measured(pf.gamma)},
+            {QStringLiteral("variation"), row.pair && p.measured() ? json::real(row.pair->variation) : QJsonValue()},
+            {QStringLiteral("verdict"), verdictName(row.verdict)},
+            {QStringLiteral("verdict_text"), VerdictText(row.verdict)}});
+    }
+    d.insert(QStringLiteral("points"), points);
+    d.insert(QStringLiteral("verdict"), verdictName(f.overall));
+    d.insert(QStringLiteral("verdict_text"), VerdictText(f.overall));
 }
 
 // The reference for a point: a line of stdin; "-" or an empty line takes
@@ -255,25 +334,28 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     NoBusyDisplay busy;
     const CheckDeviceRead read = ReadCheckDevice(context, busy, c.address);
     if (!read.ok())
-        return reportFailure(c.err, read.status, read.exception, c.port);
+        return fail(c, "check", read.status, read.exception);
     const CheckDevice& d = read.device;
+    QJsonObject document = json::document("check", kExitOk);
+    // A failure told on err, or as the document's error.
+    const auto stop = [&](int exitCode, const std::string& message) {
+        if (!c.json)
+            c.err << "kvectl: check: " << message << '\n';
+        return finish(c, document, exitCode, json::messageError(message));
+    };
 
     CheckRecord record;
     record.stage = a.asLeft ? CheckStage::AsLeft : CheckStage::AsFound;
     record.started = QDateTime::currentDateTime();
     record.scale = ScaleOf(d.unit, d.diapMin, d.diapMax);
-    if (record.scale.span() == 0) {
-        c.err << "kvectl: check: the device's range " << d.diapMin << " … " << d.diapMax
-              << " kPa has no width; nothing to check against\n";
-        return kExitFailed;
-    }
+    if (record.scale.span() == 0)
+        return stop(kExitFailed, "the device's range " + shortestText(d.diapMin) + " … " + shortestText(d.diapMax)
+                                     + " kPa has no width; nothing to check against");
     const std::optional<double> deviceClass = AccuracyClassPercent(d.accuracyClass);
     const std::optional<double> k = deviceClass ? deviceClass : a.accuracyClass;
-    if (!k) {
-        c.err << "kvectl: check: the device's accuracy class \"" << Printable(text(d.accuracyClass))
-              << "\" is not a number; give it with --class K (% of span)\n";
-        return kExitBadUsage;
-    }
+    if (!k)
+        return stop(kExitBadUsage, "the device's accuracy class \"" + Printable(text(d.accuracyClass))
+                                       + "\" is not a number; give it with --class K (% of span)");
     record.limits = {*k, a.variation.value_or(*k)};
     record.readings = a.readings;
     record.stableLimit = a.stableLimit.value_or(DefaultStableLimit(record.scale, *k));
@@ -283,6 +365,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
     const std::string unit = MeasurementUnitText(d.unit);
     const auto period = std::chrono::duration<double>(a.periodSeconds);
     bool finished = true;
+    std::string unfinished;
     for (size_t i = 0; i < record.points.size(); ++i) {
         CheckPoint& point = record.points[i];
         c.err << "check: point " << i + 1 << '/' << record.points.size() << ": apply "
@@ -290,14 +373,14 @@ int run(CommandContext& c, const std::vector<std::string>& args)
               << text(QString::number(point.percent, 'g', 6)) << " %), reference?\n"
               << std::flush;
         const ReferenceLine ref = readReference(*c.in);
-        if (ref.ended) {
-            c.err << "kvectl: check: the input ended before point " << i + 1 << "; the check is not finished\n";
-            finished = false;
-            break;
-        }
-        if (!ref.bad.empty()) {
-            c.err << "kvectl: check: the reference \"" << Printable(ref.bad) << "\" is not a number (give it in "
-                  << unit << ", or \"-\" for the nominal)\n";
+        if (ref.ended)
+            unfinished = "the input ended before point " + std::to_string(i + 1) + "; the check is not finished";
+        else if (!ref.bad.empty())
+            unfinished = "the reference \"" + Printable(ref.bad) + "\" is not a number (give it in " + unit
+                         + ", or \"-\" for the nominal)";
+        if (!unfinished.empty()) {
+            if (!c.json)
+                c.err << "kvectl: check: " << unfinished << '\n';
             finished = false;
             break;
         }
@@ -312,13 +395,23 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         if (c.errTerminal)
             c.err << '\n';
         if (outcome.end == PointEnd::ExchangeFailed) {
-            printResults(c.out, record, a.csv);
-            return reportFailure(c.err, outcome.status, outcome.exception, c.port);
+            if (!c.json) {
+                printResults(c.out, record, a.csv);
+                return reportFailure(c.err, outcome.status, outcome.exception, c.port);
+            }
+            putResults(document, record);
+            document.insert(QStringLiteral("finished"), false);
+            return finish(c, document, kExitFailed, json::exchangeError(outcome.status, outcome.exception, c.port));
         }
         if (outcome.end == PointEnd::Unsettled)
             c.err << "kvectl: check: point " << i + 1 << ": " << text(UnsettledText(point, settings)) << '\n';
     }
-    printResults(c.out, record, a.csv);
+    if (c.json) {
+        putResults(document, record);
+        document.insert(QStringLiteral("finished"), finished);
+    } else {
+        printResults(c.out, record, a.csv);
+    }
 
     if (!a.certificate.empty()) {
         CertificateInfo info;
@@ -337,18 +430,24 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         info.intervalMonths = a.intervalMonths;
         const std::vector<CheckRecord> checks{record};
         const QString title = QStringLiteral("Свидетельство о поверке ") + info.number;
-        if (const FileResult r = WritePdf(pdf, CertificateHtml(info, checks), title); !r) {
-            c.err << "kvectl: " << text(r.message) << (r.reason.isEmpty() ? "" : ": " + text(r.reason)) << '\n';
-            return kExitFailed;
-        }
-        if (const FileResult r = SaveWholeFile(CsvBeside(pdf), CertificateCsv(info, checks)); !r) {
-            c.err << "kvectl: " << text(r.message) << (r.reason.isEmpty() ? "" : ": " + text(r.reason)) << '\n';
-            return kExitFailed;
-        }
+        const auto unwritten = [&](const FileResult& r) {
+            const std::string message = text(r.message) + (r.reason.isEmpty() ? "" : ": " + text(r.reason));
+            if (!c.json)
+                c.err << "kvectl: " << message << '\n';
+            return finish(c, document, kExitFailed, json::messageError(message));
+        };
+        if (const FileResult r = WritePdf(pdf, CertificateHtml(info, checks), title); !r)
+            return unwritten(r);
+        if (const FileResult r = SaveWholeFile(CsvBeside(pdf), CertificateCsv(info, checks)); !r)
+            return unwritten(r);
         c.err << "check: certificate " << a.certificate << " and " << text(CsvBeside(pdf)) << " written\n";
+        document.insert(QStringLiteral("certificate"), pdf);
+        document.insert(QStringLiteral("certificate_csv"), CsvBeside(pdf));
     }
     const Verdict overall = record.figures().overall;
-    return finished && (overall == Verdict::Pass || overall == Verdict::Marginal) ? kExitOk : kExitCheckFailed;
+    const int exitCode = finished && (overall == Verdict::Pass || overall == Verdict::Marginal) ? kExitOk
+                                                                                                : kExitCheckFailed;
+    return finish(c, document, exitCode, unfinished.empty() ? QJsonObject() : json::messageError(unfinished));
 }
 
 } // namespace
@@ -377,7 +476,9 @@ constexpr const char* kCheckHelp = "check runs a calibration check against a ref
                                    "--conditions, the --interval in months to the next check (default 12) and the\n"
                                    "--number (default the file's name); --as-left marks the check as made after\n"
                                    "an adjustment. Exit 0 when the device passes, 3 when it does not or the\n"
-                                   "check was not finished (the input ended, a reference was no number).\n";
+                                   "check was not finished (the input ended, a reference was no number). The\n"
+                                   "JSON document holds the range, the limits, each point's figures at full\n"
+                                   "precision with its verdict, the verdict and the certificate's files.\n";
 
 Command checkCommand()
 {

@@ -4,6 +4,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "cli/search_support.h"
 #include "device/guard_words.h"
@@ -129,25 +130,60 @@ void printSummary(std::ostream& out, const QString& folder, const Inventory& inv
         << changes.changed.size() << " with changed settings\n";
 }
 
+// The run's outcome as JSON: the folder, each device with its link, state,
+// serial number, trouble and dump file, and the changes since the earlier
+// inventory as counts.
+void putSummary(QJsonObject& d, const QString& folder, const Inventory& inventory, const InventoryChanges& changes,
+                const std::vector<std::string>& dumpFiles)
+{
+    d.insert(QStringLiteral("folder"), folder);
+    QJsonArray devices;
+    for (size_t i = 0; i < inventory.devices.size(); ++i) {
+        const InventoryDevice& device = inventory.devices[i];
+        const auto serial = SerialOf(device);
+        devices.append(QJsonObject{
+            {QStringLiteral("baud"), int(baudRateOfIndex(device.link.baudIndex))},
+            {QStringLiteral("parity"), QString::fromLatin1(ParityName(device.link.parity))},
+            {QStringLiteral("address"), device.link.address},
+            {QStringLiteral("state"), QString::fromLatin1(InventoryStateName(device.state))},
+            {QStringLiteral("serial"), serial ? QJsonValue(qint64(*serial)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("trouble"), InventoryTrouble(device)},
+            {QStringLiteral("dump_file"), i < dumpFiles.size() ? json::text(dumpFiles[i]) : QJsonValue(QString())}});
+    }
+    d.insert(QStringLiteral("devices"), devices);
+    QJsonObject compared{{QStringLiteral("compared"), changes.compared}};
+    if (changes.compared) {
+        compared.insert(QStringLiteral("previous_folder"), changes.previousFolder);
+        compared.insert(QStringLiteral("added"), int(changes.added.size()));
+        compared.insert(QStringLiteral("gone"), int(changes.gone.size()));
+        compared.insert(QStringLiteral("moved"), int(changes.moved.size()));
+        compared.insert(QStringLiteral("changed"), int(changes.changed.size()));
+    }
+    d.insert(QStringLiteral("changes"), compared);
+    d.insert(QStringLiteral("stopped"), inventory.stopped);
+}
+
 int runInventory(CommandContext& c, const std::vector<std::string>& args)
 {
     const InventoryArgs parsed = inventoryArgs(args);
     const QString dir = QString::fromStdString(parsed.output);
+    const QJsonObject d = json::document("inventory", kExitOk);
+    const auto refuse = [&](int exitCode, const QString& message) {
+        if (!c.json)
+            c.err << "kvectl: inventory: " << Printable(message.toStdString()) << '\n';
+        return finish(c, d, exitCode, json::messageError(message.toStdString()));
+    };
     std::optional<PreviousInventory> previous;
     if (!parsed.previous.empty()) {
         Gathered<PreviousInventory> loaded = LoadPreviousInventory(QString::fromStdString(parsed.previous));
-        if (!loaded.ok()) {
-            c.err << "kvectl: inventory: " << Printable(loaded.error.toStdString()) << '\n';
-            return kExitBadUsage;
-        }
+        if (!loaded.ok())
+            return refuse(kExitBadUsage, loaded.error);
         previous = std::move(loaded.value);
     }
     // Before the search, so that a folder that cannot be written is known at once.
     const Gathered<QString> folder = MakeInventoryFolder(dir, QDateTime::currentDateTime());
-    if (!folder.ok()) {
-        c.err << "kvectl: inventory: " << Printable(folder.error.toStdString()) << '\n';
-        return kExitFailed;
-    }
+    if (!folder.ok())
+        return refuse(kExitFailed, folder.error);
     if (!previous) {
         if (const QString newest = NewestInventoryFolder(dir, folder.value); !newest.isEmpty()) {
             Gathered<PreviousInventory> loaded = LoadPreviousInventory(newest);
@@ -184,10 +220,21 @@ int runInventory(CommandContext& c, const std::vector<std::string>& args)
     const std::vector<QString> failures = SaveInventory(folder.value, inventory, changes);
     for (const QString& failure : failures)
         c.err << "kvectl: inventory: " << Printable(failure.toStdString()) << '\n';
-    printSummary(c.out, folder.value, inventory, changes);
     if (inventory.stopped)
         c.err << "kvectl: inventory: stopped; what was read is written\n";
-    return failures.empty() ? kExitOk : kExitFailed;
+    if (!c.json) {
+        printSummary(c.out, folder.value, inventory, changes);
+        return failures.empty() ? kExitOk : kExitFailed;
+    }
+    QJsonObject outcome = d;
+    putSummary(outcome, folder.value, inventory, changes, dumpFiles);
+    QJsonArray unwritten;
+    for (const QString& failure : failures)
+        unwritten.append(failure);
+    outcome.insert(QStringLiteral("not_written"), unwritten);
+    if (!failures.empty())
+        return finish(c, outcome, kExitFailed, json::messageError(failures.front().toStdString()));
+    return finish(c, outcome, kExitOk);
 }
 
 } // namespace
@@ -207,7 +254,10 @@ constexpr const char* kInventoryHelp =
     "silent is listed with what was read. The changes since the newest earlier\n"
     "inventory in DIR (or --previous FOLDER) are reported: devices added, gone,\n"
     "moved, and each device's settings that differ from its earlier dump. Exit 0\n"
-    "when every file was written, 1 when one was not.\n";
+    "when every file was written, 1 when one was not. The JSON document holds the\n"
+    "run's outcome: the folder written, each device (link, state, serial number,\n"
+    "trouble, dump file), the changes counted, and the files not written; the\n"
+    "files of the folder are the same with or without it.\n";
 
 Command inventoryCommand()
 {

@@ -2,9 +2,24 @@
 
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "view/device_dump.h"
 #include "view/report_exchange.h"
 
 #include <QJsonDocument>
+
+#include <charconv>
+#include <cmath>
+
+namespace kve::cli {
+
+std::string shortestText(float value)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+} // namespace kve::cli
 
 namespace kve::cli::json {
 
@@ -30,17 +45,54 @@ constexpr BitName kBitNames[] = {
     {kRetried, "retried"},
 };
 
-QString text(const std::string& s)
+QString qtext(const std::string& s)
 {
     return QString::fromStdString(s);
 }
 
 } // namespace
 
+QJsonValue real(float value)
+{
+    if (!std::isfinite(value))
+        return QJsonValue(QJsonValue::Null);
+    // The double nearest the float's shortest text, which QJsonDocument
+    // writes back as that same text.
+    const std::string shortest = shortestText(value);
+    double widened = value;
+    std::from_chars(shortest.data(), shortest.data() + shortest.size(), widened);
+    return widened;
+}
+
+QJsonValue real(double value)
+{
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue text(const std::string& value)
+{
+    return qtext(value);
+}
+
+QJsonObject dumpSections(const DeviceDump& dump)
+{
+    // Read back from the text itself, so the document holds what the dump
+    // writes and nothing written twice.
+    QJsonObject sections;
+    const Gathered<SavedDump> parsed = ParseDump(QByteArray::fromStdString(DumpText(dump)));
+    for (const auto& [name, values] : parsed.value.sections) {
+        QJsonObject section;
+        for (const auto& [key, value] : values)
+            section.insert(qtext(key), qtext(value));
+        sections.insert(qtext(name), section);
+    }
+    return sections;
+}
+
 QJsonObject document(const std::string& command, int exitCode)
 {
     QJsonObject d;
-    d.insert(QStringLiteral("command"), text(command));
+    d.insert(QStringLiteral("command"), qtext(command));
     setExit(d, exitCode);
     return d;
 }
@@ -80,7 +132,7 @@ QJsonObject exchangeError(ExchangeStatus status, uint16_t exception, const PortI
 QJsonObject messageError(const std::string& message)
 {
     QJsonObject e;
-    e.insert(QStringLiteral("message"), text(message));
+    e.insert(QStringLiteral("message"), qtext(message));
     return e;
 }
 
@@ -105,6 +157,17 @@ int fail(CommandContext& context, const std::string& command, ExchangeStatus sta
     d.insert(QStringLiteral("error"), json::exchangeError(status, exception, context.port));
     json::print(context.out, d);
     return kExitFailed;
+}
+
+int finish(CommandContext& context, QJsonObject document, int exitCode, const QJsonObject& error)
+{
+    if (!context.json)
+        return exitCode;
+    json::setExit(document, exitCode);
+    if (!error.isEmpty())
+        document.insert(QStringLiteral("error"), error);
+    json::print(context.out, document);
+    return exitCode;
 }
 
 } // namespace kve::cli

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "view/report_exchange.h"
 
@@ -29,6 +30,10 @@ namespace {
 constexpr double kDefaultPeriodSeconds = 1.0;
 constexpr double kMinPeriodSeconds = 0.1;
 constexpr double kMaxPeriodSeconds = 86400.0;
+// The text line's decimals: 4, as the page shows the value; 7 is about all a
+// float holds.
+constexpr uint32_t kDefaultDigits = 4;
+constexpr uint32_t kMaxDigits = 7;
 
 struct MeasureArgs
 {
@@ -36,6 +41,7 @@ struct MeasureArgs
     bool csv = false;
     double period = kDefaultPeriodSeconds;
     std::optional<uint32_t> count;
+    int digits = kDefaultDigits;
     std::string error;
 };
 
@@ -68,6 +74,14 @@ MeasureArgs measureArgs(const std::vector<std::string>& args)
                     }
                     m.period = *seconds;
                 }
+        } else if (a == "--digits") {
+            const auto n = i + 1 < args.size() ? parseNumber(args[i + 1], 0, kMaxDigits) : std::nullopt;
+            if (!n) {
+                m.error = "measure: --digits needs a number of decimals 0..7";
+                return m;
+            }
+            m.digits = int(*n);
+            ++i;
         } else if (a == "-n" || a == "--count") {
             const auto n = i + 1 < args.size() ? parseNumber(args[i + 1], 1, 0xFFFFFFFFu) : std::nullopt;
             if (!n) {
@@ -198,15 +212,21 @@ std::string twoDigits(int value)
 }
 
 // Local time with milliseconds: "2024-06-15 12:00:00.123".
-std::string timeStamp()
+std::string timeStamp(const QDateTime& now)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
     const int ms = t.msec();
     return FormatUnsigned(unsigned(d.year())) + '-' + twoDigits(d.month()) + '-' + twoDigits(d.day()) + ' '
            + twoDigits(t.hour()) + ':' + twoDigits(t.minute()) + ':' + twoDigits(t.second()) + '.'
            + (ms < 100 ? (ms < 10 ? "00" : "0") : "") + FormatUnsigned(unsigned(ms));
+}
+
+// The same for JSON: ISO 8601 with the offset from UTC,
+// "2024-06-15T12:00:00.123+03:00".
+QString isoTime(const QDateTime& now)
+{
+    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 // The relative value as the page's percent, without the page's padding.
@@ -220,27 +240,39 @@ std::string hexWord(uint16_t value)
     return "0x" + FormatHex4(value);
 }
 
-// "187.5000 кПа; 75.00 %; 21.25 °C; Нормальное измерение; контакты: нет;
-// IZMERR=0x0000 STATP=0x0200 BTN=0x0000", and "; переспрос" when the read
-// needed more than one attempt.
-std::string readingLine(const MeasurementRecord& r, ExchangeStatus status)
+// The contacts lit, in the page's order.
+std::vector<std::string> closedContacts(const MeasurementView& v)
 {
-    const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
-    std::string line = trimmed(v.value);
-    if (!v.unit.empty())
-        line += ' ' + v.unit;
-    line += "; " + percentOf(r) + " %; " + trimmed(v.temperature) + " °C; ";
-    if (!v.measurementError)
-        line += v.state;
-    else if (const std::string words = trimmed(v.state); !words.empty())
-        line += words;
-    else
-        line += "Ошибка измерения";
-    line += "; контакты: ";
-    std::string contacts;
+    std::vector<std::string> contacts;
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
         if (v.contacts[i])
-            contacts += (contacts.empty() ? "" : ", ") + std::string(kContactIndicators[i].caption);
+            contacts.emplace_back(kContactIndicators[i].caption);
+    return contacts;
+}
+
+// The state in words; a measurement error the page has no word for is still one.
+std::string stateOf(const MeasurementView& v)
+{
+    if (!v.measurementError)
+        return v.state;
+    if (const std::string words = trimmed(v.state); !words.empty())
+        return words;
+    return "Ошибка измерения";
+}
+
+// "187.5000 кПа; 75.00 %; 21.25 °C; Нормальное измерение; контакты: нет;
+// IZMERR=0x0000 STATP=0x0200 BTN=0x0000", and "; переспрос" when the read
+// needed more than one attempt. The value with `digits` decimals.
+std::string readingLine(const MeasurementRecord& r, ExchangeStatus status, int digits)
+{
+    const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
+    std::string line = trimmed(FixedRight(r.PIZMF.value, digits, 0));
+    if (!v.unit.empty())
+        line += ' ' + v.unit;
+    line += "; " + percentOf(r) + " %; " + trimmed(v.temperature) + " °C; " + stateOf(v) + "; контакты: ";
+    std::string contacts;
+    for (const std::string& contact : closedContacts(v))
+        contacts += (contacts.empty() ? "" : ", ") + contact;
     line += contacts.empty() ? "нет" : contacts;
     line += "; IZMERR=" + hexWord(r.IZMERR) + " STATP=" + hexWord(r.STATP) + " BTN=" + hexWord(r.BTN);
     if (status & kRetried)
@@ -250,13 +282,44 @@ std::string readingLine(const MeasurementRecord& r, ExchangeStatus status)
 
 constexpr const char* kCsvHeader = "time,value,unit,percent,temperature,IZMERR,STATP,BTN,status";
 
+// A float of the device at full precision; empty when it was not a number.
+std::string csvReal(const CheckedFloat& value)
+{
+    return value.bad ? std::string() : shortestText(value.value);
+}
+
 std::string csvLine(const std::string& time, const MeasurementRecord& r, ExchangeStatus status, bool good)
 {
     if (!good)
         return time + ",,,,,,,," + hexWord(status);
     const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
-    return time + ',' + trimmed(v.value) + ',' + v.unit + ',' + percentOf(r) + ',' + trimmed(v.temperature) + ','
+    return time + ',' + csvReal(r.PIZMF) + ',' + v.unit + ',' + percentOf(r) + ',' + csvReal(r.TIZMF) + ','
            + hexWord(r.IZMERR) + ',' + hexWord(r.STATP) + ',' + hexWord(r.BTN) + ',' + hexWord(status);
+}
+
+// The reading as JSON: the values at full precision (null for a float that
+// was not a number), the unit by its text and code, the state in words and
+// the raw words.
+void putReading(QJsonObject& o, const MeasurementRecord& r, ExchangeStatus status)
+{
+    const MeasurementView v = ViewMeasurement(r, r.IZMERR, r.STATP, status);
+    o.insert(QStringLiteral("value"), r.PIZMF.bad ? QJsonValue(QJsonValue::Null) : json::real(r.PIZMF.value));
+    o.insert(QStringLiteral("unit"), json::text(v.unit));
+    o.insert(QStringLiteral("unit_code"), int(UnitCodeOfStatp(r.STATP)));
+    o.insert(QStringLiteral("relative"), r.relativeValue);
+    o.insert(QStringLiteral("percent"), r.relativeValue * 100.0 / 65536.0);
+    o.insert(QStringLiteral("temperature"), r.TIZMF.bad ? QJsonValue(QJsonValue::Null) : json::real(r.TIZMF.value));
+    o.insert(QStringLiteral("state"), json::text(stateOf(v)));
+    o.insert(QStringLiteral("measurement_error"), v.measurementError);
+    QJsonArray contacts;
+    for (const std::string& contact : closedContacts(v))
+        contacts.append(json::text(contact));
+    o.insert(QStringLiteral("contacts"), contacts);
+    o.insert(QStringLiteral("byte_order"), json::text(v.byteOrder));
+    o.insert(QStringLiteral("IZMERR"), r.IZMERR);
+    o.insert(QStringLiteral("STATP"), r.STATP);
+    o.insert(QStringLiteral("BTN"), r.BTN);
+    o.insert(QStringLiteral("retried"), (status & kRetried) != 0);
 }
 
 std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
@@ -275,6 +338,7 @@ public:
 
 struct Reading
 {
+    QDateTime time; // when it was asked for
     bool good = false;
     ExchangeStatus status = 0;
     uint16_t exception = 0;
@@ -283,6 +347,7 @@ struct Reading
 Reading readOnce(DeviceContext& device)
 {
     Reading r;
+    r.time = QDateTime::currentDateTime();
     ReadMeasurement(device, MeasurementBlock::Live, r.exception);
     // The transaction's status: 0x8000 alone is a good read that needed a retry.
     r.status = device.params.lastMeasurementStatus;
@@ -290,94 +355,150 @@ Reading readOnce(DeviceContext& device)
     return r;
 }
 
+// One reading as a JSON object: its time and values, or its error.
+QJsonObject readingJson(const Reading& r, const MeasurementRecord& record, const PortIdentity& port)
+{
+    QJsonObject o{{QStringLiteral("ok"), r.good}, {QStringLiteral("time"), isoTime(r.time)}};
+    if (r.good)
+        putReading(o, record, r.status);
+    else
+        o.insert(QStringLiteral("error"), json::exchangeError(r.status, r.exception, port));
+    return o;
+}
+
 constexpr const char* kListCsvHeader = "address,time,value,unit,percent,temperature,IZMERR,STATP,BTN,status";
 
-// The devices of an address list read in turn, one line each, the address
-// first; each answer is taken only from the address asked (the master checks
-// it), so a line never carries another device's reading.
-int runList(CommandContext& c, const MeasureArgs& m)
+// Every reading of a run: one device (address empty) or each of a list in
+// turn, once or on the watch's cadence. Each answer is taken only from the
+// address asked (the master checks it), so a line never carries another
+// device's reading.
+class Measurement
 {
-    NoWaiter waiter;
-    DeviceParams params;
-    DeviceContext device{c.transport, waiter, params};
-    const uint16_t barAddress = c.settings->netAddress;
-    if (m.csv)
-        c.out << kListCsvHeader << '\n' << std::flush;
+public:
+    Measurement(CommandContext& c, const MeasureArgs& m) : m_c(c), m_m(m), m_device{c.transport, m_waiter, m_params} {}
 
-    StopSignals signals;
-    WatchGrid grid(m.period);
-    uint32_t done = 0;
-    bool anyFailed = false;
-    while (!signals.stopped()) {
-        for (const uint16_t address : c.addresses) {
-            c.settings->netAddress = address;
-            const std::string time = timeStamp();
-            const Reading r = readOnce(device);
-            if (!r.good && signals.stopped())
+    int run()
+    {
+        const bool list = !m_c.addresses.empty() && m_c.settings;
+        const std::vector<uint16_t> addresses = list ? m_c.addresses : std::vector<uint16_t>{m_c.address};
+        if (m_m.csv && !m_c.json)
+            m_c.out << (list ? kListCsvHeader : kCsvHeader) << '\n' << std::flush;
+        if (!m_m.watch)
+            return list ? once(addresses) : onceSingle();
+        const uint16_t barAddress = list ? m_c.settings->netAddress : 0;
+        StopSignals signals;
+        WatchGrid grid(m_m.period);
+        uint32_t done = 0;
+        uint32_t readings = 0;
+        uint32_t failed = 0;
+        while (!signals.stopped()) {
+            for (const uint16_t address : addresses) {
+                if (list)
+                    m_c.settings->netAddress = address;
+                const Reading r = readOnce(m_device);
+                // A read cut short by the stop request is not the device's failure.
+                if (!r.good && signals.stopped())
+                    break;
+                ++readings;
+                failed += !r.good;
+                show(r, list ? std::optional<uint16_t>(address) : std::nullopt);
+            }
+            if (m_m.count && ++done >= *m_m.count)
                 break;
-            anyFailed |= !r.good;
-            const std::string a = FormatUnsigned(address);
-            if (m.csv)
-                c.out << a << ',' << csvLine(time, params.measurement, r.status, r.good);
-            else
-                c.out << a << ' ' << (m.watch ? time + ' ' : std::string())
-                      << (r.good ? readingLine(params.measurement, r.status)
-                                 : failureText(r.status, r.exception, c.port));
-            c.out << '\n' << std::flush;
+            grid.waitForNextSlot(signals);
         }
-        if (!m.watch || (m.count && ++done >= *m.count))
-            break;
-        grid.waitForNextSlot(signals);
+        if (list)
+            m_c.settings->netAddress = barAddress;
+        // Ended by a signal, the watch did what it was asked; a counted run
+        // tells whether every reading came.
+        const int exitCode = failed > 0 && !signals.stopped() ? kExitFailed : kExitOk;
+        if (m_c.json) {
+            QJsonObject end = json::document("measure", exitCode);
+            end.insert(QStringLiteral("readings"), int(readings));
+            end.insert(QStringLiteral("failed"), int(failed));
+            json::print(m_c.out, end, true);
+        }
+        return exitCode;
     }
-    c.settings->netAddress = barAddress;
-    return anyFailed && !signals.stopped() ? kExitFailed : kExitOk;
-}
+
+private:
+    int onceSingle()
+    {
+        const Reading r = readOnce(m_device);
+        if (!r.good)
+            return fail(m_c, "measure", r.status, r.exception);
+        if (m_c.json) {
+            QJsonObject d = json::document("measure", kExitOk);
+            putReading(d, m_params.measurement, r.status);
+            d.insert(QStringLiteral("time"), isoTime(r.time));
+            json::print(m_c.out, d);
+        } else {
+            m_c.out << (m_m.csv ? csvLine(timeStamp(r.time), m_params.measurement, r.status, true)
+                                : readingLine(m_params.measurement, r.status, m_m.digits))
+                    << '\n'
+                    << std::flush;
+        }
+        return kExitOk;
+    }
+
+    int once(const std::vector<uint16_t>& addresses)
+    {
+        const uint16_t barAddress = m_c.settings->netAddress;
+        QJsonArray devices;
+        bool anyFailed = false;
+        for (const uint16_t address : addresses) {
+            m_c.settings->netAddress = address;
+            const Reading r = readOnce(m_device);
+            anyFailed |= !r.good;
+            if (m_c.json) {
+                QJsonObject o = readingJson(r, m_params.measurement, m_c.port);
+                o.insert(QStringLiteral("address"), address);
+                devices.append(o);
+            } else {
+                show(r, address);
+            }
+        }
+        m_c.settings->netAddress = barAddress;
+        QJsonObject d = json::document("measure", kExitOk);
+        d.insert(QStringLiteral("devices"), devices);
+        return finish(m_c, d, anyFailed ? kExitFailed : kExitOk);
+    }
+
+    // One reading of a watch or of a list: a line of text or CSV, or a JSON
+    // object on one line.
+    void show(const Reading& r, std::optional<uint16_t> address)
+    {
+        if (m_c.json) {
+            QJsonObject o = readingJson(r, m_params.measurement, m_c.port);
+            o.insert(QStringLiteral("command"), QStringLiteral("measure"));
+            if (address)
+                o.insert(QStringLiteral("address"), *address);
+            json::print(m_c.out, o, true);
+            return;
+        }
+        const std::string time = timeStamp(r.time);
+        if (address)
+            m_c.out << FormatUnsigned(*address) << (m_m.csv ? ',' : ' ');
+        if (m_m.csv)
+            m_c.out << csvLine(time, m_params.measurement, r.status, r.good);
+        else
+            m_c.out << (m_m.watch ? time + ' ' : std::string())
+                    << (r.good ? readingLine(m_params.measurement, r.status, m_m.digits)
+                               : failureText(r.status, r.exception, m_c.port));
+        m_c.out << '\n' << std::flush;
+    }
+
+    CommandContext& m_c;
+    const MeasureArgs& m_m;
+    NoWaiter m_waiter;
+    DeviceParams m_params;
+    DeviceContext m_device;
+};
 
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
     const MeasureArgs m = measureArgs(args);
-    if (!c.addresses.empty() && c.settings)
-        return runList(c, m);
-    NoWaiter waiter;
-    DeviceParams params;
-    DeviceContext device{c.transport, waiter, params};
-
-    if (m.csv)
-        c.out << kCsvHeader << '\n' << std::flush;
-
-    if (!m.watch) {
-        const std::string time = timeStamp();
-        const Reading r = readOnce(device);
-        if (!r.good)
-            return reportFailure(c.err, r.status, r.exception, c.port);
-        c.out << (m.csv ? csvLine(time, params.measurement, r.status, true) : readingLine(params.measurement, r.status))
-              << '\n'
-              << std::flush;
-        return kExitOk;
-    }
-
-    StopSignals signals;
-    WatchGrid grid(m.period);
-    uint32_t done = 0;
-    bool anyFailed = false;
-    while (!signals.stopped()) {
-        const std::string time = timeStamp();
-        const Reading r = readOnce(device);
-        // A read cut short by the stop request is not the device's failure.
-        if (!r.good && signals.stopped())
-            break;
-        anyFailed |= !r.good;
-        if (m.csv)
-            c.out << csvLine(time, params.measurement, r.status, r.good);
-        else
-            c.out << time << ' '
-                  << (r.good ? readingLine(params.measurement, r.status) : failureText(r.status, r.exception, c.port));
-        c.out << '\n' << std::flush;
-        if (m.count && ++done >= *m.count)
-            return anyFailed ? kExitFailed : kExitOk;
-        grid.waitForNextSlot(signals);
-    }
-    return kExitOk;
+    return Measurement(c, m).run();
 }
 
 } // namespace
@@ -393,11 +514,17 @@ constexpr const char* kMeasureHelp = "measure reads the measurement block once a
                                      "a failed reading leaves the values empty and gives its status.\n"
                                      "With --address LIST every device of the list is read in turn, one line per\n"
                                      "device per cycle, its address first (CSV: address,time,...); a device that\n"
-                                     "fails prints its message and the others go on (exit 1 when any failed).\n";
+                                     "fails prints its message and the others go on (exit 1 when any failed).\n"
+                                     "--digits N gives the value N decimals (0..7, default 4: 0.1 kPa in MPa); the\n"
+                                     "CSV and the JSON always hold it in full: the shortest number that reads back\n"
+                                     "to the device's float, \".\" as the point. The JSON document holds the\n"
+                                     "reading's time, values, unit (text and code), state, contacts and raw words\n"
+                                     "(with a list: \"devices\"); with --watch each reading is one object on its own\n"
+                                     "line and a last line holds the exit status and the number of readings.\n";
 
 Command measureCommand()
 {
-    Command command{"measure", "measure [--watch [SECONDS]] [--csv] [-n N]  (--address N or LIST)",
+    Command command{"measure", "measure [--watch [SECONDS]] [--csv] [-n N] [--digits N]  (--address N or LIST)",
                     "read the measured value with its unit, share, temperature, state and contacts", &check, &run};
     command.takesAddressList = true;
     command.help = kMeasureHelp;

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "cli/printable.h"
 #include "device/guard_words.h"
 #include "device/operations.h"
@@ -23,20 +24,52 @@ namespace kve::cli {
 
 namespace {
 
-// The saved dump, or nothing with the reason on err.
-std::optional<SavedDump> loadDump(const std::string& path, std::ostream& err, const char* command)
+// The saved dump, or nothing with the reason (led by the file's name).
+std::optional<SavedDump> loadDump(const std::string& path, std::string& reason)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        err << "kvectl: " << command << ": cannot read " << path << '\n';
+        reason = "cannot read " + path;
         return std::nullopt;
     }
     Gathered<SavedDump> saved = ParseDump(file.readAll());
     if (!saved.ok()) {
-        err << "kvectl: " << command << ": " << path << ": " << Printable(saved.error.toStdString()) << '\n';
+        reason = path + ": " + saved.error.toStdString();
         return std::nullopt;
     }
     return std::move(saved.value);
+}
+
+// The end of a run that failed: "kvectl: COMMAND: MESSAGE" on err, or the
+// document with the message as its error.
+int stop(CommandContext& c, const char* command, const QJsonObject& document, int exitCode, const std::string& message)
+{
+    if (!c.json) {
+        c.err << "kvectl: " << command << ": " << PrintableLines(message) << '\n';
+        return exitCode;
+    }
+    return finish(c, document, exitCode, json::messageError(message));
+}
+
+// The differences as JSON: section, key and the two values under their names.
+QJsonArray differencesJson(const std::vector<DumpDifference>& differences, const char* savedName,
+                           const char* deviceName)
+{
+    QJsonArray list;
+    for (const DumpDifference& d : differences)
+        list.append(QJsonObject{{QStringLiteral("section"), json::text(d.section)},
+                                {QStringLiteral("key"), json::text(d.key)},
+                                {QString::fromLatin1(savedName), json::text(d.saved)},
+                                {QString::fromLatin1(deviceName), json::text(d.device)}});
+    return list;
+}
+
+QJsonArray namesJson(const std::vector<std::string>& names)
+{
+    QJsonArray list;
+    for (const std::string& name : names)
+        list.append(json::text(name));
+    return list;
 }
 
 void printDifferences(std::ostream& out, const std::vector<DumpDifference>& differences, const char* savedWord,
@@ -56,20 +89,30 @@ std::string checkDiff(const std::vector<std::string>& args)
 
 int runDiff(CommandContext& c, const std::vector<std::string>& args)
 {
-    const std::optional<SavedDump> saved = loadDump(args[0], c.err, "diff");
+    QJsonObject d = json::document("diff", kExitOk);
+    std::string reason;
+    const std::optional<SavedDump> saved = loadDump(args[0], reason);
     if (!saved)
-        return kExitBadUsage;
+        return stop(c, "diff", d, kExitBadUsage, reason);
     SleepWaiter waiter;
     const DeviceDump device = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (device.silent) {
-        c.err << "kvectl: diff: " << PrintableLines(device.silence) << '\n';
-        return kExitFailed;
+        if (!c.json)
+            return stop(c, "diff", d, kExitFailed, device.silence);
+        return finish(c, d, kExitFailed, json::exchangeError(device.silentStatus, 0, c.port));
     }
     const std::vector<DumpDifference> differences = CompareDump(*saved, device);
+    const std::vector<std::string> notRead = device.failed();
+    const int exitCode = differences.empty() && notRead.empty() ? kExitOk : kExitFailed;
+    if (c.json) {
+        d.insert(QStringLiteral("differences"), differencesJson(differences, "file", "device"));
+        d.insert(QStringLiteral("not_read"), namesJson(notRead));
+        return finish(c, d, exitCode);
+    }
     printDifferences(c.out, differences, "file", "device");
-    for (const std::string& section : device.failed())
+    for (const std::string& section : notRead)
         c.err << "kvectl: diff: [" << section << "] not read\n";
-    return differences.empty() && device.failed().empty() ? kExitOk : kExitFailed;
+    return exitCode;
 }
 
 // ---- restore -----------------------------------------------------------------
@@ -127,6 +170,37 @@ const char* skipReasonText(SkipReason reason)
     return "no such section or key in a dump";
 }
 
+// The reason's name in the JSON document: stable, for scripts.
+const char* skipReasonName(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::NotWritable:
+        return "not_writable";
+    case SkipReason::LinkNotAsked:
+        return "link_not_asked";
+    case SkipReason::Calibration:
+        return "calibration";
+    case SkipReason::NeverRestored:
+        return "never_restored";
+    case SkipReason::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+QJsonArray skippedJson(const std::vector<SkippedValue>& skipped)
+{
+    QJsonArray list;
+    for (const SkippedValue& s : skipped)
+        list.append(QJsonObject{{QStringLiteral("section"), json::text(s.difference.section)},
+                                {QStringLiteral("key"), json::text(s.difference.key)},
+                                {QStringLiteral("file"), json::text(s.difference.saved)},
+                                {QStringLiteral("device"), json::text(s.difference.device)},
+                                {QStringLiteral("reason"), QString::fromLatin1(skipReasonName(s.reason))},
+                                {QStringLiteral("why"), QString::fromLatin1(skipReasonText(s.reason))}});
+    return list;
+}
+
 // The values of the file a restore leaves alone, so that an edit it ignores
 // does not pass for one it made.
 void printSkipped(std::ostream& out, const std::vector<SkippedValue>& skipped)
@@ -141,10 +215,11 @@ void printSkipped(std::ostream& out, const std::vector<SkippedValue>& skipped)
 // link from dev.dat, the new link is kept there, so the next run finds the
 // device as the window's next start would. Clears keptLink when dev.dat could
 // not be written. What it says goes to out, to follow the list of groups written.
-bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out, bool& keptLink)
+bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out, bool& keptLink, QJsonObject& moved)
 {
     if (plan.target.params.initModeFlag == 1) {
         c.err << "kvectl: restore: the device runs in INIT mode and keeps its INIT link until it leaves it\n";
+        moved.insert(QStringLiteral("init_mode"), true);
         return true;
     }
     const ExchangeGroup& link = plan.target.params.exchange;
@@ -155,6 +230,10 @@ bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out,
     settings.replyDelay = link.DELY;
     out << "the device now answers at address " << link.Net_num_new << ", " << BaudRateText(link.ser_spd_new)
         << " baud, parity " << ParityName(link.ser_parity_new) << '\n';
+    moved.insert(QStringLiteral("address"), link.Net_num_new);
+    moved.insert(QStringLiteral("baud"), int(baudRateOfIndex(link.ser_spd_new)));
+    moved.insert(QStringLiteral("parity"), QString::fromLatin1(ParityName(link.ser_parity_new)));
+    moved.insert(QStringLiteral("dev_dat"), QStringLiteral("unchanged"));
     if (c.linkFromDevDat) {
         // Only the link: the rest of dev.dat stays as the file has it, whatever
         // this run's options said (--log).
@@ -169,7 +248,9 @@ bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out,
         }
         if (saved) {
             out << "dev.dat now holds this link\n";
+            moved.insert(QStringLiteral("dev_dat"), QStringLiteral("kept"));
         } else {
+            moved.insert(QStringLiteral("dev_dat"), QStringLiteral("not_written"));
             keptLink = false;
             c.err << "kvectl: restore: " << saved.message.toStdString()
                   << "; dev.dat still holds the old link, which no longer reaches the device\n";
@@ -187,41 +268,46 @@ bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out,
 int runRestore(CommandContext& c, const std::vector<std::string>& args)
 {
     const RestoreArgs options = restoreArgs(args);
-    const std::optional<SavedDump> saved = loadDump(options.file, c.err, "restore");
+    QJsonObject d = json::document("restore", kExitOk);
+    d.insert(QStringLiteral("dry_run"), options.dryRun);
+    std::string reason;
+    const std::optional<SavedDump> saved = loadDump(options.file, reason);
     if (!saved)
-        return kExitBadUsage;
+        return stop(c, "restore", d, kExitBadUsage, reason);
     const RestoreScope scope{options.link, options.clone};
 
     SleepWaiter waiter;
     const DeviceDump before = ReadDeviceDump(c.transport, waiter, false, c.port);
     if (before.silent) {
-        c.err << "kvectl: restore: " << PrintableLines(before.silence) << '\n';
-        return kExitFailed;
+        if (!c.json)
+            return stop(c, "restore", d, kExitFailed, before.silence);
+        return finish(c, d, kExitFailed, json::exchangeError(before.silentStatus, 0, c.port));
     }
     for (const std::string& section : RestoredSections(scope))
-        if (const DumpSection* read = before.section(section); read && !read->read) {
-            c.err << "kvectl: restore: [" << section
-                  << "] could not be read from the device: " << PrintableLines(read->lines.front().second) << '\n';
-            return kExitFailed;
-        }
-    if (const SerialCheck serial = CheckSerial(before, *saved); !serial.same() && !options.clone) {
-        c.err << "kvectl: restore: " << SerialMismatchText(serial).toStdString()
-              << "\nNothing was written: one sensor's calibration is never written into another "
-                 "(--clone writes only the settings, without the calibration).\n";
-        return kExitFailed;
-    }
+        if (const DumpSection* read = before.section(section); read && !read->read)
+            return stop(c, "restore", d, kExitFailed,
+                        "[" + section + "] could not be read from the device: " + read->lines.front().second);
+    if (const SerialCheck serial = CheckSerial(before, *saved); !serial.same() && !options.clone)
+        return stop(c, "restore", d, kExitFailed,
+                    SerialMismatchText(serial).toStdString()
+                        + "\nNothing was written: one sensor's calibration is never written into another "
+                          "(--clone writes only the settings, without the calibration).");
     Gathered<RestorePlan> planned = PlanRestore(before, *saved, scope);
-    if (!planned.ok()) {
-        c.err << "kvectl: restore: " << options.file << ": " << Printable(planned.error.toStdString())
-              << "\nNothing was written.\n";
-        return kExitBadUsage;
-    }
+    if (!planned.ok())
+        return stop(c, "restore", d, kExitBadUsage,
+                    options.file + ": " + planned.error.toStdString() + "\nNothing was written.");
     RestorePlan& plan = planned.value;
-    printDifferences(c.out, plan.changes, "new", "now");
-    printSkipped(c.out, plan.skipped);
+    d.insert(QStringLiteral("changes"), differencesJson(plan.changes, "new", "now"));
+    d.insert(QStringLiteral("skipped"), skippedJson(plan.skipped));
+    d.insert(QStringLiteral("written"), QJsonArray());
+    if (!c.json) {
+        printDifferences(c.out, plan.changes, "new", "now");
+        printSkipped(c.out, plan.skipped);
+    }
     if (plan.sections.empty()) {
-        c.out << "nothing to change\n";
-        return kExitOk;
+        if (!c.json)
+            c.out << "nothing to change\n";
+        return finish(c, d, kExitOk);
     }
     // Behind a raw TCP server kvectl cannot follow the device to another
     // rate or parity: the device would be stranded until the server is
@@ -234,15 +320,14 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
                                                                                : "19200")
                                 + " baud, parity "
                                 + (*ParityName(newLink.ser_parity_new) ? ParityName(newLink.ser_parity_new) : "none");
-    if (outOfReach && !options.force) {
-        c.err << "kvectl: restore: " << Printable(c.devicePath)
-              << " is a raw TCP server, which sets the line itself: the device would move to " << newLine
-              << ", where kvectl cannot follow it until the server is reconfigured by hand; nothing was written"
-                 " (--force writes anyway)\n";
-        return kExitFailed;
-    }
+    if (outOfReach && !options.force)
+        return stop(c, "restore", d, kExitFailed,
+                    c.devicePath + " is a raw TCP server, which sets the line itself: the device would move to "
+                        + newLine
+                        + ", where kvectl cannot follow it until the server is reconfigured by hand; nothing was "
+                          "written (--force writes anyway)");
     if (options.dryRun)
-        return kExitOk;
+        return finish(c, d, kExitOk);
 
     // The write-protection words in use, as the window takes them.
     GuardWords guard = kDefaultGuard;
@@ -252,51 +337,76 @@ int runRestore(CommandContext& c, const std::vector<std::string>& args)
     ExchangeStatus identityStatus = 0;
     uint16_t identityException = 0;
     const IdentityCheck identity = CheckIdentity(device, identityStatus, identityException);
-    if (identity == IdentityCheck::NoAnswer)
-        return reportFailure(c.err, identityStatus, identityException, c.port);
-    if (identity != IdentityCheck::Match && !options.force) {
-        c.err << "kvectl: restore: the device did not confirm that it is a KVE 10/20 MB / Varnek100 "
-                 "(identity words); nothing was written (--force writes anyway)\n";
-        return kExitFailed;
+    if (identity == IdentityCheck::NoAnswer) {
+        if (!c.json)
+            return reportFailure(c.err, identityStatus, identityException, c.port);
+        return finish(c, d, kExitFailed, json::exchangeError(identityStatus, identityException, c.port));
     }
+    if (identity != IdentityCheck::Match && !options.force)
+        return stop(c, "restore", d, kExitFailed,
+                    "the device did not confirm that it is a KVE 10/20 MB / Varnek100 (identity words); nothing "
+                    "was written (--force writes anyway)");
     bool keptLink = true;
     std::ostringstream moved;
-    const RestoreRun run = WriteRestorePlan(device, plan, [&] { return followDevice(c, plan, moved, keptLink); });
-    for (const std::string& section : run.written)
-        c.out << "written [" << section << "]\n";
-    c.out << moved.str();
-    if (run.lostDevice) {
-        c.err << "kvectl: restore: the port cannot be opened at the device's new link\n";
-        return kExitFailed;
+    QJsonObject movedJson;
+    const RestoreRun run = WriteRestorePlan(device, plan,
+                                            [&] { return followDevice(c, plan, moved, keptLink, movedJson); });
+    d.insert(QStringLiteral("written"), namesJson(run.written));
+    if (!movedJson.isEmpty())
+        d.insert(QStringLiteral("link"), movedJson);
+    if (!c.json) {
+        for (const std::string& section : run.written)
+            c.out << "written [" << section << "]\n";
+        c.out << moved.str();
     }
+    if (run.lostDevice)
+        return stop(c, "restore", d, kExitFailed, "the port cannot be opened at the device's new link");
     if (!writeSucceeded(run.status, run.exception)) {
-        if (!run.failedSection.empty())
-            c.err << "kvectl: restore: [" << run.failedSection << "] not written; the device is locked again\n";
-        return reportFailure(c.err, run.status, run.exception, c.port);
+        if (!run.failedSection.empty()) {
+            d.insert(QStringLiteral("failed_section"), json::text(run.failedSection));
+            if (!c.json)
+                c.err << "kvectl: restore: [" << run.failedSection << "] not written; the device is locked again\n";
+        }
+        if (!c.json)
+            return reportFailure(c.err, run.status, run.exception, c.port);
+        return finish(c, d, kExitFailed, json::exchangeError(run.status, run.exception, c.port));
     }
 
     if (outOfReach) {
-        c.out << "written, not read back: the device now answers at " << newLine
-              << ", to which the server's line must be set by hand; the lock that followed went out on the old"
-                 " line and may not have reached it\n";
-        return kExitOk;
+        d.insert(QStringLiteral("read_back"), false);
+        if (!c.json)
+            c.out << "written, not read back: the device now answers at " << newLine
+                  << ", to which the server's line must be set by hand; the lock that followed went out on the old"
+                     " line and may not have reached it\n";
+        return finish(c, d, kExitOk);
     }
     const DeviceDump after = ReadDeviceDump(c.transport, waiter, true, c.port);
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);
+    d.insert(QStringLiteral("read_back"), true);
+    d.insert(QStringLiteral("remaining"), differencesJson(remaining, "written", "read"));
     if (!remaining.empty()) {
-        c.err << "kvectl: restore: read back, the device holds other values:\n";
-        printDifferences(c.err, remaining, "written", "read");
-        return kExitFailed;
+        if (!c.json) {
+            c.err << "kvectl: restore: read back, the device holds other values:\n";
+            printDifferences(c.err, remaining, "written", "read");
+            return kExitFailed;
+        }
+        return finish(c, d, kExitFailed, json::messageError("read back, the device holds other values"));
     }
-    c.out << "restored and read back: the device holds the saved values\n";
-    return keptLink ? kExitOk : kExitFailed;
+    if (!c.json)
+        c.out << "restored and read back: the device holds the saved values\n";
+    if (!keptLink)
+        return finish(c, d, kExitFailed,
+                      json::messageError("dev.dat could not be written; it still holds the old link, which no "
+                                         "longer reaches the device"));
+    return finish(c, d, kExitOk);
 }
 
 } // namespace
 
 constexpr const char* kDiffHelp = "diff FILE reads the device as dump does and prints every key whose value\n"
                                   "differs from the saved dump FILE, as [SECTION] key: file=... device=...; the\n"
-                                  "live measurement sections are left out. Exit 0 when nothing differs.\n";
+                                  "live measurement sections are left out. Exit 0 when nothing differs. The JSON\n"
+                                  "document lists the differences and the sections that could not be read.\n";
 
 Command diffCommand()
 {
@@ -327,7 +437,10 @@ constexpr const char* kRestoreHelp = "restore FILE writes the configuration save
                                      "the device does not hold (exit 1). Behind a raw TCP server (tcp:HOST:PORT) the\n"
                                      "server sets the line's rate and parity, so kvectl cannot follow the device to\n"
                                      "new ones: such a --link restore is refused unless --force, and is then not\n"
-                                     "read back (set the server's line by hand).\n";
+                                     "read back (set the server's line by hand). The JSON document holds the\n"
+                                     "changes, the values not written with the reason, the sections written, the\n"
+                                     "device's new link and what it does not hold when read back (also for\n"
+                                     "--dry-run, which writes nothing).\n";
 
 Command restoreCommand()
 {

@@ -4,6 +4,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/printable.h"
 #include "cli/search_support.h"
@@ -61,6 +62,9 @@ public:
 
     void ShowFound(const FoundList& found, size_t count) override
     {
+        // With --json the list comes whole at the end.
+        if (m_c.json)
+            return;
         endProgressLine();
         m_c.out << FoundDeviceCsv(found[count - 1]) << std::endl;
     }
@@ -95,11 +99,26 @@ int runScan(CommandContext& c, const std::vector<std::string>& args)
     const SearchEnd end = search.Run(parsed.search.settings,
                                      parsed.search.fast ? SearchMode::Fast : SearchMode::Standard, found, count);
     output.endProgressLine();
-    if (end == SearchEnd::StoppedByUser)
-        c.err << "kvectl: scan: stopped\n";
-    else if (end == SearchEnd::TooManyDevices)
-        c.err << "kvectl: scan: stopped at " << kFoundListSize << " devices: too many on the line\n";
-    return count > 0 ? kExitOk : kExitFailed;
+    const bool tooMany = end == SearchEnd::TooManyDevices;
+    if (!c.json) {
+        if (end == SearchEnd::StoppedByUser)
+            c.err << "kvectl: scan: stopped\n";
+        else if (tooMany)
+            c.err << "kvectl: scan: stopped at " << kFoundListSize << " devices: too many on the line\n";
+        return count > 0 ? kExitOk : kExitFailed;
+    }
+    QJsonArray devices;
+    for (size_t i = 0; i < count; ++i)
+        devices.append(QJsonObject{{QStringLiteral("baud"), int(baudRateOfIndex(found[i].baudIndex))},
+                                   {QStringLiteral("parity"), QString::fromLatin1(ParityName(found[i].parity))},
+                                   {QStringLiteral("address"), found[i].address}});
+    QJsonObject d = json::document("scan", kExitOk);
+    d.insert(QStringLiteral("devices"), devices);
+    d.insert(QStringLiteral("stopped"), end == SearchEnd::StoppedByUser);
+    d.insert(QStringLiteral("too_many"), tooMany);
+    if (count == 0)
+        return finish(c, d, kExitFailed, json::messageError("no device answered"));
+    return finish(c, d, kExitOk);
 }
 
 } // namespace
@@ -115,7 +134,9 @@ constexpr const char* kScanHelp = "scan tries every combination of the rates of 
                                   "waits only as long as the longest reply delay (255 ms) allows. On a terminal a\n"
                                   "progress line on stderr shows the combination, the devices found and the time\n"
                                   "left. SIGINT or SIGTERM stops after the probe under way. Exit 0 when at least\n"
-                                  "one device was found, 1 when none. --baud, --parity and --address do not apply.\n";
+                                  "one device was found, 1 when none. --baud, --parity and --address do not apply.\n"
+                                  "The JSON document lists the devices found when the search ends, and whether it\n"
+                                  "was stopped; the progress line stays on stderr.\n";
 
 Command scanCommand()
 {

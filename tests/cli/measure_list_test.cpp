@@ -63,7 +63,8 @@ TEST_F(KvectlMeasureList, OneLinePerDeviceAddressFirstAndAFailureDoesNotStopTheO
     const std::vector<std::string> out = lines(r.out);
     ASSERT_EQ(out.size(), 5u) << r.out;
     EXPECT_EQ(out[0], "address,time,value,unit,percent,temperature,IZMERR,STATP,BTN,status");
-    const std::regex good(R"((\d+),\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},(\d+)\.0000,кПа,.*,0x0000)");
+    // CSV values in full: the shortest text of the float, so 30 kPa is "30".
+    const std::regex good(R"((\d+),\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},(\d+),кПа,.*,0x0000)");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(out[1], m, good)) << out[1];
     EXPECT_EQ(m[1], "3");
@@ -115,7 +116,7 @@ TEST_F(KvectlMeasureList, KilledWatchLeavesOnlyWholeLines)
     const std::vector<std::string> out = lines(bytes.toStdString());
     ASSERT_GE(out.size(), 1u + 3 * 4);
     const std::regex whole(
-        R"((1|3|5),[^,]+,\d+\.\d{4},кПа,[^,]+,[^,]+,0x[0-9A-F]{4},0x[0-9A-F]{4},0x[0-9A-F]{4},0x0000)");
+        R"((1|3|5),[^,]+,\d+(\.\d+)?,кПа,[^,]+,[^,]+,0x[0-9A-F]{4},0x[0-9A-F]{4},0x[0-9A-F]{4},0x0000)");
     const char* order = "135";
     for (size_t i = 1; i < out.size(); ++i) {
         EXPECT_TRUE(std::regex_match(out[i], whole)) << i << ": " << out[i];

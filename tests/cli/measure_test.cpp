@@ -99,7 +99,7 @@ TEST_F(KvectlMeasure, CsvWatchKeepsGoingAfterAFailedReading)
     EXPECT_EQ(l[0], "time,value,unit,percent,temperature,IZMERR,STATP,BTN,status");
     const std::regex failed(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},,,,,,,,0x00[4-7][0-9A-F]$)");
     const std::regex good(
-        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},187\.5000,кПа,75\.00,21\.25,0x0000,0x0200,0x0000,0x0000$)");
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},187\.5,кПа,75\.00,21\.25,0x0000,0x0200,0x0000,0x0000$)");
     EXPECT_TRUE(std::regex_match(l[1], failed)) << l[1];
     EXPECT_TRUE(std::regex_match(l[2], good)) << l[2];
     EXPECT_TRUE(std::regex_match(l[3], good)) << l[3];
