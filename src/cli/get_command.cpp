@@ -126,16 +126,15 @@ int run(CommandContext& c, const std::vector<std::string>& args)
 
 } // namespace
 
-constexpr const char* kGetHelp =
-    "get NAME... reads the values of the names (kvectl names lists them) and prints\n"
-    "one NAME=VALUE line each, in the order given: a value with a unit has it after\n"
-    "a blank (\"link.reply_delay=10 мс\"), a choice shows its entry (\"sensor.unit=кПа\"),\n"
-    "flags show in hexadecimal, texts without the blanks the device fills them with.\n"
-    "Only the registers the names need are read, one transaction per register block.\n"
-    "With --address LIST each device of the list is read in turn and every line\n"
-    "starts with its address; a device that does not answer gets one line with the\n"
-    "reason and the others are still read (exit 1 when any failed). With --json the\n"
-    "values are typed: numbers as numbers, a choice as its entry with its \"code\".\n";
+constexpr const char* kGetHelp = "get NAME... reads the values of the names (kvectl names lists them) and prints\n"
+                                 "one NAME=VALUE line each, in the order given: a value with a unit has it after\n"
+                                 "a blank (link.reply_delay=10 мс), a choice shows its entry (sensor.unit=кПа),\n"
+                                 "flags show in hexadecimal, texts without the blanks the device fills them with.\n"
+                                 "Only the registers the names need are read, one transaction per register block.\n"
+                                 "With --address LIST each device of the list is read in turn and every line\n"
+                                 "starts with its address; a device that does not answer gets one line with the\n"
+                                 "reason and the others are still read (exit 1 when any failed). With --json the\n"
+                                 "values are typed: numbers as numbers, a choice as its entry with its \"code\".\n";
 
 Command getCommand()
 {

@@ -62,8 +62,8 @@ int run(CommandContext& c, const std::vector<std::string>&)
 
 constexpr const char* kNamesHelp = "names prints every name get and set take, one line each: the name, its kind\n"
                                    "(number, float, text, choice, bits), rw for the names set writes or ro for the\n"
-                                   "read-only ones, its range (a choice's entries with their codes, a text's length)\n"
-                                   "and its unit in brackets. It needs no device and opens no port.\n";
+                                   "read-only ones, its range (a choice's entries with their codes, a text's\n"
+                                   "length) and its unit in brackets. It needs no device and opens no port.\n";
 
 Command namesCommand()
 {

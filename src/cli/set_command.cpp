@@ -292,17 +292,16 @@ constexpr const char* kSetHelp = "set NAME=VALUE... writes values by name (kvect
                                  "does not exist or is read-only, a number out of its range or not finite, a text\n"
                                  "too long or with a character Windows-1251 cannot carry is refused with its\n"
                                  "reason (exit 2) and nothing is written. A choice takes its entry as names shows\n"
-                                 "it or its code as #N (sensor.unit=кПа, sensor.unit=#2; adc.gain=4 is the gain\n"
-                                 "4, adc.gain=#4 the gain 16); a number may carry its\n"
-                                 "unit (link.reply_delay=\"10 мс\"); trim offsets are in kPa. Then, as the window\n"
-                                 "writes a page: the groups of the names are read (their writes send the other\n"
-                                 "values of the group as the device holds them), the device's identity is checked\n"
-                                 "(--force writes to a device that does not confirm it), writes are unlocked, the\n"
-                                 "groups written with their labels, locked again, also after a failed write, and\n"
-                                 "read back: the values are printed as read (exit 1 and the names that differ when\n"
-                                 "the device does not hold what was written). link.address, link.baud and\n"
-                                 "link.parity move the device: kvectl follows it, and keeps its new link in\n"
-                                 "dev.dat when this run's link came from there.\n";
+                                 "it, or its code as #N: sensor.unit=кПа or sensor.unit=#2; adc.gain=4 is the\n"
+                                 "gain 4, adc.gain=#4 the gain 16. A number may carry its unit (\"10 мс\"); trim\n"
+                                 "offsets are in kPa. Then, as the window writes a page: the groups of the names\n"
+                                 "are read (their writes send the group's other values as the device holds them),\n"
+                                 "the device's identity is checked (--force writes to a device that does not\n"
+                                 "confirm it), writes are unlocked, the groups written with their labels, locked\n"
+                                 "again (also after a failed write) and read back: the values are printed as\n"
+                                 "read, or the names the device does not hold as written (exit 1). link.address,\n"
+                                 "link.baud and link.parity move the device: kvectl follows it, and keeps its new\n"
+                                 "link in dev.dat when this run's link came from there.\n";
 
 Command setCommand()
 {
