@@ -62,7 +62,7 @@ void printHelp(std::ostream& out)
            "  --address N        network address 0..255; 0 and 255 for write only:\n"
            "                     0 is a broadcast, sent once with no answer expected,\n"
            "                     at 255 the answer is not checked\n"
-           "  --address LIST     measure, read, dump: devices 1..247 as 1,3,5-7\n"
+           "  --address LIST     measure, read, dump, get: devices 1..247 as 1,3,5-7\n"
            "  --log FILE         append the exchange log to FILE (relative names are\n"
            "                     taken in the working directory); a FILE that is no\n"
            "                     regular file (a FIFO, a device) is refused\n"
@@ -138,6 +138,8 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
     const std::vector<std::string> commandArgs(parsed.positional.begin() + 1, parsed.positional.end());
     if (const std::string error = command->check(commandArgs); !error.empty())
         return stop(kExitBadUsage, error, "Usage: kvectl [OPTIONS] " + std::string(command->usage) + '\n');
+    if (command->offline)
+        return runOffline(*command, commandArgs, out, err, json);
 
     LinkSettings settings;
     QString refusedLogName;

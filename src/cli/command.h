@@ -82,6 +82,8 @@ struct Command
     bool searchesLink = false;
     // Whether the command takes --address as a list of devices.
     bool takesAddressList = false;
+    // Whether the command needs no device (names): it runs without a port.
+    bool offline = false;
     // What it does in full, for kvectl COMMAND --help and the whole --help:
     // lines of at most 79 characters, each ending in a newline.
     const char* help = "";
@@ -98,6 +100,13 @@ Command restoreCommand();
 Command scanCommand();
 Command inventoryCommand();
 Command checkCommand();
+Command getCommand();
+Command setCommand();
+Command namesCommand();
+
+// Runs a command that needs no device, without opening a port.
+int runOffline(const Command& command, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool json);
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});
