@@ -98,6 +98,7 @@ Command restoreCommand();
 Command scanCommand();
 Command inventoryCommand();
 Command checkCommand();
+Command adjustCommand();
 
 // The message of a failed exchange on err; returns the exit code.
 int reportFailure(std::ostream& err, ExchangeStatus status, uint16_t exception, const PortIdentity& port = {});

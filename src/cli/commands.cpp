@@ -8,9 +8,9 @@ namespace kve::cli {
 
 const std::vector<Command>& commands()
 {
-    static const std::vector<Command> all{readCommand(), writeCommand(),     dumpCommand(),
-                                          diffCommand(), restoreCommand(),   measureCommand(),
-                                          scanCommand(), inventoryCommand(), checkCommand()};
+    static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
+                                          restoreCommand(), measureCommand(), scanCommand(), inventoryCommand(),
+                                          checkCommand(),   adjustCommand()};
     return all;
 }
 
