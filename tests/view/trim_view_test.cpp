@@ -343,8 +343,8 @@ TEST(TrimView, UnwatchedAdjustmentChecks)
     };
     for (const ReadingsRow& row : rows) {
         const QString refusal = AdjustReadingsRefusal(row.readings, row.limit);
-        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(row.refusal))) << row.what << ": " << refusal.toStdString();
-        EXPECT_EQ(refusal.isEmpty(), !*row.refusal) << row.what;
+        EXPECT_TRUE(*row.refusal ? refusal.startsWith(QString::fromUtf8(row.refusal)) : refusal.isEmpty())
+            << row.what << ": " << refusal.toStdString();
     }
 }
 
