@@ -14,6 +14,8 @@
 #include "link/port_keeper.h"
 #include "link/port_map.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -40,11 +42,14 @@ void printHelp(std::ostream& out)
     out << "Usage: kvectl [OPTIONS] COMMAND ARGS...\n"
            "\n"
            "Talks Modbus RTU to one transmitter with the link settings of the working\n"
-           "directory: dev.dat, to.dat and ports.dat (created with their first values\n"
-           "when missing, as the configurator does). Options override them for this run\n"
-           "only and are never saved. One command changes dev.dat: restore --link, when\n"
-           "the device moves to another link and this run took its link from dev.dat (no\n"
-           "--port, --baud, --parity or --address), keeps the new link there.\n"
+           "directory: dev.dat, to.dat and ports.dat. Options override them for this run\n"
+           "only and are never saved. A missing dev.dat or to.dat is created with its\n"
+           "first values, as the configurator does, unless --port, --baud, --parity and\n"
+           "--address all are given: then it is read as those values and not written.\n"
+           "ports.dat is read and updated only for a port given as a number (COMn, or\n"
+           "dev.dat's). One command changes dev.dat: restore --link, when the device\n"
+           "moves to another link and this run took its link from dev.dat (no --port,\n"
+           "--baud, --parity or --address), keeps the new link there.\n"
            "\n"
            "Commands:\n";
     for (const Command& c : commands())
@@ -88,6 +93,30 @@ void printCommandHelp(std::ostream& out, const Command& command)
            "(kvectl --help tells them).\n\n"
         << kJsonHelp << '\n'
         << kExitHelp;
+}
+
+// dev.dat and to.dat as the window reads them, but a missing one is made
+// only when the run takes part of its link from the folder: a run whose
+// options name the whole link (port, rate, parity, address) reads a missing
+// file as the values the window would create it with, and leaves the folder
+// as it found it. A file that exists is read (and normalised) as always: its
+// time-outs, attempts and logging serve every run.
+void loadLinkFiles(LinkSettings& settings, const LinkOptions& o, std::ostream& err)
+{
+    const bool wholeLinkGiven = (o.portPath || o.portNumber) && o.baudIndex && o.parity && o.address;
+    const auto needed = [wholeLinkGiven](const char* name) {
+        return !wholeLinkGiven || QFileInfo::exists(QString::fromLatin1(name));
+    };
+    if (needed(kDevFileName)) {
+        QString refusedLogName;
+        if (const FileResult r = LoadLinkSettings(settings, QString::fromLatin1(kDevFileName), &refusedLogName); !r)
+            err << "kvectl: " << r.message.toStdString() << '\n';
+        if (!refusedLogName.isEmpty())
+            err << "kvectl: " << Printable(refusedLogName.toStdString()) << '\n';
+    }
+    if (needed(kTimeoutFileName))
+        if (const FileResult r = LoadTimeoutTable(settings); !r)
+            err << "kvectl: " << r.message.toStdString() << '\n';
 }
 
 } // namespace
@@ -141,15 +170,9 @@ int runKvectl(const std::vector<std::string>& args, std::istream& in, std::ostre
     if (command->offline)
         return runOffline(*command, commandArgs, out, err, json);
 
-    LinkSettings settings;
-    QString refusedLogName;
-    if (const FileResult r = LoadLinkSettings(settings, QString::fromLatin1(kDevFileName), &refusedLogName); !r)
-        err << "kvectl: " << r.message.toStdString() << '\n';
-    if (!refusedLogName.isEmpty())
-        err << "kvectl: " << Printable(refusedLogName.toStdString()) << '\n';
-    if (const FileResult r = LoadTimeoutTable(settings); !r)
-        err << "kvectl: " << r.message.toStdString() << '\n';
     const LinkOptions& o = parsed.link;
+    LinkSettings settings;
+    loadLinkFiles(settings, o, err);
     if (o.baudIndex)
         settings.baudIndex = *o.baudIndex;
     if (o.parity)

@@ -103,6 +103,7 @@ Command checkCommand();
 Command getCommand();
 Command setCommand();
 Command namesCommand();
+Command adjustCommand();
 
 // Runs a command that needs no device, without opening a port.
 int runOffline(const Command& command, const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

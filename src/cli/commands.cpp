@@ -10,7 +10,8 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> all{readCommand(),    writeCommand(),   dumpCommand(), diffCommand(),
                                           restoreCommand(), measureCommand(), scanCommand(), inventoryCommand(),
-                                          checkCommand(),   getCommand(),     setCommand(),  namesCommand()};
+                                          checkCommand(),   getCommand(),     setCommand(),  namesCommand(),
+                                          adjustCommand()};
     return all;
 }
 

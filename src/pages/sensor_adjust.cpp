@@ -12,6 +12,7 @@
 #include "ui_sensor_page.h"
 #include "view/calibration_record.h"
 #include "view/poll_control.h"
+#include "view/sensor_adjustment.h"
 #include "view/units.h"
 #include "view/write_guard.h"
 
@@ -22,8 +23,6 @@
 namespace kve {
 
 namespace {
-
-const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
 
 std::string typed(const QLineEdit* field)
 {
@@ -54,6 +53,49 @@ public:
 private:
     SensorPage& m_page;
 };
+
+void SensorPage::OverlayHost::showStatus(const QString& text)
+{
+    m_page.showStatus(text);
+}
+
+void SensorPage::OverlayHost::showFields()
+{
+    m_page.ShowAdjustFields();
+    Ui::SensorPage& ui = *m_page.m_ui;
+    for (QLineEdit* field : {ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99})
+        MarkClean(field);
+}
+
+void SensorPage::OverlayHost::showValue(float value, uint16_t errorWord, uint16_t statp)
+{
+    m_page.ShowAdjustValue(value, errorWord, statp);
+}
+
+void SensorPage::OverlayHost::readingTaken()
+{
+    m_page.m_services.device.waiter.ProcessEvents();
+    m_page.repaint();
+}
+
+bool SensorPage::OverlayHost::wanted() const
+{
+    return m_page.m_adjustOpen;
+}
+
+void SensorPage::OverlayHost::readSettings()
+{
+    m_page.readSettings();
+}
+
+void SensorPage::makeAdjustment()
+{
+    m_overlayHost = std::make_unique<OverlayHost>(*this);
+    m_adjustment = std::make_unique<SensorAdjustment>(
+        m_services.device, m_services.dialogs,
+        [this](ExchangeStatus status, uint16_t exception) { m_services.reportExchange(status, exception); },
+        *m_overlayHost);
+}
 
 // --- Manual trim ---
 
@@ -283,8 +325,6 @@ void SensorPage::Button13Click()
     if (!m_services.dialogs.confirm(QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны.")))
         return;
     const PanelOperation running(*this);
-    m_zeroAverage.reset();
-    m_spanAverage.reset();
     showStatus(QString());
     showPanelBusy(QStringLiteral("Чтение измеренного значения, смещения и подстройки диапазона"));
     DisablePanelButtons();
@@ -299,26 +339,7 @@ void SensorPage::Button13Click()
         hidePanelBusy();
         return;
     }
-    uint16_t exception = 0;
-    bool unlockSent = false;
-    ExchangeStatus status = UnlockWrites(device, exception, unlockSent);
-    m_unlockSent = m_unlockSent || unlockSent;
-    bool ok = exchangeClean(status, exception);
-    for (const auto read : {&ReadUnit, &ReadShiftGroup, &ReadRangeGroup}) {
-        if (!ok)
-            break;
-        status = read(device, exception);
-        ok = exchangeClean(status, exception);
-    }
-    if (ok) {
-        status = ReadMeasurement(device, MeasurementBlock::Live, exception);
-        // A measurement that came only on a second attempt is still a good
-        // one: the retried bit alone would leave the overlay dead without a
-        // word. Every step before it must have gone through clean, though.
-        ok = readSucceeded(status, exception);
-    }
-    if (!ok) {
-        m_services.reportExchange(status, exception);
+    if (!m_adjustment->unlockAndRead()) {
         EnablePanelButtons();
         hidePanelBusy();
         return;
@@ -386,139 +407,19 @@ void SensorPage::Button52Click()
     EnablePanelButtons();
 }
 
-std::optional<float> SensorPage::averageReadings(uint16_t count, uint16_t pauseMs)
-{
-    DeviceContext& device = m_services.device;
-    const ProcessingValues& processing = device.params.processing;
-    float average = processing.IZMPsensun.value;
-    for (unsigned step = 0;;) {
-        if (!m_adjustOpen)
-            return std::nullopt;
-        uint16_t exception = 0;
-        const ExchangeStatus status = ReadProcessingValues(device, exception);
-        if (!exchangeClean(status, exception)) {
-            m_services.reportExchange(status, exception);
-            return std::nullopt;
-        }
-        ShowAdjustValue(processing.IZMPsensun.value, processing.EXERR, processing.STATP);
-        device.waiter.ProcessEvents();
-        repaint();
-        average = SmoothedAverage(average, processing.IZMPsensun.value, count);
-        if (++step >= count)
-            break;
-        device.waiter.PumpWait(WaitChannel::Read, pauseMs);
-    }
-    // The last reading's wait may have let the user leave: no result then.
-    if (!m_adjustOpen)
-        return std::nullopt;
-    return average;
-}
-
-std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
-{
-    DeviceContext& device = m_services.device;
-    DeviceParams& params = device.params;
-    showStatus(kReadingPanel);
-    uint16_t exception = 0;
-    ExchangeStatus status = ReadShiftGroup(device, exception);
-    if (exchangeClean(status, exception))
-        status = ReadRangeGroup(device, exception);
-    if (!exchangeClean(status, exception)) {
-        m_services.reportExchange(status, exception);
-        return std::nullopt;
-    }
-    // For the span the unit and the sensor range are taken fresh; a failure
-    // is reported and the values held serve.
-    if (span)
-        readSettings();
-    basis = {params.SHIFT, params.SHIFT_USR, params.SHIFT_SCALE, params.DIAP, params.DIAP_USR};
-    if (!ConfirmPlausibleFactors(basis.diap, basis.diapUsr, span,
-                                 [this](const QString& q) { return m_services.dialogs.critical(q); }))
-        return std::nullopt;
-    status = ReadProcessingValues(device, exception);
-    if (!exchangeClean(status, exception)) {
-        m_services.reportExchange(status, exception);
-        return std::nullopt;
-    }
-    Ui::SensorPage& ui = *m_ui;
-    ShowAdjustFields();
-    ShowAdjustValue(params.processing.IZMPsensun.value, params.processing.EXERR, params.processing.STATP);
-    markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
-    if (!m_adjustOpen) {
-        showStatus(QString());
-        return std::nullopt;
-    }
-    showStatus(QStringLiteral("Накапливаем результаты измерений"));
-    const std::optional<float> average = span ? averageReadings(m_adjust.spanCount, 150)
-                                              : averageReadings(m_adjust.zeroCount, 250);
-    if (!average && !m_adjustOpen)
-        showStatus(QString());
-    return average;
-}
-
 void SensorPage::CalculateZero()
 {
-    SpanBasis unused;
-    const std::optional<float> average = adjustmentAverage(false, unused);
-    if (!average) {
-        // A failed read or a No leaves no "reading" line behind; a closed
-        // panel has cleared its line already.
-        if (m_adjustOpen)
-            showStatus(QStringLiteral("Смещение не рассчитано"));
-        return;
-    }
-    DeviceParams& params = m_services.device.params;
-    Ui::SensorPage& ui = *m_ui;
-    showStatus(QStringLiteral("Рассчитываем смещение"));
-    const float shiftUsr = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
-    if (const QString refusal = AdjustedShiftRefusal(shiftUsr); !refusal.isEmpty()) {
-        showStatus(QStringLiteral("Смещение не рассчитано"));
-        m_services.dialogs.error(refusal);
-        return;
-    }
-    params.SHIFT_USR = shiftUsr;
-    m_zeroAverage = average;
-    ShowAdjustFields();
-    markClean({ui.Edit97, ui.Edit98, ui.Edit99});
-    MarkComputed(ui.Edit96);
-    showStatus(QStringLiteral("Смещение рассчитано, его можно записать"));
+    if (m_adjustment->calculate(Adjustment::Zero, m_adjust) == SensorAdjustment::Calculated::Ready)
+        MarkComputed(m_ui->Edit96);
 }
 
 void SensorPage::CalculateSpan()
 {
-    SpanBasis basis;
-    const std::optional<float> average = adjustmentAverage(true, basis);
-    if (!average) {
-        if (m_adjustOpen)
-            showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
+    if (m_adjustment->calculate(Adjustment::Span, m_adjust) != SensorAdjustment::Calculated::Ready)
         return;
-    }
-    DeviceParams& params = m_services.device.params;
-    Ui::SensorPage& ui = *m_ui;
-    showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
-    if (SpanDenominatorNearZero(params, basis, *average)
-        && !m_services.dialogs.critical(
-            QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную."))) {
-        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
-        return;
-    }
-    // A Yes to the question above still gets no result the device could not
-    // use: a division by (almost) nothing gives an infinite or senseless DIAP.
-    const float diap = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);
-    if (const QString refusal = AdjustedDiapRefusal(diap); !refusal.isEmpty()) {
-        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
-        m_services.dialogs.error(refusal);
-        return;
-    }
-    params.DIAP = diap;
-    params.DIAP_USR = 1.0f;
-    m_spanAverage = average;
-    ShowAdjustFields();
-    markClean({ui.Edit96, ui.Edit97, ui.Edit99});
     // Both go to the device: the new DIAP, and the user factor it took in.
-    MarkComputed(ui.Edit98);
-    MarkComputed(ui.editAdjustDiap);
-    showStatus(QStringLiteral("Коррекция диапазона рассчитана, ее можно записать"));
+    MarkComputed(m_ui->Edit98);
+    MarkComputed(m_ui->editAdjustDiap);
 }
 
 void SensorPage::Button51Click()
@@ -527,24 +428,7 @@ void SensorPage::Button51Click()
         return;
     const PanelOperation running(*this);
     markClean({m_ui->Edit96, m_ui->Edit97});
-    DisablePanelButtons();
-    if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Shift)
-        || !m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны."))) {
-        EnablePanelButtons();
-        return;
-    }
-    uint16_t exception = 0;
-    const ExchangeStatus status = WriteShiftGroup(m_services.device, exception);
-    if (!exchangeClean(status, exception)) {
-        showStatus(QStringLiteral("Смещение не записано"));
-        EnablePanelButtons();
-        m_services.reportExchange(status, exception);
-        return;
-    }
-    showStatus(QStringLiteral("Смещение записано в прибор"));
-    recordAdjustment(true);
-    refreshAdjustValue();
-    EnablePanelButtons();
+    writeAdjustment(true);
 }
 
 void SensorPage::Button53Click()
@@ -553,22 +437,24 @@ void SensorPage::Button53Click()
         return;
     const PanelOperation running(*this);
     markClean({m_ui->Edit98, m_ui->Edit99, m_ui->editAdjustDiap});
+    writeAdjustment(false);
+}
+
+void SensorPage::writeAdjustment(bool zero)
+{
     DisablePanelButtons();
-    if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Range)
-        || !m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))) {
+    if (!GatherAdjustFields()) {
         EnablePanelButtons();
         return;
     }
-    uint16_t exception = 0;
-    const ExchangeStatus status = WriteRangeGroup(m_services.device, exception);
-    if (!exchangeClean(status, exception)) {
-        showStatus(QStringLiteral("Коррекция диапазона не записана"));
+    const SensorAdjustment::Written written = m_adjustment->write(zero ? Adjustment::Zero : Adjustment::Span);
+    if (written.end != SensorAdjustment::WriteEnd::Written) {
         EnablePanelButtons();
-        m_services.reportExchange(status, exception);
+        if (written.end == SensorAdjustment::WriteEnd::Failed)
+            m_services.reportExchange(written.status, written.exception);
         return;
     }
-    showStatus(QStringLiteral("Коррекция диапазона записана в прибор"));
-    recordAdjustment(false);
+    recordAdjustment(zero);
     refreshAdjustValue();
     EnablePanelButtons();
 }
@@ -580,15 +466,8 @@ void SensorPage::refreshAdjustValue()
 {
     if (!m_adjustOpen)
         return;
-    DeviceContext& device = m_services.device;
-    uint16_t exception = 0;
-    const ExchangeStatus status = ReadProcessingValues(device, exception);
-    if (!exchangeClean(status, exception)) {
+    if (!m_adjustment->readValue())
         showStatus(m_ui->Panel43->text() + QStringLiteral("; измеренное значение не обновлено"));
-        return;
-    }
-    const ProcessingValues& processing = device.params.processing;
-    ShowAdjustValue(processing.IZMPsensun.value, processing.EXERR, processing.STATP);
 }
 
 // The device has taken the result: the success box, and the line of the
@@ -605,7 +484,7 @@ void SensorPage::recordAdjustment(bool zero)
         record.serialNumber = uint32_t(params.exchange.fack_num_new_hi) << 16 | params.exchange.fack_num_new_lo;
     record.adjustment = zero ? Adjustment::Zero : Adjustment::Span;
     record.target = zero ? m_adjust.zeroTarget : m_adjust.spanTarget;
-    record.averageBefore = zero ? m_zeroAverage : m_spanAverage;
+    record.averageBefore = m_adjustment->average(zero ? Adjustment::Zero : Adjustment::Span);
     record.shiftUsr = params.SHIFT_USR;
     record.diap = params.DIAP;
     record.diapUsr = params.DIAP_USR;
@@ -625,11 +504,7 @@ void SensorPage::recordAdjustment(bool zero)
 
 void SensorPage::restoreWriteProtection()
 {
-    if (!m_unlockSent)
-        return;
-    m_unlockSent = false;
-    uint16_t exception = 0;
-    LockWrites(m_services.device, exception);
+    m_adjustment->lock();
 }
 
 void SensorPage::AbandonAdjustment()
@@ -656,7 +531,7 @@ void SensorPage::Button54Click()
     m_panelShown = false;
     m_ui->Panel41->hide();
     EnablePageControls();
-    if (m_unlockSent) {
+    if (m_adjustment->unlockSent()) {
         m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
         restoreWriteProtection();
         m_panel51->hideNow();

@@ -76,6 +76,7 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     ui.Edit8->setValidator(new UserTextValidator(ui.Edit8));
     m_panel51 = new BusyPanel(QStringLiteral("Panel51"), this);
     m_panel51->setColour(colours::kBusyBlue);
+    makeAdjustment();
 
     // The fields the device computes are shown greyed: they are never typed into.
     for (QWidget* field : {static_cast<QWidget*>(m_ui->Edit7), static_cast<QWidget*>(m_ui->Edit12),

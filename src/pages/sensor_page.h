@@ -3,6 +3,7 @@
 #include "link/transport.h"
 #include "pages/page.h"
 #include "view/choice_lists.h"
+#include "view/sensor_adjustment.h"
 #include "view/trim_view.h"
 
 #include <QWidget>
@@ -127,6 +128,22 @@ protected:
 
 private:
     class PanelOperation;
+    // The overlay as the adjustment sees it: Panel43, the fields, Panel42 and
+    // AdjustPanelOpen.
+    class OverlayHost final : public AdjustmentHost
+    {
+    public:
+        explicit OverlayHost(SensorPage& page) : m_page(page) {}
+        void showStatus(const QString& text) override;
+        void showFields() override;
+        void showValue(float value, uint16_t errorWord, uint16_t statp) override;
+        void readingTaken() override;
+        bool wanted() const override;
+        void readSettings() override;
+
+    private:
+        SensorPage& m_page;
+    };
 
     void paintAdjustPicture();
     void placeAdjustPanel();
@@ -148,15 +165,9 @@ private:
     void showPanelBusy(const QString& text);
     void hidePanelBusy();
     void showStatus(const QString& text);
-    // One averaging run; nothing when the overlay was left meanwhile or a
-    // read failed (reported).
-    std::optional<float> averageReadings(uint16_t count, uint16_t pauseMs);
-    // What both adjustments do before their formula: the shift and range
-    // groups (and for the span the settings) read, the factors' plausibility
-    // asked, a reading shown, then the average of the set number of readings.
-    // `basis` gets the values the span formula starts from. Nothing when a
-    // read fails (reported), a question is answered No or the overlay is left.
-    std::optional<float> adjustmentAverage(bool span, SpanBasis& basis);
+    // The overlay's write of a calculated result (Button51Click, Button53Click).
+    void makeAdjustment();
+    void writeAdjustment(bool zero);
     void restoreWriteProtection();
     void recordAdjustment(bool zero);
     void refreshAdjustValue();
@@ -180,12 +191,11 @@ private:
     bool m_panelShown = false;  // Panel41 is over the page
     int m_panelRunning = 0;     // overlay handlers running (they nest inside waits)
     bool m_lockPending = false; // the overlay was left while one ran
-    // The overlay's opening sent the unlock words; its close locks again, and
+    // The adjustment's exchanges and questions, shared with kvectl adjust.
+    // Its opening sends the unlock words; the overlay's close locks again, and
     // only then (a lock for nothing would cost a silent device two time-outs).
-    bool m_unlockSent = false;
-    // The averaged reading of the last calculation, for the calibration record.
-    std::optional<float> m_zeroAverage;
-    std::optional<float> m_spanAverage;
+    std::unique_ptr<OverlayHost> m_overlayHost;
+    std::unique_ptr<SensorAdjustment> m_adjustment;
     // Where and what the last read of the sensor range brought.
     struct RangeRead
     {

@@ -6,6 +6,7 @@
 #include "support/pty_pair.h"
 #include "support/working_folder.h"
 
+#include "link/link_settings.h"
 #include "link/posix_serial_port.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -76,10 +78,70 @@ TEST(Kvectl, ReadRoundTripOnAPty)
     EXPECT_EQ(device.request, hex("01 03 05 12 00 02 64 C2"));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "1298 10 0x000A\n1299 11 0x000B\n");
-    // The files of the working directory are made as the window makes them.
+    // Rate, parity and address come from the folder: its files are made as
+    // the window makes them.
     EXPECT_TRUE(QFile::exists(dir.filePath("dev.dat")));
     EXPECT_TRUE(QFile::exists(dir.filePath("to.dat")));
     EXPECT_TRUE(readAll(dir.filePath("ex.txt")).contains("Answ: 01 03 04 00 0a 00 0b 9b f6"));
+}
+
+// A run whose options name the whole link writes no dev.dat or to.dat into
+// the folder; ports.dat only when the port is a number. A missing file
+// stands for the values the window would create it with.
+TEST(Kvectl, WholeLinkOnTheCommandLineLeavesTheFolderAlone)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    const std::vector<std::string> link{"--baud", "19200", "--parity", "none", "--address", "1"};
+    const auto files = [](const QTemporaryDir& dir) {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    {
+        QTemporaryDir dir;
+        WorkingFolder cwd(dir.path());
+        Responder device(pty, 8, hex("01 03 04 00 0A 00 0B 9B F6"));
+        std::vector<std::string> args{"read", "0x512", "2", "--port", pty.slavePath()};
+        args.insert(args.end(), link.begin(), link.end());
+        const CliRun r = kvectl(args);
+        device.join();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(files(dir), QStringList{});
+    }
+    {
+        QTemporaryDir dir;
+        WorkingFolder cwd(dir.path());
+        std::vector<std::string> args{"read", "0", "1", "--port", "COM200"};
+        args.insert(args.end(), link.begin(), link.end());
+        const CliRun r = kvectl(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("COM200 is not in ports.dat"), std::string::npos) << r.err;
+        EXPECT_EQ(files(dir), QStringList{QStringLiteral("ports.dat")});
+    }
+    {
+        // One setting left to the folder: both files are made, as before.
+        QTemporaryDir dir;
+        WorkingFolder cwd(dir.path());
+        Responder device(pty, 8, hex("01 03 04 00 0A 00 0B 9B F6"));
+        const CliRun r = kvectl(
+            {"read", "0x512", "2", "--port", pty.slavePath(), "--baud", "19200", "--parity", "none"});
+        device.join();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(files(dir), (QStringList{QStringLiteral("dev.dat"), QStringLiteral("to.dat")}));
+
+        LinkSettings created;
+        ASSERT_TRUE(LoadLinkSettings(created).ok);
+        ASSERT_TRUE(LoadTimeoutTable(created).ok);
+        const LinkSettings unread;
+        EXPECT_EQ(std::tie(created.portNumber, created.baudIndex, created.parity, created.netAddress,
+                           created.replyDelay, created.timeOut, created.timeGapDev, created.timeGapPrg,
+                           created.attempts, created.retryMask, created.useLogFile),
+                  std::tie(unread.portNumber, unread.baudIndex, unread.parity, unread.netAddress, unread.replyDelay,
+                           unread.timeOut, unread.timeGapDev, unread.timeGapPrg, unread.attempts, unread.retryMask,
+                           unread.useLogFile));
+        EXPECT_EQ(created.logFileName, unread.logFileName);
+        EXPECT_EQ(created.timeouts.perByte, unread.timeouts.perByte);
+        EXPECT_EQ(created.timeouts.interval, unread.timeouts.interval);
+    }
 }
 
 TEST(Kvectl, WriteRoundTripWithSettingsFromDevDat)

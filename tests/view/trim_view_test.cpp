@@ -1,6 +1,7 @@
 // Zero and span trimming without widgets: the manual trim's limits, the
 // adjustment panel's fields and the adjustment's arithmetic.
 #include "view/numeric.h"
+#include "view/sensor_adjustment.h"
 #include "view/trim_view.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,66 @@ TEST(TrimView, SpanOnAZeroDenominatorIsNotUsable)
     EXPECT_TRUE(std::isinf(diap));
     EXPECT_FALSE(AdjustedDiapRefusal(diap).isEmpty());
     EXPECT_FALSE(AdjustedDiapRefusal(AdjustedDiap(p, shifted, 12.5f, 12.5f)).isEmpty()); // 0 / 0
+}
+
+// The checks of an adjustment nobody watches: the target within the sensor's
+// range in the unit held, the readings free of measurement errors and close
+// together.
+TEST(TrimView, UnwatchedAdjustmentChecks)
+{
+    struct TargetRow
+    {
+        const char* what;
+        DeviceParams held;
+        float target;
+        bool refused;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TargetRow targets[] = {
+        {"lower end", kpaRange(0, 250), 0.0f, false},
+        {"upper end", kpaRange(0, 250), 250.0f, false},
+        {"within the margin", kpaRange(0, 250), 250.25f, false},
+        {"beyond the margin", kpaRange(0, 250), 250.26f, true},
+        {"below a vacuum range", kpaRange(-100, 100), -100.5f, true},
+        {"within a vacuum range", kpaRange(-100, 100), -100.0f, false},
+        {"upper end in MPa", kpaRange(0, 160, 1), 0.16f, false},
+        {"upper end in kgf/cm2", kpaRange(0, 250, 4), 2.5493f, false},
+        {"kPa typed for MPa", kpaRange(0, 250, 1), 250.0f, true},
+        {"percent of the range", kpaRange(0, 250, 0), 100.0f, false},
+        {"no number", kpaRange(0, 250), nan, true},
+    };
+    for (const TargetRow& row : targets)
+        EXPECT_EQ(!AdjustTargetRefusal(row.held, row.target).isEmpty(), row.refused) << row.what;
+    EXPECT_EQ(AdjustTargetRefusal(kpaRange(0, 250, 1), 250.0f),
+              QStringLiteral("Требуемое значение 250 МПа лежит вне диапазона датчика (от 0 до 0.25 МПа). "
+                             "Ничего не записано."));
+    EXPECT_DOUBLE_EQ(DefaultAdjustSpread(kpaRange(0, 250)), 1.25);
+
+    struct ReadingsRow
+    {
+        const char* what;
+        std::vector<AdjustReading> readings;
+        double limit;
+        const char* refusal; // how it begins; empty: accepted
+    };
+    const ReadingsRow rows[] = {
+        {"steady", {{1.2f, 0}, {1.2f, 0}, {1.2f, 0}}, 0.0, ""},
+        {"spread at the limit", {{1.0f, 0}, {1.5f, 0}}, 0.5, ""},
+        {"spread beyond",
+         {{1.0f, 0}, {1.5f, 0}, {1.25f, 0}},
+         0.4,
+         "Показания не установились: их разброс 0.5 больше допустимого 0.4."},
+        {"a measurement error",
+         {{1.0f, 0}, {1.0f, 0x0004}},
+         1.0,
+         "Показание 2 из 2 пришло с ошибкой измерения (слово ошибок 0x0004)."},
+        {"bits above 0x0FFF are no error", {{1.0f, 0x1000}}, 1.0, ""},
+    };
+    for (const ReadingsRow& row : rows) {
+        const QString refusal = AdjustReadingsRefusal(row.readings, row.limit);
+        EXPECT_TRUE(*row.refusal ? refusal.startsWith(QString::fromUtf8(row.refusal)) : refusal.isEmpty())
+            << row.what << ": " << refusal.toStdString();
+    }
 }
 
 } // namespace
