@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include "cli/cli.h"
+#include "cli/follow_link.h"
 #include "cli/json_output.h"
 #include "cli/printable.h"
 #include "device/guard_words.h"
@@ -210,59 +211,13 @@ void printSkipped(std::ostream& out, const std::vector<SkippedValue>& skipped)
             << "), file=" << s.difference.saved << " device=" << s.difference.device << '\n';
 }
 
-// Follows the device to the link it was just given, as the window does; a
-// device in INIT mode keeps answering at the INIT link. When this run took its
-// link from dev.dat, the new link is kept there, so the next run finds the
-// device as the window's next start would. Clears keptLink when dev.dat could
-// not be written. What it says goes to out, to follow the list of groups written.
+// Follows the device to the link the plan gave it.
 bool followDevice(CommandContext& c, const RestorePlan& plan, std::ostream& out, bool& keptLink, QJsonObject& moved)
 {
-    if (plan.target.params.initModeFlag == 1) {
-        c.err << "kvectl: restore: the device runs in INIT mode and keeps its INIT link until it leaves it\n";
-        moved.insert(QStringLiteral("init_mode"), true);
-        return true;
-    }
     const ExchangeGroup& link = plan.target.params.exchange;
-    LinkSettings& settings = *c.settings;
-    settings.netAddress = link.Net_num_new;
-    settings.baudIndex = link.ser_spd_new;
-    settings.parity = link.ser_parity_new;
-    settings.replyDelay = link.DELY;
-    out << "the device now answers at address " << link.Net_num_new << ", " << BaudRateText(link.ser_spd_new)
-        << " baud, parity " << ParityName(link.ser_parity_new) << '\n';
-    moved.insert(QStringLiteral("address"), link.Net_num_new);
-    moved.insert(QStringLiteral("baud"), int(baudRateOfIndex(link.ser_spd_new)));
-    moved.insert(QStringLiteral("parity"), QString::fromLatin1(ParityName(link.ser_parity_new)));
-    moved.insert(QStringLiteral("dev_dat"), QStringLiteral("unchanged"));
-    if (c.linkFromDevDat) {
-        // Only the link: the rest of dev.dat stays as the file has it, whatever
-        // this run's options said (--log).
-        LinkSettings kept;
-        FileResult saved = LoadLinkSettings(kept);
-        if (saved) {
-            kept.netAddress = settings.netAddress;
-            kept.baudIndex = settings.baudIndex;
-            kept.parity = settings.parity;
-            kept.replyDelay = settings.replyDelay;
-            saved = SaveLinkSettings(kept);
-        }
-        if (saved) {
-            out << "dev.dat now holds this link\n";
-            moved.insert(QStringLiteral("dev_dat"), QStringLiteral("kept"));
-        } else {
-            moved.insert(QStringLiteral("dev_dat"), QStringLiteral("not_written"));
-            keptLink = false;
-            c.err << "kvectl: restore: " << saved.message.toStdString()
-                  << "; dev.dat still holds the old link, which no longer reaches the device\n";
-        }
-    } else {
-        out << "dev.dat unchanged: this run's link came from the command line\n";
-    }
-    const PortOpenResult opened = openPortPath(*c.serialPort, c.devicePath, settings.baudIndex, settings.dataBits,
-                                               settings.parity, settings.timeOut, nullptr);
-    if (!opened)
-        c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
-    return bool(opened);
+    const NewLink to{link.Net_num_new, link.ser_spd_new, link.ser_parity_new, link.DELY,
+                     plan.target.params.initModeFlag == 1};
+    return FollowDevice(c, "restore", to, out, keptLink, moved);
 }
 
 int runRestore(CommandContext& c, const std::vector<std::string>& args)

@@ -4,6 +4,7 @@
 // writes, the lock, and the values read back.
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "cli/follow_link.h"
 #include "cli/json_output.h"
 #include "cli/printable.h"
 #include "cli/setting_json.h"
@@ -121,39 +122,12 @@ int refuse(CommandContext& c, int exit, const std::string& message)
 // it, and the port is opened again. A device in INIT mode keeps its link.
 bool followDevice(CommandContext& c, const DeviceImage& target, std::ostream& said)
 {
-    if (target.params.initModeFlag == 1) {
-        said << "the device runs in INIT mode and keeps its INIT link until it leaves it\n";
-        return true;
-    }
     const ExchangeGroup& link = target.params.exchangeToWrite;
-    LinkSettings& settings = *c.settings;
-    settings.netAddress = link.Net_num_new;
-    settings.baudIndex = link.ser_spd_new;
-    settings.parity = link.ser_parity_new;
-    settings.replyDelay = target.replyDelay;
-    said << "the device now answers at address " << link.Net_num_new << ", " << BaudRateText(link.ser_spd_new)
-         << " baud, parity " << ParityName(link.ser_parity_new) << '\n';
-    if (c.linkFromDevDat) {
-        LinkSettings kept;
-        FileResult saved = LoadLinkSettings(kept);
-        if (saved) {
-            kept.netAddress = settings.netAddress;
-            kept.baudIndex = settings.baudIndex;
-            kept.parity = settings.parity;
-            kept.replyDelay = settings.replyDelay;
-            saved = SaveLinkSettings(kept);
-        }
-        if (saved)
-            said << "dev.dat now holds this link\n";
-        else
-            c.err << "kvectl: set: " << saved.message.toStdString()
-                  << "; dev.dat still holds the old link, which no longer reaches the device\n";
-    }
-    const PortOpenResult opened = openPortPath(*c.serialPort, c.devicePath, settings.baudIndex, settings.dataBits,
-                                               settings.parity, settings.timeOut, nullptr);
-    if (!opened)
-        c.err << "kvectl: " << PrintableLines(opened.message().toStdString()) << '\n';
-    return bool(opened);
+    const NewLink to{link.Net_num_new, link.ser_spd_new, link.ser_parity_new, target.replyDelay,
+                     target.params.initModeFlag == 1};
+    bool devDatKept = true;
+    QJsonObject moved;
+    return FollowDevice(c, "set", to, said, devDatKept, moved);
 }
 
 struct Difference
