@@ -42,6 +42,8 @@ constexpr BitName kBitNames[] = {
     {kNothingReceived, "nothing_received"},
     {kPortGone, "port_gone"},
     {kBroadcastRefused, "broadcast_refused"},
+    {kWrongTransaction, "wrong_transaction"},
+    {kBadMbapHeader, "bad_mbap_header"},
     {kRetried, "retried"},
 };
 

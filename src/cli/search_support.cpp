@@ -83,6 +83,11 @@ bool TakeSearchOption(const std::vector<std::string>& args, size_t& i, SearchArg
     return true;
 }
 
+PortKind CliLinkControl::portKind() const
+{
+    return portKindOf(m_c.devicePath);
+}
+
 bool CliLinkControl::ReopenPort(bool report)
 {
     const LinkSettings& s = *m_c.settings;

@@ -36,6 +36,7 @@ class CliLinkControl final : public LinkControl
 public:
     explicit CliLinkControl(CommandContext& c) : m_c(c) {}
     bool ReopenPort(bool report) override;
+    PortKind portKind() const override;
 
 private:
     CommandContext& m_c;

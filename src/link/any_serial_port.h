@@ -7,7 +7,8 @@
 namespace kve {
 
 // The port of a ports.dat entry, whatever the entry is: a device path opens a
-// terminal device, "tcp:…" and "rfc2217:…" a serial device server. The link
+// terminal device, "tcp:…" and "rfc2217:…" a serial device server, "mbtcp:…"
+// a Modbus TCP gateway. The link
 // holds this one object for the whole run, so the master, the port keeper and
 // a reopen from the link bar all keep their reference while the entry behind
 // it changes kind. Both kinds live as long as it does: a reopen from inside
@@ -23,6 +24,7 @@ public:
     int openError() const override { return m_active->openError(); }
     std::string openFailureText() const override { return m_active->openFailureText(); }
 
+    Framing framing() const override { return m_active->framing(); }
     bool configure(const LineSettings& line) override { return m_active->configure(line); }
     void setTimeouts(const ReadTimeouts& timeouts) override;
     ReadTimeouts timeouts() const override { return m_active->timeouts(); }

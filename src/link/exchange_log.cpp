@@ -110,6 +110,8 @@ void ExchangeLog::writeError(const QString& fileName, ExchangeStatus status, uin
         {kCrcMismatch, u"не сошлась контрольная сумма"},
         {kNothingReceived, u"совсем ничего не пришло"},
         {kPortGone, u"последовательный порт недоступен"},
+        {kWrongTransaction, u"в ответе другой номер транзакции"},
+        {kBadMbapHeader, u"заголовок MBAP не сходится с ответом"},
     };
     QString text = kEol + QStringLiteral("out=") + QString::number(status, 16);
     for (const auto& line : kLines)

@@ -1,9 +1,11 @@
 #include "link/modbus_master.h"
 
 #include "link/crc16.h"
+#include "link/mbap.h"
 #include "link/modbus_protocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kve {
@@ -129,12 +131,15 @@ ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, s
         status |= kWrongFunction;
     // The CRC sits where a normal answer has it, whatever arrived: a short
     // answer fails here too.
-    const size_t crcAt = t.answerLength - 2;
-    const uint16_t carried = uint16_t(frame[crcAt] | (frame[crcAt + 1] << 8));
-    if (carried != ModbusCrc16(frame, crcAt - 1))
-        status |= kCrcMismatch;
+    if (t.crc) {
+        const size_t crcAt = t.answerLength - 2;
+        const uint16_t carried = uint16_t(frame[crcAt] | (frame[crcAt + 1] << 8));
+        if (carried != ModbusCrc16(frame, crcAt - 1))
+            status |= kCrcMismatch;
+    }
     if (frame[1] == t.function) {
-        if (t.function == kReadHoldingRegisters && frame[2] != t.answerLength - 5)
+        // Address, function, byte count, the registers, the trailer.
+        if (t.function == kReadHoldingRegisters && frame[2] != t.answerLength - 3 - t.trailer())
             status |= kWrongLength;
         if (t.function == kWriteMultipleRegisters && !std::equal(&frame[2], &frame[6], &m_request[2]))
             status |= kWrongFunction;
@@ -152,8 +157,9 @@ ExchangeStatus ModbusMaster::judge(const Transaction& t, const uint8_t* frame, s
 ExchangeStatus ModbusMaster::validateException(const Transaction& t, const uint8_t* frame, size_t received,
                                                bool addressOk, uint16_t& exception) const
 {
+    const size_t frameLength = kExceptionFrameLength - 2 + t.trailer();
     const uint16_t carried = uint16_t(frame[3] | (frame[4] << 8));
-    const bool crcOk = received >= kExceptionFrameLength && carried == ModbusCrc16(frame, 2);
+    const bool crcOk = received >= frameLength && (!t.crc || carried == ModbusCrc16(frame, 2));
     if (crcOk && addressOk) {
         exception = frame[2];
         return kDeviceException | kWrongFunction | (received != t.answerLength ? kWrongLength : 0);
@@ -163,29 +169,100 @@ ExchangeStatus ModbusMaster::validateException(const Transaction& t, const uint8
         status |= kCrcMismatch;
     if (!addressOk)
         status |= kWrongAddress;
-    if (received != kExceptionFrameLength)
+    if (received != frameLength)
         status |= kWrongLength;
     return status;
 }
 
-void ModbusMaster::logSend(const Transaction& t, unsigned attempt)
+void ModbusMaster::logSend(const Transaction& t, unsigned attempt, const uint8_t* bytes, size_t count)
 {
     if (!m_settings.loggingOn())
         return;
     if (t.function == kReadHoldingRegisters)
-        m_log.readSend(m_settings.logFileName, attempt, m_request.data(), t.requestLength);
+        m_log.readSend(m_settings.logFileName, attempt, bytes, count);
     else
-        m_log.writeSend(m_settings.logFileName, t.label, m_request.data(), t.requestLength);
+        m_log.writeSend(m_settings.logFileName, t.label, bytes, count);
 }
 
-void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, size_t received)
+void ModbusMaster::logAnswer(const Transaction& t, unsigned attempt, const uint8_t* bytes, size_t count)
 {
     if (!m_settings.loggingOn())
         return;
     if (t.function == kReadHoldingRegisters)
-        m_log.readAnswer(m_settings.logFileName, m_answer.data(), received);
+        m_log.readAnswer(m_settings.logFileName, bytes, count);
     else
-        m_log.writeAnswer(m_settings.logFileName, attempt, m_answer.data(), received);
+        m_log.writeAnswer(m_settings.logFileName, attempt, bytes, count);
+}
+
+ModbusMaster::Transaction ModbusMaster::withoutCrc(const Transaction& t)
+{
+    Transaction bare = t;
+    bare.answerLength = t.answerLength - 2;
+    // TCP delivers what was sent, neither torn nor run together with stray
+    // bytes: the answer is what its header frames, nothing before it.
+    bare.receiveLength = bare.answerLength;
+    bare.crc = false;
+    return bare;
+}
+
+// The receive ends as soon as the frames in hand settle the question: our
+// answer is whole, or a frame proves the stream is not ours to read. A late
+// answer to an earlier request (an attempt that timed out) is read past, and
+// the one awaited is given the time-outs afresh, since it may come well
+// after the late one. So is a receive that filled its room: the frames it
+// holds may run on.
+size_t ModbusMaster::receiveMbap(const Transaction& t, uint16_t id, ExchangeStatus& framing)
+{
+    using Found = mbap::Scan::Found;
+    // A few rounds, so a gateway that keeps sending old answers cannot hold
+    // the transaction for ever.
+    constexpr unsigned kMostRounds = 4;
+    framing = 0;
+    m_wireReceived = 0;
+    const uint8_t* wire = m_wire.data();
+    size_t& have = m_wireReceived;
+    const FrameEnd end{[wire, &have, id](const uint8_t*, size_t count) {
+                           return mbap::scan(wire, have + count, id).found == Found::Partial ? FrameProgress::Partial
+                                                                                             : FrameProgress::Checked;
+                       },
+                       {}};
+    // The awaited answer and two bytes more, as on a serial line.
+    const size_t ask = 6 + t.answerLength + 2;
+    mbap::Scan s;
+    for (unsigned round = 0; round < kMostRounds && have < m_wire.size() && m_port.isOpen(); ++round) {
+        const size_t room = std::min(ask, m_wire.size() - have);
+        const size_t staleBefore = s.stale;
+        const size_t got = m_port.receive(m_wire.data() + have, room, end);
+        have += got;
+        s = mbap::scan(wire, have, id);
+        const bool readPastLate = s.stale > staleBefore && !s.cutShort;
+        if (s.found != Found::Partial || (got < room && !readPastLate))
+            break;
+    }
+
+    switch (s.found) {
+    case Found::Answer:
+    case Found::Foreign: {
+        // The unit and the answer, as a serial answer without its CRC.
+        const size_t bare = s.length - 6;
+        std::memcpy(m_answer.data(), wire + s.at + 6, bare);
+        if (s.found == Found::Foreign)
+            framing = kWrongTransaction;
+        else if (!mbap::lengthAgrees(wire + s.at, s.length))
+            framing = kBadMbapHeader;
+        return bare;
+    }
+    case Found::BadHeader:
+        framing = kBadMbapHeader;
+        return 0;
+    case Found::Partial:
+        if (s.cutShort)
+            framing = kBadMbapHeader;
+        else if (s.stale > 0)
+            framing = kWrongTransaction;
+        return 0;
+    }
+    return 0;
 }
 
 ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exception)
@@ -250,6 +327,18 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         m_answer.fill(0);
         if (m_keeper)
             m_keeper->ensureOpen();
+        // Asked at every attempt: the pump may have opened another port.
+        const bool mbap = m_port.framing() == Framing::Mbap;
+        const Transaction framed = mbap ? withoutCrc(t) : t;
+        const uint8_t* request = m_request.data();
+        size_t requestLength = t.requestLength;
+        if (mbap) {
+            // A new identifier for each attempt: an earlier attempt's late
+            // answer is then told from this one's.
+            ++m_transactionId;
+            requestLength = mbap::wrap(m_transactionId, m_request.data(), t.requestLength, m_wire.data());
+            request = m_wire.data();
+        }
 
         // Never talk over a device that is still sending (the rest of an
         // answer the last attempt stopped reading): the request would collide
@@ -261,18 +350,27 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         events();
         m_port.takeLineError();
         events();
-        m_port.send(m_request.data(), t.requestLength);
+        m_port.send(request, requestLength);
         events();
         m_port.takeLineError();
         events();
-        logSend(t, attempt);
+        logSend(t, attempt, request, requestLength);
+        // The monitor sees the request as the line behind a gateway carries it.
         if (m_observer)
             m_observer->frameSent(m_request.data(), t.requestLength);
 
         events();
-        const size_t received = m_port.receive(m_answer.data(), t.receiveLength, frameEnd);
-        events();
-        logAnswer(t, attempt, received);
+        ExchangeStatus framing = 0;
+        size_t received = 0;
+        if (mbap) {
+            received = receiveMbap(framed, m_transactionId, framing);
+            events();
+            logAnswer(t, attempt, m_wire.data(), m_wireReceived);
+        } else {
+            received = m_port.receive(m_answer.data(), t.receiveLength, frameEnd);
+            events();
+            logAnswer(t, attempt, m_answer.data(), received);
+        }
         events();
         const bool lineError = m_port.takeLineError();
         events();
@@ -286,7 +384,9 @@ ModbusMaster::Outcome ModbusMaster::transact(const Transaction& t, uint16_t& exc
         }
 
         size_t stray = 0;
-        status = validate(t, received, lineError, exception, stray);
+        // An answer the MBAP header disowns is not judged as an answer.
+        status = framing != 0 ? ExchangeStatus(framing | kWrongLength)
+                              : validate(framed, received, lineError, exception, stray);
         if (stray > 0 && m_settings.loggingOn())
             m_log.strayBytes(m_settings.logFileName, stray);
         // Closed before the attempt, or dropped during it as its device went
@@ -393,9 +493,16 @@ bool ModbusMaster::BroadcastWriteRegisters(uint16_t start, uint8_t count, const 
         m_keeper->ensureOpen();
     settleLine();
     m_port.purge();
-    const bool sent = m_port.send(m_request.data(), requestLength) == requestLength;
+    const uint8_t* frame = m_request.data();
+    size_t frameLength = requestLength;
+    if (m_port.framing() == Framing::Mbap) {
+        // Unit 0: a gateway passes it on as the broadcast and answers nothing.
+        frameLength = mbap::wrap(++m_transactionId, m_request.data(), requestLength, m_wire.data());
+        frame = m_wire.data();
+    }
+    const bool sent = m_port.send(frame, frameLength) == frameLength;
     if (m_settings.loggingOn())
-        m_log.writeSend(m_settings.logFileName, label, m_request.data(), requestLength);
+        m_log.writeSend(m_settings.logFileName, label, frame, frameLength);
     if (m_observer)
         m_observer->frameSent(m_request.data(), requestLength);
     return sent;

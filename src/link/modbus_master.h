@@ -102,6 +102,10 @@ private:
         size_t strayRoom() const { return std::min(receiveLength - answerLength, kMostStrayBytes); }
         QStringView label;                  // writes: the exchange log's heading
         const ReadLimits* limits = nullptr; // else the link settings' attempts and time-outs
+        // Whether the frames end with the CRC; over MBAP the answer is kept
+        // as address (unit) and answer alone, and the lengths say so.
+        bool crc = true;
+        size_t trailer() const { return crc ? 2 : 0; }
     };
 
     struct Outcome
@@ -125,8 +129,16 @@ private:
     ExchangeStatus judge(const Transaction& t, const uint8_t* frame, size_t received, uint16_t& exception) const;
     ExchangeStatus validateException(const Transaction& t, const uint8_t* frame, size_t received, bool addressOk,
                                      uint16_t& exception) const;
-    void logSend(const Transaction& t, unsigned attempt);
-    void logAnswer(const Transaction& t, unsigned attempt, size_t received);
+    void logSend(const Transaction& t, unsigned attempt, const uint8_t* bytes, size_t count);
+    void logAnswer(const Transaction& t, unsigned attempt, const uint8_t* bytes, size_t count);
+    // Over MBAP: the transaction's frames without their CRC.
+    static Transaction withoutCrc(const Transaction& t);
+    // Receives the MBAP answer with the identifier into m_wire, reading past
+    // late answers to earlier requests, and leaves it in m_answer as a
+    // serial answer without its CRC; the header's faults go to `framing`.
+    // Returns how many bytes of the answer are in m_answer; m_wireReceived
+    // says how many came in all.
+    size_t receiveMbap(const Transaction& t, uint16_t id, ExchangeStatus& framing);
 
     SerialPort& m_port;
     const LinkSettings& m_settings;
@@ -136,6 +148,11 @@ private:
     ExchangeObserver* m_observer = nullptr;
     Buffer m_request{};
     Buffer m_answer{};
+    // The frames as a Modbus TCP gateway sees them: a request with its MBAP
+    // header, and room for a late answer or two in front of the one awaited.
+    std::array<uint8_t, 4 * kBufferSize> m_wire{};
+    size_t m_wireReceived = 0;
+    uint16_t m_transactionId = 0;
 };
 
 } // namespace kve

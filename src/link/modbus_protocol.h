@@ -18,6 +18,12 @@ inline constexpr uint8_t kExceptionBit = 0x80;
 // Address, function | kExceptionBit, exception code, CRC low, CRC high.
 inline constexpr size_t kExceptionFrameLength = 5;
 
+// What a gateway answers for the device behind it: it has no way to the
+// unit asked (not configured, or its line busy), or the device there did not
+// answer within the gateway's own time-out.
+inline constexpr uint16_t kGatewayPathUnavailable = 0x0A;
+inline constexpr uint16_t kGatewayTargetFailed = 0x0B;
+
 // Every device takes a request to this address, and none answers it.
 inline constexpr uint8_t kBroadcastAddress = 0;
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kTcp = "tcp:";
 constexpr std::string_view kRfc2217 = "rfc2217:";
+constexpr std::string_view kModbusTcp = "mbtcp:";
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
@@ -30,6 +31,19 @@ std::optional<uint16_t> portNumber(std::string_view text)
 
 } // namespace
 
+const char* NetworkEntry::scheme() const
+{
+    switch (protocol) {
+    case Protocol::Rfc2217:
+        return "rfc2217";
+    case Protocol::ModbusTcp:
+        return "mbtcp";
+    case Protocol::RawTcp:
+        break;
+    }
+    return "tcp";
+}
+
 std::string NetworkEntry::address() const
 {
     const bool v6 = host.find(':') != std::string::npos;
@@ -38,7 +52,7 @@ std::string NetworkEntry::address() const
 
 bool isNetworkEntry(std::string_view entry)
 {
-    return startsWithNoCase(entry, kTcp) || startsWithNoCase(entry, kRfc2217);
+    return startsWithNoCase(entry, kTcp) || startsWithNoCase(entry, kRfc2217) || startsWithNoCase(entry, kModbusTcp);
 }
 
 std::optional<NetworkEntry> parseNetworkEntry(std::string_view entry)
@@ -51,6 +65,9 @@ std::optional<NetworkEntry> parseNetworkEntry(std::string_view entry)
     } else if (startsWithNoCase(entry, kRfc2217)) {
         parsed.protocol = NetworkEntry::Protocol::Rfc2217;
         rest = entry.substr(kRfc2217.size());
+    } else if (startsWithNoCase(entry, kModbusTcp)) {
+        parsed.protocol = NetworkEntry::Protocol::ModbusTcp;
+        rest = entry.substr(kModbusTcp.size());
     } else {
         return std::nullopt;
     }
@@ -88,6 +105,8 @@ PortKind portKindOf(std::string_view entry)
         return PortKind::Rfc2217;
     if (startsWithNoCase(entry, kTcp))
         return PortKind::RawTcp;
+    if (startsWithNoCase(entry, kModbusTcp))
+        return PortKind::ModbusTcp;
     return PortKind::Device;
 }
 

@@ -144,7 +144,9 @@ bool NetworkSerialPort::open(const std::string& entry)
     m_failureText.clear();
     const std::optional<NetworkEntry> parsed = parseNetworkEntry(entry);
     if (!parsed)
-        return fail(EINVAL, entry + ": запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ или rfc2217:УЗЕЛ:ПОРТ");
+        return fail(EINVAL, entry
+                                + ": запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ, rfc2217:УЗЕЛ:ПОРТ"
+                                  " или mbtcp:УЗЕЛ:ПОРТ");
     m_entry = *parsed;
     const std::string where = describeServer(m_entry);
 

@@ -13,7 +13,9 @@ namespace kve {
 
 // SerialPort on a serial device server: "tcp:HOST:PORT" passes the bytes
 // through, "rfc2217:HOST:PORT" adds telnet's com-port control, with which
-// configure() sets the server's line and checks what it acknowledges. The
+// configure() sets the server's line and checks what it acknowledges;
+// "mbtcp:HOST:PORT" is a Modbus TCP gateway, a raw connection whose frames
+// the master builds with the MBAP header (framing()). The
 // read time-outs, the frame end, settle() and the pump keep the meaning they
 // have on a device; a server that closes the connection is dropped like an
 // unplugged adapter. Connecting and every wait for the server run the pump,
@@ -37,8 +39,12 @@ public:
     bool isOpen() const override { return m_fd >= 0; }
     int openError() const override { return m_openError; }
     std::string openFailureText() const override { return m_failureText; }
+    Framing framing() const override
+    {
+        return m_entry.protocol == NetworkEntry::Protocol::ModbusTcp ? Framing::Mbap : Framing::Rtu;
+    }
 
-    // Raw TCP: nothing to set, the server holds the line. RFC 2217: sets
+    // Raw TCP and Modbus TCP: nothing to set, the server holds the line. RFC 2217: sets
     // baud rate, data size, parity and one stop bit on the server and waits
     // for its acknowledgements; a server that does not confirm the values
     // asked is dropped, with the reason in openFailureText().

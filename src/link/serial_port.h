@@ -60,6 +60,13 @@ struct FrameEnd
     std::chrono::nanoseconds silence{0};
 };
 
+// How the transactions' frames travel on a port.
+enum class Framing
+{
+    Rtu,  // address, request, CRC: a serial line, or a server that passes its bytes
+    Mbap, // MBAP header with the address as unit, request, no CRC: a Modbus TCP gateway
+};
+
 // The serial service the link needs. A port that cannot be reached answers
 // every call harmlessly: sends write nothing and reads receive nothing.
 class SerialPort
@@ -79,6 +86,8 @@ public:
     // what it did); empty otherwise. A port whose line settings could not be
     // made is closed by configure() and says why here.
     virtual std::string openFailureText() const { return {}; }
+
+    virtual Framing framing() const { return Framing::Rtu; }
 
     // Also lowers DTR and RTS.
     virtual bool configure(const LineSettings& line) = 0;

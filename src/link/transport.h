@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/modbus_protocol.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -24,6 +26,14 @@ inline constexpr ExchangeStatus kPortGone = 0x0080;
 // Nothing was sent: the link's address is 0, the broadcast, which no device
 // answers, so a request there could only wait out its time-outs.
 inline constexpr ExchangeStatus kBroadcastRefused = 0x0100;
+// Modbus TCP: what came was an answer with another transaction identifier
+// than the request's, and none with its own came; set with the length bit,
+// so the retry mask treats it as any answer that is not the one awaited.
+inline constexpr ExchangeStatus kWrongTransaction = 0x0200;
+// Modbus TCP: the answer's MBAP header does not hold: its protocol is not 0,
+// or its length disagrees with the answer it announces or with what came
+// before the time-out (a connection closed mid-answer). Set with the length bit.
+inline constexpr ExchangeStatus kBadMbapHeader = 0x0400;
 inline constexpr ExchangeStatus kRetried = 0x8000;
 
 // Exactly clean: the first attempt was answered without a fault. Stricter
@@ -52,6 +62,14 @@ inline bool writeSucceeded(ExchangeStatus status, uint16_t exception)
 inline bool nothingAnswered(ExchangeStatus status)
 {
     return (status & (kNothingReceived | kPortGone | kBroadcastRefused)) != 0;
+}
+
+// No device answered at this address: nothing came back at all, or the
+// Modbus TCP gateway in front of it says that it did not answer. Whoever
+// looks for devices takes either as an empty address.
+inline bool noDeviceAnswered(ExchangeStatus status, uint16_t exception)
+{
+    return nothingAnswered(status) || ((status & kDeviceException) && exception == modbus::kGatewayTargetFailed);
 }
 
 // The two bus transactions, as the register operations above see them. The

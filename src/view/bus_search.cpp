@@ -1,6 +1,7 @@
 #include "view/bus_search.h"
 
 #include "device/operations.h"
+#include "link/network_entry.h"
 #include "view/text_tables.h"
 
 #include <algorithm>
@@ -55,6 +56,15 @@ SearchSettings NormaliseSearchSettings(SearchSettings s)
         s.bauds[kBaudIndex9600 - kFirstSpeedCode] = true;
         s.bauds[kBaudIndex19200 - kFirstSpeedCode] = true;
     }
+    return s;
+}
+
+SearchSettings AddressesOnly(SearchSettings s, const LinkSettings& link)
+{
+    s.bauds.fill(false);
+    s.bauds[speedCodeOr19200(link.baudIndex) - kFirstSpeedCode] = true;
+    s.parities.fill(false);
+    s.parities[link.parity < kParityCodes ? link.parity : uint16_t(kParityNone)] = true;
     return s;
 }
 
@@ -158,7 +168,9 @@ BusSearch::BusSearch(DeviceContext& device, LinkSettings& link, LinkControl& lin
 
 SearchEnd BusSearch::Run(const SearchSettings& raw, SearchMode mode, FoundList& found, size_t& count)
 {
-    const SearchSettings settings = NormaliseSearchSettings(raw);
+    const SearchSettings settings = toolSetsLine(m_linkControl.portKind())
+                                        ? NormaliseSearchSettings(raw)
+                                        : AddressesOnly(NormaliseSearchSettings(raw), m_link);
     m_savedAddress = m_link.netAddress;
     m_savedParity = m_link.parity;
     m_savedBaud = m_link.baudIndex;

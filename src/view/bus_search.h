@@ -58,6 +58,11 @@ SearchSettings NormaliseSearchSettings(SearchSettings settings);
 
 // The number of probes the settings ask for.
 size_t SearchProbeCount(const SearchSettings& settings);
+// Behind a server that holds the line itself (raw TCP, a Modbus TCP gateway)
+// the rate and parity reach no device, and each combination would find the
+// same devices again: the search there walks the addresses alone, at the
+// link's own rate and parity (which only choose the time-outs).
+SearchSettings AddressesOnly(SearchSettings settings, const LinkSettings& link);
 
 enum class SearchMode
 {

@@ -110,7 +110,7 @@ void readDevice(InventoryDevice& entry, DeviceContext& device, InventoryHost& ho
 {
     host.ShowProgress(deviceProgress(number, total, entry.link, "проверка идентичности"));
     entry.identityStatus = ReadIdentity(device, entry.identity, entry.identityException);
-    if (nothingAnswered(entry.identityStatus)) {
+    if (noDeviceAnswered(entry.identityStatus, entry.identityException)) {
         entry.state = InventoryState::Lost;
         return;
     }
@@ -122,7 +122,8 @@ void readDevice(InventoryDevice& entry, DeviceContext& device, InventoryHost& ho
     options.stillThere = [&device] {
         std::array<uint16_t, 3> words{};
         uint16_t exception = 0;
-        return !nothingAnswered(ReadIdentity(device, words, exception));
+        const ExchangeStatus status = ReadIdentity(device, words, exception);
+        return !noDeviceAnswered(status, exception);
     };
     options.stop = [&host] { return host.StopRequested(); };
     options.reading = [&](const char* section) {

@@ -153,7 +153,7 @@ LineRowView ViewLineRow(const LineRow& row)
     } else {
         view.exchangeError = true;
         view.exchange =
-            nothingAnswered(row.last.status) ? QStringLiteral("Нет ответа")
+            noDeviceAnswered(row.last.status, row.last.exception) ? QStringLiteral("Нет ответа")
             : row.last.exception != 0
                 ? QStringLiteral("Исключение %1").arg(row.last.exception)
                 : QStringLiteral("Ошибка обмена 0x%1").arg(QString::fromStdString(FormatHex4(row.last.status)));

@@ -67,6 +67,9 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
     }
     if (kind == PortKind::RawTcp)
         text += QStringLiteral("(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
+    else if (kind == PortKind::ModbusTcp)
+        text += QStringLiteral("(mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, скорость и паритет — только "
+                               "для тайм-аутов)");
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "view/report_exchange.h"
 
+#include "link/modbus_protocol.h"
 #include "link/network_entry.h"
 #include "link/open_port.h"
 
@@ -34,20 +35,32 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     // A serial device server is named with its address, and with what the
     // link knows of it: whether it could be reached at all. One line, as
     // every message here (kvectl prints them in dumps and CSV lines).
-    if (isNetworkEntry(port.devicePath.toStdString())) {
+    const std::string entry = port.devicePath.toStdString();
+    const bool gateway = portKindOf(entry) == PortKind::ModbusTcp;
+    if (isNetworkEntry(entry)) {
         const QString which = portText(port);
-        const QString server = QStringLiteral("сервером последовательного порта ");
+        const QString server = gateway ? QStringLiteral("Нет соединения со шлюзом Modbus TCP ")
+                                       : QStringLiteral("Нет соединения с сервером последовательного порта ");
         if (bits & kPortGone)
             return ExchangeMessage{exchangeError, port.reason.isEmpty()
-                                                      ? QStringLiteral("Нет соединения с ") + server + which + u'.'
-                                                      : QStringLiteral("Нет соединения с ") + server
-                                                            + (port.name.isEmpty() ? port.devicePath : port.name)
+                                                      ? server + which + u'.'
+                                                      : server + (port.name.isEmpty() ? port.devicePath : port.name)
                                                             + QStringLiteral(": ") + port.reason + u'.'};
         if (bits & kNothingReceived)
-            return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было. Сервер последовательного порта ")
-                                                      + which
-                                                      + QStringLiteral(" на связи, но ответа прибора не передал.")};
+            return ExchangeMessage{exchangeError,
+                                   (gateway ? QStringLiteral("Ответа не было. Шлюз Modbus TCP ")
+                                            : QStringLiteral("Ответа не было. Сервер последовательного порта "))
+                                       + which + QStringLiteral(" на связи, но ответа прибора не передал.")};
     }
+    // Whatever the frame held, it was not the answer: these name why.
+    if (status & kWrongTransaction)
+        return ExchangeMessage{exchangeError,
+                               QStringLiteral("Шлюз Modbus TCP прислал ответ с чужим номером транзакции: "
+                                              "ответ не принят.")};
+    if (status & kBadMbapHeader)
+        return ExchangeMessage{
+            exchangeError, QStringLiteral("Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или "
+                                          "протокол не сходятся с ответом, или ответ оборвался): ответ не принят.")};
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{
@@ -59,7 +72,13 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     if (bits & kNothingReceived)
         return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};
     if (bits & kDeviceException) {
+        const QString gatewayError = QStringLiteral("Шлюз сообщает об ошибке");
         switch (exception) {
+        case modbus::kGatewayPathUnavailable:
+            return ExchangeMessage{gatewayError, QStringLiteral("Путь к прибору через шлюз недоступен: шлюз не "
+                                                                "настроен на этот адрес или его линия занята.")};
+        case modbus::kGatewayTargetFailed:
+            return ExchangeMessage{gatewayError, QStringLiteral("Прибор за шлюзом не ответил.")};
         case 1:
             return ExchangeMessage{deviceError, QStringLiteral("Неподдерживаемая функция.")};
         case 2:

@@ -3,6 +3,7 @@
 // port against servers the test plays on the loopback address.
 #include "link/any_serial_port.h"
 #include "link/link_codes.h"
+#include "link/modbus_master.h"
 #include "link/network_entry.h"
 #include "link/network_serial_port.h"
 #include "link/open_port.h"
@@ -128,6 +129,9 @@ TEST(NetworkEntry, ReadFromPortsDat)
         {"rfc2217:gw.plant.local:4002", true, true, P::Rfc2217, "gw.plant.local", 4002},
         {"TCP:127.0.0.1:1", true, true, P::RawTcp, "127.0.0.1", 1},
         {"rfc2217:[::1]:65535", true, true, P::Rfc2217, "::1", 65535},
+        {"mbtcp:gw.plant.local:502", true, true, P::ModbusTcp, "gw.plant.local", 502},
+        {"MBTCP:[fe80::1]:1502", true, true, P::ModbusTcp, "fe80::1", 1502},
+        {"mbtcp:10.0.0.5", true, false, {}, "", 0},
         {"tcp:10.0.0.5", true, false, {}, "", 0},
         {"tcp:10.0.0.5:0", true, false, {}, "", 0},
         {"tcp:10.0.0.5:65536", true, false, {}, "", 0},
@@ -153,6 +157,8 @@ TEST(NetworkEntry, ReadFromPortsDat)
     EXPECT_EQ(portKindOf("tcp:a:1"), PortKind::RawTcp);
     EXPECT_EQ(portKindOf("rfc2217:a:1"), PortKind::Rfc2217);
     EXPECT_EQ(portKindOf("/dev/ttyS0"), PortKind::Device);
+    EXPECT_EQ(portKindOf("mbtcp:a:1"), PortKind::ModbusTcp);
+    EXPECT_FALSE(toolSetsLine(PortKind::ModbusTcp));
 }
 
 // The commands as RFC 2217 spells them: IAC SB COM-PORT-OPTION command value
@@ -446,7 +452,86 @@ TEST(NetworkSerialPort, ConnectFailuresNameTheServer)
     NetworkSerialPort port;
     EXPECT_FALSE(port.open("tcp:10.0.0.5"));
     EXPECT_EQ(port.openFailureText(),
-              "tcp:10.0.0.5: запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ или rfc2217:УЗЕЛ:ПОРТ");
+              "tcp:10.0.0.5: запись порта не понята — нужно tcp:УЗЕЛ:ПОРТ, rfc2217:УЗЕЛ:ПОРТ или mbtcp:УЗЕЛ:ПОРТ");
+}
+
+// A Modbus TCP gateway played by the test answers each read of two
+// registers at 1298 with the row's frame (behind the request's own
+// identifier, or its own), then, for some rows, hangs up. Each fault is a
+// clean failure with its own status, within the time-outs, the pump running.
+TEST(NetworkSerialPort, ModbusTcpGatewayFaultsAreCleanFailures)
+{
+    struct Row
+    {
+        const char* what;
+        const char* answer; // after the identifier when ownId
+        bool ownId;
+        bool hangUp;
+        ExchangeStatus status;
+    };
+    const Row rows[] = {
+        {"the answer", "00 00 00 07 01 03 04 00 0A 00 0B", true, false, 0},
+        {"another identifier", "12 34 00 00 00 07 01 03 04 00 0A 00 0B", false, false, 0x0202},
+        {"MBAP length short of the answer", "00 00 00 05 01 03 04 00 0A 00 0B", true, false, 0x0402},
+        {"MBAP length beyond what comes", "00 00 00 09 01 03 04 00 0A 00 0B", true, false, 0x0402},
+        {"closed mid-answer", "00 00 00 07 01 03", true, true, 0x0482},
+        {"silent gateway", "", true, false, 0x004E},
+    };
+    Listener server;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NetworkSerialPort port;
+        ASSERT_TRUE(port.open(server.entry("mbtcp")));
+        EXPECT_EQ(port.framing(), Framing::Mbap);
+        const int peer = server.accept();
+        ASSERT_GE(peer, 0);
+        std::thread gateway([&] {
+            const Bytes request = readExactly(peer, 12);
+            Bytes answer = hex(row.answer);
+            if (row.ownId && !answer.empty())
+                answer.insert(answer.begin(), request.begin(), request.begin() + 2);
+            if (!answer.empty())
+                writeAll(peer, answer);
+            if (row.hangUp)
+                ::shutdown(peer, SHUT_RDWR);
+        });
+        LinkSettings settings;
+        settings.attempts = 1;
+        settings.timeOut = 300;
+        struct : Waiter
+        {
+            void PumpWait(WaitChannel, uint16_t) override {}
+        } waiter;
+        ExchangeLog log;
+        ModbusMaster master(port, settings, waiter, log);
+        PumpCount pumps;
+        port.setPump([&] { pumps(); });
+        uint16_t values[2] = {};
+        uint16_t exception = 0;
+        const auto start = Clock::now();
+        // The hang-up may be seen only at the next exchange on a slow machine.
+        const ExchangeStatus status = master.ReadRegisters(1298, 2, values, exception);
+        EXPECT_EQ(row.hangUp ? ExchangeStatus(status | kPortGone) : status, row.status);
+        const auto elapsed = msSince(start);
+        gateway.join();
+        EXPECT_LT(elapsed, 3000);
+        if (std::string(row.what) == "silent gateway") {
+            EXPECT_GE(pumps.calls, elapsed / 15 / 2); // loose, as above
+        }
+        if (row.status == 0) {
+            EXPECT_EQ(values[1], 0x000B);
+        }
+    }
+
+    // A gateway nobody runs is refused like any server.
+    const uint16_t nobody = [] {
+        Listener closed;
+        return closed.port();
+    }();
+    NetworkSerialPort port;
+    EXPECT_FALSE(port.open("mbtcp:127.0.0.1:" + std::to_string(nobody)));
+    EXPECT_NE(port.openFailureText().find("(mbtcp): соединение отвергнуто"), std::string::npos)
+        << port.openFailureText();
 }
 
 // The tool's side of RFC 2217 against a server the test plays byte by byte:

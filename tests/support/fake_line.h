@@ -30,6 +30,7 @@ public:
     std::map<Link, std::pair<ExchangeStatus, uint16_t>> devices;
     std::vector<std::string> events;
     bool portOpens = true;
+    PortKind kind = PortKind::Device;
     // Runs inside each reopening (a click during a search), with its number from 1.
     std::function<void(size_t)> duringReopen;
 
@@ -59,6 +60,7 @@ public:
         return portOpens;
     }
     void ShowLinkRow() override { events.push_back("link row"); }
+    PortKind portKind() const override { return kind; }
 
     // The transactions among the events.
     std::vector<std::string> transactions() const

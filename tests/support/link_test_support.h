@@ -67,6 +67,7 @@ public:
     FrameEnd lastFrameEnd;
     std::vector<std::string> calls;
     int pumpCallsDuringReceive = 0;
+    Framing portFraming = Framing::Rtu;
 
     bool open(const std::string&) override
     {
@@ -76,6 +77,7 @@ public:
     }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
+    Framing framing() const override { return portFraming; }
     bool configure(const LineSettings&) override { return true; }
     void setTimeouts(const ReadTimeouts& t) override
     {

@@ -111,6 +111,27 @@ TEST(BusSearch, FastModeProbesOnceAndFindsTheSame)
     EXPECT_EQ(rig.found[0], (FoundDevice{10, 5, 2}));
 }
 
+// Behind a Modbus TCP gateway the rate and parity are the gateway's: only the
+// addresses are walked, at the link's own, and the gateway's "target did not
+// answer" is an empty address.
+TEST(BusSearch, BehindAGatewayOnlyTheAddresses)
+{
+    Rig rig;
+    rig.line.kind = PortKind::ModbusTcp;
+    rig.link.baudIndex = 7;
+    rig.link.parity = 2;
+    rig.line.devices[{7, 2, 2}] = {0, 0};
+    rig.line.devices[{7, 2, 3}] = {0x001A, 0x0B};
+    EXPECT_EQ(rig.run(rates({6, 7, 8}, 1, 3), SearchMode::Fast), SearchEnd::Completed);
+    EXPECT_EQ(rig.line.transactions(),
+              (std::vector<std::string>{"P 256x11 7/2/1", "P 256x11 7/2/2", "P 256x11 7/2/3"}));
+    EXPECT_EQ(rig.host.probes.back().total, 3u);
+    ASSERT_EQ(rig.count, 1u);
+    EXPECT_EQ(rig.found[0], (FoundDevice{7, 2, 2}));
+    EXPECT_TRUE(noDeviceAnswered(0x001A, 0x0B));
+    EXPECT_FALSE(noDeviceAnswered(0x001A, 0x0A));
+}
+
 TEST(BusSearch, OnlyTheTickedParitiesAndTheRangeInEitherOrder)
 {
     Rig rig;

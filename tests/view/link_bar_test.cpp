@@ -55,6 +55,9 @@ TEST(LinkBar, ControlsAndSettings)
               QStringLiteral("COM3, 9600 , нечетный паритет (tcp: линию задает сервер, скорость и паритет — только для "
                              "тайм-аутов)"));
     EXPECT_EQ(ShowLinkSummary(s, PortKind::Rfc2217), QStringLiteral("COM3, 9600 , нечетный паритет "));
+    EXPECT_EQ(ShowLinkSummary(s, PortKind::ModbusTcp),
+              QStringLiteral("COM3, 9600 , нечетный паритет (mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, "
+                             "скорость и паритет — только для тайм-аутов)"));
     EXPECT_EQ(ShowLinkRow(s, ports, PortKind::RawTcp).summary, ShowLinkSummary(s, PortKind::RawTcp));
 }
 

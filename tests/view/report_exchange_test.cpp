@@ -35,6 +35,14 @@ TEST(ReportExchange, PriorityOfMessages)
         {"broadcast refused", 0x0100, 0, exchange,
          u"Сетевой адрес 0 — широковещательный: прибор на него не отвечает, запрос не отправлен. Выберите в поле "
          u"«Сетевой адрес» адрес прибора."},
+        {"gateway: path unavailable", 0x001A, 0x0A, u"Шлюз сообщает об ошибке",
+         u"Путь к прибору через шлюз недоступен: шлюз не настроен на этот адрес или его линия занята."},
+        {"gateway: target did not answer", 0x001A, 0x0B, u"Шлюз сообщает об ошибке", u"Прибор за шлюзом не ответил."},
+        {"another transaction over its length bit", 0x0202, 0, exchange,
+         u"Шлюз Modbus TCP прислал ответ с чужим номером транзакции: ответ не принят."},
+        {"bad MBAP header over its length bit", 0x8402, 0, exchange,
+         u"Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или протокол не сходятся с ответом, или "
+         u"ответ оборвался): ответ не принят."},
         {"retried alone", 0x8000, 0, nullptr, nullptr},
         {"success", 0x0000, 0, nullptr, nullptr},
         {"code without the exception bit", 0x0000, 3, nullptr, nullptr},
@@ -91,6 +99,14 @@ TEST(ReportExchange, PortGoneNamesThePort)
          {QStringLiteral("COM5"), QStringLiteral("tcp:10.0.0.5:4001")},
          u"Ответа не было. Сервер последовательного порта COM5 (tcp:10.0.0.5:4001) на связи, но ответа прибора не "
          u"передал."},
+        {"gateway connected, device silent",
+         0x004E,
+         {QStringLiteral("COM7"), QStringLiteral("mbtcp:10.0.0.6:502")},
+         u"Ответа не было. Шлюз Modbus TCP COM7 (mbtcp:10.0.0.6:502) на связи, но ответа прибора не передал."},
+        {"gateway closed the connection mid-answer",
+         0x0482,
+         {QStringLiteral("COM7"), QStringLiteral("mbtcp:10.0.0.6:502")},
+         u"Нет соединения со шлюзом Modbus TCP COM7 (mbtcp:10.0.0.6:502)."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
