@@ -23,7 +23,8 @@ namespace kve {
 
 namespace {
 
-const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
+constexpr const char* kReadingPanel = QT_TRANSLATE_NOOP(
+    "kve::SensorPage", "Чтение измеренного значения , смещения и подстройки диапазона");
 
 std::string typed(const QLineEdit* field)
 {
@@ -105,7 +106,7 @@ void SensorPage::Button14Click()
         return;
     }
     ShowTrim();
-    m_services.dialogs.result(QStringLiteral("Прочитаны смещения и подстройки диапазона."));
+    m_services.dialogs.result(tr("Прочитаны смещения и подстройки диапазона."));
 }
 
 void SensorPage::Button15Click()
@@ -124,7 +125,7 @@ void SensorPage::Button15Click()
         return;
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
-    if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
+    if (!dialogs.confirm(tr("Данные смещения и подстройки будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -139,7 +140,7 @@ void SensorPage::Button15Click()
         m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
+    dialogs.result(tr("Запись параметров датчика успешно осуществлена."));
 }
 
 bool SensorPage::readRangeForTrim()
@@ -147,8 +148,8 @@ bool SensorPage::readRangeForTrim()
     uint16_t exception = 0;
     const ExchangeStatus status = ReadSensorRange(m_services.device, exception);
     if (!readSucceeded(status, exception)) {
-        m_services.reportReadBeforeWrite(
-            status, exception, QStringLiteral("диапазон датчика, которым ограничено пользовательское смещение"));
+        m_services.reportReadBeforeWrite(status, exception,
+                                         tr("диапазон датчика, которым ограничено пользовательское смещение"));
         return false;
     }
     noteRangeRead();
@@ -280,13 +281,13 @@ void SensorPage::Button13Click()
 {
     Ui::SensorPage& ui = *m_ui;
     markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
-    if (!m_services.dialogs.confirm(QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны.")))
+    if (!m_services.dialogs.confirm(tr("Данные нуля и диапазона канала возможно будут переписаны.")))
         return;
     const PanelOperation running(*this);
     m_zeroAverage.reset();
     m_spanAverage.reset();
     showStatus(QString());
-    showPanelBusy(QStringLiteral("Чтение измеренного значения, смещения и подстройки диапазона"));
+    showPanelBusy(tr("Чтение измеренного значения, смещения и подстройки диапазона"));
     DisablePanelButtons();
     DisablePageControls();
     placeAdjustPanel();
@@ -347,7 +348,7 @@ void SensorPage::Button49Click()
     if (readSucceeded(status, exception))
         status = ReadMeasurement(device, MeasurementBlock::Live, exception);
     if (!readSucceeded(status, exception)) {
-        showStatus(QStringLiteral("Не прочитаны: измеренное значение, смещение и подстройка диапазона"));
+        showStatus(tr("Не прочитаны: измеренное значение, смещение и подстройка диапазона"));
         m_services.reportExchange(status, exception);
         EnablePanelButtons();
         return;
@@ -357,7 +358,7 @@ void SensorPage::Button49Click()
     ShowAdjustValue(record.PIZMF.value, record.IZMERR, record.STATP);
     markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
     EnablePanelButtons();
-    showStatus(QStringLiteral("Прочитаны: измеренное значение, смещение и подстройка диапазона"));
+    showStatus(tr("Прочитаны: измеренное значение, смещение и подстройка диапазона"));
 }
 
 void SensorPage::Button50Click()
@@ -418,7 +419,7 @@ std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
 {
     DeviceContext& device = m_services.device;
     DeviceParams& params = device.params;
-    showStatus(kReadingPanel);
+    showStatus(tr(kReadingPanel));
     uint16_t exception = 0;
     ExchangeStatus status = ReadShiftGroup(device, exception);
     if (exchangeClean(status, exception))
@@ -448,7 +449,7 @@ std::optional<float> SensorPage::adjustmentAverage(bool span, SpanBasis& basis)
         showStatus(QString());
         return std::nullopt;
     }
-    showStatus(QStringLiteral("Накапливаем результаты измерений"));
+    showStatus(tr("Накапливаем результаты измерений"));
     const std::optional<float> average = span ? averageReadings(m_adjust.spanCount, 150)
                                               : averageReadings(m_adjust.zeroCount, 250);
     if (!average && !m_adjustOpen)
@@ -464,15 +465,15 @@ void SensorPage::CalculateZero()
         // A failed read or a No leaves no "reading" line behind; a closed
         // panel has cleared its line already.
         if (m_adjustOpen)
-            showStatus(QStringLiteral("Смещение не рассчитано"));
+            showStatus(tr("Смещение не рассчитано"));
         return;
     }
     DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
-    showStatus(QStringLiteral("Рассчитываем смещение"));
+    showStatus(tr("Рассчитываем смещение"));
     const float shiftUsr = AdjustedUserShift(params, m_adjust.zeroTarget, *average);
     if (const QString refusal = AdjustedShiftRefusal(shiftUsr); !refusal.isEmpty()) {
-        showStatus(QStringLiteral("Смещение не рассчитано"));
+        showStatus(tr("Смещение не рассчитано"));
         m_services.dialogs.error(refusal);
         return;
     }
@@ -481,7 +482,7 @@ void SensorPage::CalculateZero()
     ShowAdjustFields();
     markClean({ui.Edit97, ui.Edit98, ui.Edit99});
     MarkComputed(ui.Edit96);
-    showStatus(QStringLiteral("Смещение рассчитано, его можно записать"));
+    showStatus(tr("Смещение рассчитано, его можно записать"));
 }
 
 void SensorPage::CalculateSpan()
@@ -490,23 +491,22 @@ void SensorPage::CalculateSpan()
     const std::optional<float> average = adjustmentAverage(true, basis);
     if (!average) {
         if (m_adjustOpen)
-            showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
+            showStatus(tr("Коррекция диапазона не рассчитана"));
         return;
     }
     DeviceParams& params = m_services.device.params;
     Ui::SensorPage& ui = *m_ui;
-    showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
+    showStatus(tr("Рассчитываем коррекцию диапазона"));
     if (SpanDenominatorNearZero(params, basis, *average)
-        && !m_services.dialogs.critical(
-            QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную."))) {
-        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
+        && !m_services.dialogs.critical(tr("Выберите другое требуемое значение или подстройтесь вручную."))) {
+        showStatus(tr("Коррекция диапазона не рассчитана"));
         return;
     }
     // A Yes to the question above still gets no result the device could not
     // use: a division by (almost) nothing gives an infinite or senseless DIAP.
     const float diap = AdjustedDiap(params, basis, m_adjust.spanTarget, *average);
     if (const QString refusal = AdjustedDiapRefusal(diap); !refusal.isEmpty()) {
-        showStatus(QStringLiteral("Коррекция диапазона не рассчитана"));
+        showStatus(tr("Коррекция диапазона не рассчитана"));
         m_services.dialogs.error(refusal);
         return;
     }
@@ -518,7 +518,7 @@ void SensorPage::CalculateSpan()
     // Both go to the device: the new DIAP, and the user factor it took in.
     MarkComputed(ui.Edit98);
     MarkComputed(ui.editAdjustDiap);
-    showStatus(QStringLiteral("Коррекция диапазона рассчитана, ее можно записать"));
+    showStatus(tr("Коррекция диапазона рассчитана, ее можно записать"));
 }
 
 void SensorPage::Button51Click()
@@ -529,19 +529,19 @@ void SensorPage::Button51Click()
     markClean({m_ui->Edit96, m_ui->Edit97});
     DisablePanelButtons();
     if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Shift)
-        || !m_services.dialogs.confirm(QStringLiteral("Данные смещения будут переписаны."))) {
+        || !m_services.dialogs.confirm(tr("Данные смещения будут переписаны."))) {
         EnablePanelButtons();
         return;
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteShiftGroup(m_services.device, exception);
     if (!exchangeClean(status, exception)) {
-        showStatus(QStringLiteral("Смещение не записано"));
+        showStatus(tr("Смещение не записано"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);
         return;
     }
-    showStatus(QStringLiteral("Смещение записано в прибор"));
+    showStatus(tr("Смещение записано в прибор"));
     recordAdjustment(true);
     refreshAdjustValue();
     EnablePanelButtons();
@@ -555,19 +555,19 @@ void SensorPage::Button53Click()
     markClean({m_ui->Edit98, m_ui->Edit99, m_ui->editAdjustDiap});
     DisablePanelButtons();
     if (!GatherAdjustFields() || !refuseUnwritable(TrimGroup::Range)
-        || !m_services.dialogs.confirm(QStringLiteral("Данные подстройки диапазона будут переписаны."))) {
+        || !m_services.dialogs.confirm(tr("Данные подстройки диапазона будут переписаны."))) {
         EnablePanelButtons();
         return;
     }
     uint16_t exception = 0;
     const ExchangeStatus status = WriteRangeGroup(m_services.device, exception);
     if (!exchangeClean(status, exception)) {
-        showStatus(QStringLiteral("Коррекция диапазона не записана"));
+        showStatus(tr("Коррекция диапазона не записана"));
         EnablePanelButtons();
         m_services.reportExchange(status, exception);
         return;
     }
-    showStatus(QStringLiteral("Коррекция диапазона записана в прибор"));
+    showStatus(tr("Коррекция диапазона записана в прибор"));
     recordAdjustment(false);
     refreshAdjustValue();
     EnablePanelButtons();
@@ -584,7 +584,7 @@ void SensorPage::refreshAdjustValue()
     uint16_t exception = 0;
     const ExchangeStatus status = ReadProcessingValues(device, exception);
     if (!exchangeClean(status, exception)) {
-        showStatus(m_ui->Panel43->text() + QStringLiteral("; измеренное значение не обновлено"));
+        showStatus(m_ui->Panel43->text() + tr("; измеренное значение не обновлено"));
         return;
     }
     const ProcessingValues& processing = device.params.processing;
@@ -613,12 +613,12 @@ void SensorPage::recordAdjustment(bool zero)
     const QString file = QString::fromLatin1(kCalibrationRecordFile);
     const bool recorded = AppendCalibrationRecord(QDir::current().filePath(file), record);
 
-    m_services.dialogs.result(zero ? QStringLiteral("Запись смещения датчика успешно осуществлена.")
-                                   : QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+    m_services.dialogs.result(zero ? tr("Запись смещения датчика успешно осуществлена.")
+                                   : tr("Запись подстройки диапазона датчика успешно осуществлена."));
     if (!recorded)
-        m_services.dialogs.tell(QStringLiteral("Ошибка"),
-                                QStringLiteral("Запись о подстройке не удалось добавить в файл %1. "
-                                               "Подстройка в прибор записана.")
+        m_services.dialogs.tell(tr("Ошибка"),
+                                tr("Запись о подстройке не удалось добавить в файл %1. "
+                                   "Подстройка в прибор записана.")
                                     .arg(file),
                                 DialogIcon::Warning);
 }
@@ -657,7 +657,7 @@ void SensorPage::Button54Click()
     m_ui->Panel41->hide();
     EnablePageControls();
     if (m_unlockSent) {
-        m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+        m_panel51->showText(tr("Идет запись защиты от записи параметров"));
         restoreWriteProtection();
         m_panel51->hideNow();
     }
