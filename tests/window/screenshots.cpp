@@ -121,7 +121,9 @@ int main(int argc, char** argv)
         sensor.ui().Panel41->show();
         sensor.ui().Panel41->raise();
         QApplication::processEvents();
-        save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), QStringLiteral("-подстройка.png")));
+        const QString adjustment = language == QLatin1String("en") ? QStringLiteral("-adjustment.png")
+                                                                   : QStringLiteral("-подстройка.png");
+        save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), adjustment));
         sensor.ui().Panel41->hide();
     }
     // The smallest the window can be made, every page whole.
