@@ -126,13 +126,14 @@ void TForm1::makeTrafficMonitor()
     m_monitor = new TrafficMonitor(m_traffic, *m_dialogs, this);
     addDockWidget(Qt::BottomDockWidgetArea, m_monitor);
     m_monitor->hide();
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+    QMenu* view = menuBar()->addMenu(tr("Вид"));
     view->setObjectName(QStringLiteral("MenuView"));
     QAction* show = m_monitor->toggleViewAction();
-    show->setText(QStringLiteral("Обмен по линии"));
+    show->setText(tr("Обмен по линии"));
     show->setObjectName(QStringLiteral("ActionTraffic"));
     view->addAction(show);
     makeServicePagesMenu(*view);
+    makeLanguageMenu(*view);
     // Opened first at a height that shows a dozen frames; later the user's
     // own height stands.
     connect(show, &QAction::triggered, this, [this](bool shown) {
@@ -158,12 +159,12 @@ void TForm1::makeTrafficMonitor()
 // and its caption stands at the right of the tab bar while it shows.
 void TForm1::makeServicePagesMenu(QMenu& view)
 {
-    QMenu* service = view.addMenu(QStringLiteral("Служебные страницы"));
+    QMenu* service = view.addMenu(tr("Служебные страницы"));
     service->setObjectName(QStringLiteral("MenuServicePages"));
     for (const PageSlot& slot : PageList()) {
         if (slot.tab.shown)
             continue;
-        QAction* open = service->addAction(QString::fromUtf8(slot.tab.caption));
+        QAction* open = service->addAction(PageCaption(slot.tab));
         const int index = slot.tab.index;
         connect(open, &QAction::triggered, this, [this, index] { m_ui->PageControl1->setCurrentIndex(index); });
     }
@@ -180,7 +181,7 @@ void TForm1::showServicePageCaption()
         return;
     const int active = m_ui->PageControl1->currentIndex();
     const bool hidden = active >= 0 && !m_ui->PageControl1->isTabVisible(active);
-    m_servicePageCaption->setText(hidden ? QStringLiteral("Служебная страница: ") + m_ui->PageControl1->tabText(active)
+    m_servicePageCaption->setText(hidden ? tr("Служебная страница: ") + m_ui->PageControl1->tabText(active)
                                          : QString());
     m_servicePageCaption->setVisible(hidden);
 }
@@ -236,7 +237,7 @@ void TForm1::makeTabSheets()
         auto* layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(6, 6, 6, 6);
         m_sheets[size_t(slot.tab.index)] = sheet;
-        tabs->insertTab(slot.tab.index, sheet, QString::fromUtf8(slot.tab.caption));
+        tabs->insertTab(slot.tab.index, sheet, PageCaption(slot.tab));
         tabs->setTabVisible(slot.tab.index, slot.tab.shown);
     }
     tabs->setCurrentIndex(kPageExchange);

@@ -136,6 +136,7 @@ private:
     void makeTrafficMonitor();
     void makeTabSheets();
     void makeServicePagesMenu(QMenu& view);
+    void makeLanguageMenu(QMenu& view);
     void showServicePageCaption();
     void startPages(StartPhase phase);
 

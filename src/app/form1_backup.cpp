@@ -13,6 +13,7 @@
 #include "view/link_bar.h"
 #include "view/write_guard.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ namespace kve {
 
 namespace {
 
-const QString kFilter = QStringLiteral("Конфигурация прибора (*.ini);;Все файлы (*)");
+constexpr const char* kFilter = QT_TRANSLATE_NOOP("kve::TForm1", "Конфигурация прибора (*.ini);;Все файлы (*)");
 
 // At most this many changed values are listed in a question; the rest are counted.
 constexpr size_t kListedChanges = 24;
@@ -39,7 +40,7 @@ QString listed(const std::vector<DumpDifference>& differences, bool savedFirst)
                          savedFirst ? device : saved);
     }
     if (differences.size() > kListedChanges)
-        text += QStringLiteral("… и ещё %1\n").arg(differences.size() - kListedChanges);
+        text += QCoreApplication::translate("kve::TForm1", "… и ещё %1\n").arg(differences.size() - kListedChanges);
     return text;
 }
 
@@ -47,17 +48,17 @@ const char* skipReasonText(SkipReason reason)
 {
     switch (reason) {
     case SkipReason::NotWritable:
-        return "не записывается";
+        return QT_TRANSLATE_NOOP("kve::TForm1", "не записывается");
     case SkipReason::LinkNotAsked:
-        return "параметры обмена не восстанавливаются";
+        return QT_TRANSLATE_NOOP("kve::TForm1", "параметры обмена не восстанавливаются");
     case SkipReason::Calibration:
-        return "калибровка датчика";
+        return QT_TRANSLATE_NOOP("kve::TForm1", "калибровка датчика");
     case SkipReason::NeverRestored:
-        return "раздел не записывается";
+        return QT_TRANSLATE_NOOP("kve::TForm1", "раздел не записывается");
     case SkipReason::Unknown:
         break;
     }
-    return "нет такого раздела или ключа";
+    return QT_TRANSLATE_NOOP("kve::TForm1", "нет такого раздела или ключа");
 }
 
 // The values of the file that stay as the device has them, so that an edit
@@ -66,16 +67,16 @@ QString skippedText(const std::vector<SkippedValue>& skipped)
 {
     if (skipped.empty())
         return {};
-    QString text = QStringLiteral("\n\nОстанутся как в приборе (в файле → в приборе):\n");
+    QString text = QCoreApplication::translate("kve::TForm1", "\n\nОстанутся как в приборе (в файле → в приборе):\n");
     for (size_t i = 0; i < skipped.size() && i < kListedChanges; ++i) {
         const DumpDifference& d = skipped[i].difference;
         text += QStringLiteral("[%1] %2: %3 → %4 (%5)\n")
                     .arg(QString::fromStdString(d.section), QString::fromStdString(d.key),
                          QString::fromStdString(d.saved), QString::fromStdString(d.device),
-                         QString::fromUtf8(skipReasonText(skipped[i].reason)));
+                         QCoreApplication::translate("kve::TForm1", skipReasonText(skipped[i].reason)));
     }
     if (skipped.size() > kListedChanges)
-        text += QStringLiteral("… и ещё %1\n").arg(skipped.size() - kListedChanges);
+        text += QCoreApplication::translate("kve::TForm1", "… и ещё %1\n").arg(skipped.size() - kListedChanges);
     return text;
 }
 
@@ -92,7 +93,7 @@ void TForm1::SaveConfigurationClick()
     if (!m_pagesBuilt)
         return;
     m_poll->StopCyclicPoll();
-    QString path = m_dialogs->saveFileName(QStringLiteral("Сохранить конфигурацию прибора"), kFilter);
+    QString path = m_dialogs->saveFileName(tr("Сохранить конфигурацию прибора"), tr(kFilter));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
@@ -108,8 +109,8 @@ void TForm1::SaveConfigurationClick()
         QStringList names;
         for (const std::string& name : failed)
             names << QString::fromStdString(name);
-        if (!m_dialogs->confirm(QStringLiteral("Не прочитаны разделы: %1. Сохранить прочитанное?")
-                                    .arg(names.join(QStringLiteral(", ")))))
+        if (!m_dialogs->confirm(
+                tr("Не прочитаны разделы: %1. Сохранить прочитанное?").arg(names.join(QStringLiteral(", ")))))
             return;
     }
     const QByteArray bytes = DumpFileBytes(dump);
@@ -117,7 +118,7 @@ void TForm1::SaveConfigurationClick()
         m_dialogs->error(saved.message);
         return;
     }
-    m_dialogs->result(QStringLiteral("Конфигурация прибора сохранена в файл %1.").arg(QFileInfo(path).fileName()));
+    m_dialogs->result(tr("Конфигурация прибора сохранена в файл %1.").arg(QFileInfo(path).fileName()));
 }
 
 void TForm1::RestoreConfigurationClick()
@@ -125,12 +126,12 @@ void TForm1::RestoreConfigurationClick()
     if (!m_pagesBuilt)
         return;
     m_poll->StopCyclicPoll();
-    const QString path = m_dialogs->openFileName(QStringLiteral("Восстановить конфигурацию прибора"), kFilter);
+    const QString path = m_dialogs->openFileName(tr("Восстановить конфигурацию прибора"), tr(kFilter));
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs->error(QStringLiteral("Невозможно прочитать файл %1").arg(path));
+        m_dialogs->error(tr("Невозможно прочитать файл %1").arg(path));
         return;
     }
     const Gathered<SavedDump> saved = ParseDump(file.readAll());
@@ -139,10 +140,10 @@ void TForm1::RestoreConfigurationClick()
         return;
     }
     RestoreScope scope;
-    scope.link = m_dialogs->ask(QStringLiteral("Параметры обмена"),
-                                QStringLiteral("Восстановить и параметры обмена прибора (сетевой адрес, скорость, "
-                                               "паритет, задержку ответа, порядок байт)? После записи программа "
-                                               "перейдёт на них."),
+    scope.link = m_dialogs->ask(tr("Параметры обмена"),
+                                tr("Восстановить и параметры обмена прибора (сетевой адрес, скорость, "
+                                   "паритет, задержку ответа, порядок байт)? После записи программа "
+                                   "перейдёт на них."),
                                 DialogIcon::Warning);
 
     const DeviceDump before = ReadDeviceDump(*m_transport, *m_waiter, false, m_keeper->identity());
@@ -154,30 +155,29 @@ void TForm1::RestoreConfigurationClick()
     // another sensor gives only its settings, and only when the user says so.
     if (const SerialCheck serial = CheckSerial(before, saved.value); !serial.same()) {
         if (!m_dialogs->confirm(SerialMismatchText(serial)
-                                + QStringLiteral("\n\nЗаписать в подключённый датчик только настройки, без калибровки "
-                                                 "датчика (смещения, коэффициенты диапазона, настройки АЦП, "
-                                                 "полином)?")))
+                                + tr("\n\nЗаписать в подключённый датчик только настройки, без калибровки "
+                                     "датчика (смещения, коэффициенты диапазона, настройки АЦП, "
+                                     "полином)?")))
             return;
         scope.clone = true;
     }
     for (const std::string& name : RestoredSections(scope))
         if (const DumpSection* read = before.section(name); read && !read->read) {
             m_dialogs->error(
-                QStringLiteral("Из прибора не прочитан раздел [%1]: %2. Ничего не записано.")
+                tr("Из прибора не прочитан раздел [%1]: %2. Ничего не записано.")
                     .arg(QString::fromStdString(name), QString::fromStdString(read->lines.front().second)));
             return;
         }
     Gathered<RestorePlan> planned = PlanRestore(before, saved.value, scope);
     if (!planned.ok()) {
-        m_dialogs->error(
-            QStringLiteral("Файл %1: %2. Ничего не записано.").arg(QFileInfo(path).fileName(), planned.error));
+        m_dialogs->error(tr("Файл %1: %2. Ничего не записано.").arg(QFileInfo(path).fileName(), planned.error));
         return;
     }
     RestorePlan& plan = planned.value;
     if (plan.sections.empty()) {
         m_dialogs->result(plan.skipped.empty()
-                              ? QStringLiteral("Прибор уже содержит сохранённую конфигурацию; записывать нечего.")
-                              : QStringLiteral("Записывать нечего: всё, что восстанавливается, прибор уже содержит.")
+                              ? tr("Прибор уже содержит сохранённую конфигурацию; записывать нечего.")
+                              : tr("Записывать нечего: всё, что восстанавливается, прибор уже содержит.")
                                     + skippedText(plan.skipped));
         return;
     }
@@ -188,8 +188,8 @@ void TForm1::RestoreConfigurationClick()
                             && LineChangeOutOfReach(m_link, portKind(), newLink.ser_spd_new, newLink.ser_parity_new);
     if (outOfReach && !m_dialogs->confirm(LineChangeOutOfReachQuestion(newLink.ser_spd_new, newLink.ser_parity_new)))
         return;
-    if (!m_dialogs->confirm(QStringLiteral("Будут изменены значения (было → станет):\n\n") + listed(plan.changes, false)
-                            + skippedText(plan.skipped) + QStringLiteral("\nЗаписать в прибор?")))
+    if (!m_dialogs->confirm(tr("Будут изменены значения (было → станет):\n\n") + listed(plan.changes, false)
+                            + skippedText(plan.skipped) + tr("\nЗаписать в прибор?")))
         return;
 
     DeviceContext device{*m_transport, *m_waiter, plan.target.params, m_device->guard};
@@ -216,27 +216,26 @@ void TForm1::RestoreConfigurationClick()
         return;
     }
     if (outOfReach) {
-        m_dialogs->result(QStringLiteral("Конфигурация прибора записана из файла %1, но не проверена чтением: прибор "
-                                         "ответит, только когда сервер перенастроят на его новые скорость и паритет. "
-                                         "Защита от записи отправлена на прежних скорости и паритете и могла до "
-                                         "прибора не дойти.")
+        m_dialogs->result(tr("Конфигурация прибора записана из файла %1, но не проверена чтением: прибор "
+                             "ответит, только когда сервер перенастроят на его новые скорость и паритет. "
+                             "Защита от записи отправлена на прежних скорости и паритете и могла до "
+                             "прибора не дойти.")
                               .arg(QFileInfo(path).fileName()));
         return;
     }
     const DeviceDump after = ReadDeviceDump(*m_transport, *m_waiter, true, m_keeper->identity());
     const std::vector<DumpDifference> remaining = RemainingDifferences(plan, after);
     if (!remaining.empty()) {
-        m_dialogs->tell(QStringLiteral("Результат операции"),
-                        QStringLiteral("Конфигурация записана, но прибор, прочитанный вновь, содержит другие "
-                                       "значения (записано → прочитано):\n\n")
+        m_dialogs->tell(tr("Результат операции"),
+                        tr("Конфигурация записана, но прибор, прочитанный вновь, содержит другие "
+                           "значения (записано → прочитано):\n\n")
                             + listed(remaining, true),
                         DialogIcon::Warning);
         return;
     }
-    m_dialogs->result((scope.clone
-                           ? QStringLiteral("Настройки датчика перенесены из файла %1 без его калибровки и "
-                                            "проверены чтением.")
-                           : QStringLiteral("Конфигурация прибора восстановлена из файла %1 и проверена чтением."))
+    m_dialogs->result((scope.clone ? tr("Настройки датчика перенесены из файла %1 без его калибровки и "
+                                        "проверены чтением.")
+                                   : tr("Конфигурация прибора восстановлена из файла %1 и проверена чтением."))
                           .arg(QFileInfo(path).fileName()));
 }
 

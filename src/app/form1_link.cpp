@@ -32,7 +32,7 @@ void TForm1::connectLinkBar()
     ui.ComboBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    popup->addAction(QStringLiteral("Обновить список портов"));
+    popup->addAction(tr("Обновить список портов"));
     connect(popup, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     connect(ui.ComboBox1, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->exec(m_ui->ComboBox1->mapToGlobal(at)); });
@@ -106,11 +106,11 @@ void TForm1::FillPortList()
     // Which adapter is which: the device behind each number.
     for (int i = 0; i < box->count(); ++i) {
         const std::string path = m_portMap.devicePath(m_portEntries[size_t(i)]);
-        QString tip = path.empty() ? QStringLiteral("не указан в ports.dat") : QString::fromStdString(path);
+        QString tip = path.empty() ? tr("не указан в ports.dat") : QString::fromStdString(path);
         if (isNetworkEntry(path))
-            tip += QStringLiteral(" — сервер последовательного порта");
+            tip += tr(" — сервер последовательного порта");
         if (i == view.absent) {
-            tip += QStringLiteral(" — устройство не найдено");
+            tip += tr(" — устройство не найдено");
             box->setItemData(i, QColor(Qt::gray), Qt::ForegroundRole);
         }
         box->setItemData(i, tip, Qt::ToolTipRole);
@@ -170,8 +170,7 @@ void TForm1::Button1Click()
 {
     if (!m_pagesBuilt)
         return;
-    if (!m_dialogs->confirm(
-            QStringLiteral("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
+    if (!m_dialogs->confirm(tr("Текущие настройки связи будут изменены на значения для работы в режиме INIT.")))
         return;
     m_poll->StopCyclicPoll();
     m_link.baudIndex = kBaudIndex19200;
@@ -193,7 +192,7 @@ void TForm1::Button2Click()
         reportExchange(status, exception);
         return;
     }
-    showConfirmation(QStringLiteral("Прибор принял команду: светодиод мигает."));
+    showConfirmation(tr("Прибор принял команду: светодиод мигает."));
 }
 
 PortKind TForm1::portKind() const

@@ -74,7 +74,7 @@ void TForm1::N2Click()
 {
     if (!m_pagesBuilt)
         return;
-    const QString path = m_dialogs->openFileName(QStringLiteral("Прочитать профиль настроек"), kProfileFileFilter);
+    const QString path = m_dialogs->openFileName(tr("Прочитать профиль настроек"), ProfileFileFilter());
     if (path.isEmpty())
         return;
     LoadProfileFile(path);
@@ -85,7 +85,7 @@ void TForm1::N3Click()
 {
     if (!m_pagesBuilt)
         return;
-    const QString chosen = m_dialogs->saveFileName(QStringLiteral("Записать профиль настроек"), kProfileFileFilter);
+    const QString chosen = m_dialogs->saveFileName(tr("Записать профиль настроек"), ProfileFileFilter());
     if (chosen.isEmpty())
         return;
     // The checking gathers first, from the last page to the first, as the

@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 #include "app/form1.h"
+#include "app/language.h"
 #include "app/quit_signals.h"
+#include "view/profile.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,10 +30,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("kveconf"));
     QApplication::setApplicationVersion(QString::fromLatin1(kve::kVersionText));
 
-    // Standard buttons and file dialogs in Russian, like the rest of the window.
-    QTranslator qtRussian;
-    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtRussian);
+    // The locale's language until the working folder's profile may choose another.
+    kve::InstallLanguage(kve::LanguageFor(kve::LanguageChoice::System, kve::SystemLanguageLocale()));
 
     // The working folder first: every file of the tool is read and written there.
     if (!line.folder.empty()) {
@@ -42,7 +40,7 @@ int main(int argc, char** argv)
         if (!error)
             std::filesystem::current_path(line.folder, error);
         if (error) {
-            const QString text = QStringLiteral("Не удалось открыть рабочую папку\n%1:\n%2")
+            const QString text = QCoreApplication::translate("kve::Main", "Не удалось открыть рабочую папку\n%1:\n%2")
                                      .arg(QString::fromStdString(line.folder), QString::fromStdString(error.message()));
             std::fprintf(stderr, "kveconf: %s\n", text.toLocal8Bit().constData());
             // Started from the desktop menu there is no terminal to read stderr.
@@ -50,6 +48,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+
+    kve::InstallLanguage(kve::LanguageFor(kve::ReadLanguageChoice(kve::kRecentProfile), kve::SystemLanguageLocale()));
 
     // Listen for the signals before start-up, so a logout during the splash
     // also ends in an orderly shut-down once the window is there.

@@ -1,5 +1,6 @@
 #include "app/splash.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -44,10 +45,12 @@ QPixmap drawSplash(const QSize& size, const QString& version)
     sub.setPixelSize(int(r.height() * 0.05));
     p.setFont(sub);
     p.drawText(QRectF(r.width() * 0.06, r.height() * 0.45, r.width() * 0.6, r.height() * 0.1),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Варнек100 · сервис и настройка"));
+               Qt::AlignLeft | Qt::AlignVCenter,
+               QCoreApplication::translate("kve::Splash", "Варнек100 · сервис и настройка"));
     p.setPen(QColor(220, 230, 240));
     p.drawText(QRectF(r.width() * 0.06, r.height() * 0.56, r.width() * 0.6, r.height() * 0.1),
-               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kveconf, версия ") + version);
+               Qt::AlignLeft | Qt::AlignVCenter,
+               QCoreApplication::translate("kve::Splash", "kveconf, версия ") + version);
     p.setPen(QPen(QColor(255, 255, 255, 120), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(1, 1, -1, -1));

@@ -80,8 +80,8 @@ QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const kTitles[] = {"Время", "", "Байты", "Содержание"};
-    return section >= 0 && section < kColumns ? QString::fromUtf8(kTitles[section]) : QVariant();
+    static const char* const kTitles[] = {QT_TR_NOOP("Время"), "", QT_TR_NOOP("Байты"), QT_TR_NOOP("Содержание")};
+    return section >= 0 && section < kColumns ? tr(kTitles[section]) : QVariant();
 }
 
 void TrafficModel::refresh()
@@ -111,21 +111,21 @@ void TrafficModel::refresh()
 }
 
 TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWidget* parent)
-    : QDockWidget(QStringLiteral("Обмен по линии"), parent), m_recorder(recorder), m_dialogs(dialogs),
+    : QDockWidget(tr("Обмен по линии"), parent), m_recorder(recorder), m_dialogs(dialogs),
       m_model(new TrafficModel(recorder.history(), this))
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     auto* buttons = new QHBoxLayout;
-    auto* pause = new QPushButton(QStringLiteral("Пауза"), body);
+    auto* pause = new QPushButton(tr("Пауза"), body);
     pause->setObjectName(QStringLiteral("TrafficPause"));
     pause->setCheckable(true);
-    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), body);
+    auto* clearButton = new QPushButton(tr("Очистить"), body);
     clearButton->setObjectName(QStringLiteral("TrafficClear"));
-    auto* copyButton = new QPushButton(QStringLiteral("Копировать"), body);
+    auto* copyButton = new QPushButton(tr("Копировать"), body);
     copyButton->setObjectName(QStringLiteral("TrafficCopy"));
-    auto* saveButton = new QPushButton(QStringLiteral("Сохранить…"), body);
+    auto* saveButton = new QPushButton(tr("Сохранить…"), body);
     saveButton->setObjectName(QStringLiteral("TrafficSave"));
     for (QPushButton* button : {pause, clearButton, copyButton, saveButton})
         buttons->addWidget(button);
@@ -207,8 +207,7 @@ void TrafficMonitor::copy()
 
 void TrafficMonitor::save()
 {
-    const QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить обмен по линии"),
-                                                QStringLiteral("Текст (*.txt);;Все файлы (*)"));
+    const QString path = m_dialogs.saveFileName(tr("Сохранить обмен по линии"), tr("Текст (*.txt);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = m_recorder.history().text().toUtf8();

@@ -140,7 +140,7 @@ void AdcDebugPage::Button35Click()
     ShowAdcCodes();
     ShowPanelsCurrent(*this, true);
     logIfEnabled();
-    m_services.dialogs.result(QStringLiteral("Чтение кодов АЦП успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение кодов АЦП успешно осуществлено."));
 }
 
 void AdcDebugPage::Button36Click()

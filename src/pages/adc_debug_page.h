@@ -27,7 +27,8 @@ class AdcDebugPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageAdcDebug, "TabSheet6", "Отладка АЦП", false, "Button35"};
+    static constexpr PageTab kTab = {kPageAdcDebug, "TabSheet6", QT_TRANSLATE_NOOP("kve::PageTab", "Отладка АЦП"),
+                                     false, "Button35"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

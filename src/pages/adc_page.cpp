@@ -107,7 +107,7 @@ void AdcPage::Button16Click()
         return;
     }
     ShowAdcSettings();
-    m_services.dialogs.result(QStringLiteral("Чтение параметров АЦП успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение параметров АЦП успешно осуществлено."));
 }
 
 void AdcPage::Button17Click()
@@ -118,7 +118,7 @@ void AdcPage::Button17Click()
     // A value that cannot be written is reported before anything is asked.
     if (!GatherAdcSettings())
         return;
-    if (!dialogs.confirm(QStringLiteral("Данные настроек АЦП будут переписаны.")))
+    if (!dialogs.confirm(tr("Данные настроек АЦП будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -129,7 +129,7 @@ void AdcPage::Button17Click()
         m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    dialogs.result(QStringLiteral("Запись параметров АЦП успешно осуществлена."));
+    dialogs.result(tr("Запись параметров АЦП успешно осуществлена."));
 }
 
 // ---- The window's calls -----------------------------------------------------

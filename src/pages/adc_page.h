@@ -21,7 +21,8 @@ class AdcPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageAdc, "TabSheet3", "АЦП", false, "Button16"};
+    static constexpr PageTab kTab = {kPageAdc, "TabSheet3", QT_TRANSLATE_NOOP("kve::PageTab", "АЦП"), false,
+                                     "Button16"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

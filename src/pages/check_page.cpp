@@ -9,6 +9,7 @@
 #include "view/units.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,10 +24,24 @@ namespace kve {
 
 namespace {
 
-const QStringList kColumns = {QStringLiteral("Ход"),         QStringLiteral("Точка, %"), QStringLiteral("Подать"),
-                              QStringLiteral("Эталон"),      QStringLiteral("Прибор"),   QStringLiteral("Разброс"),
-                              QStringLiteral("Погрешность"), QStringLiteral("γ, %"),     QStringLiteral("Вариация, %"),
-                              QStringLiteral("Вывод")};
+constexpr const char* kColumns[] = {
+    QT_TRANSLATE_NOOP("kve::CheckPage", "Ход"),         QT_TRANSLATE_NOOP("kve::CheckPage", "Точка, %"),
+    QT_TRANSLATE_NOOP("kve::CheckPage", "Подать"),      QT_TRANSLATE_NOOP("kve::CheckPage", "Эталон"),
+    QT_TRANSLATE_NOOP("kve::CheckPage", "Прибор"),      QT_TRANSLATE_NOOP("kve::CheckPage", "Разброс"),
+    QT_TRANSLATE_NOOP("kve::CheckPage", "Погрешность"), QT_TRANSLATE_NOOP("kve::CheckPage", "γ, %"),
+    QT_TRANSLATE_NOOP("kve::CheckPage", "Вариация, %"), QT_TRANSLATE_NOOP("kve::CheckPage", "Вывод"),
+};
+
+// The check's words in the window's language; the certificate keeps them in Russian.
+QString shownStage(CheckStage stage)
+{
+    return QCoreApplication::translate("kve::CheckRun", StageText(stage).toUtf8().constData());
+}
+
+QString shownVerdict(Verdict verdict)
+{
+    return QCoreApplication::translate("kve::CalibrationCheck", VerdictText(verdict).toUtf8().constData());
+}
 
 } // namespace
 
@@ -70,8 +85,11 @@ CheckPage::CheckPage(PageServices& services, PollControl& poll, QWidget* parent)
     m_apply->setFont(big);
     m_verdict->setFont(big);
     m_referenceUnit->addItems(UnitChoices());
-    m_table->setColumnCount(int(kColumns.size()));
-    m_table->setHorizontalHeaderLabels(kColumns);
+    QStringList columns;
+    for (const char* column : kColumns)
+        columns << tr(column);
+    m_table->setColumnCount(int(columns.size()));
+    m_table->setHorizontalHeaderLabels(columns);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,9 +164,8 @@ bool CheckPage::gatherSettings(CheckRecord& record, const CheckDevice& device)
     }
     const Parsed<uint32_t> readings = ParseFieldUnsigned(m_readings->text().toStdString(), kCheckReadingsMax);
     if (readings.failed || readings.value < uint32_t(kCheckReadingsMin)) {
-        m_services.dialogs.inputError(QStringLiteral("Число показаний в точке должно быть от %1 до %2.")
-                                          .arg(kCheckReadingsMin)
-                                          .arg(kCheckReadingsMax));
+        m_services.dialogs.inputError(
+            tr("Число показаний в точке должно быть от %1 до %2.").arg(kCheckReadingsMin).arg(kCheckReadingsMax));
         return false;
     }
     // The class the device keeps wins; the field serves a device without one.
@@ -157,8 +174,8 @@ bool CheckPage::gatherSettings(CheckRecord& record, const CheckDevice& device)
         k = AccuracyClassPercent(m_class->text());
     if (!k) {
         m_services.dialogs.inputError(
-            QStringLiteral("Класс точности прибора \"%1\" не является числом. Введите допускаемую погрешность в % "
-                           "диапазона.")
+            tr("Класс точности прибора \"%1\" не является числом. Введите допускаемую погрешность в % "
+               "диапазона.")
                 .arg(device.accuracyClass));
         return false;
     }
@@ -167,13 +184,13 @@ bool CheckPage::gatherSettings(CheckRecord& record, const CheckDevice& device)
     if (!m_variation->text().trimmed().isEmpty()) {
         variation = AccuracyClassPercent(m_variation->text());
         if (!variation) {
-            m_services.dialogs.inputError(QStringLiteral("Допускаемая вариация должна быть числом больше 0."));
+            m_services.dialogs.inputError(tr("Допускаемая вариация должна быть числом больше 0."));
             return false;
         }
     }
     record.scale = ScaleOf(device.unit, device.diapMin, device.diapMax);
     if (record.scale.span() == 0) {
-        m_services.dialogs.inputError(QStringLiteral("Диапазон прибора не имеет ширины: поверять не по чему."));
+        m_services.dialogs.inputError(tr("Диапазон прибора не имеет ширины: поверять не по чему."));
         return false;
     }
     record.limits = {*k, *variation};
@@ -183,7 +200,7 @@ bool CheckPage::gatherSettings(CheckRecord& record, const CheckDevice& device)
         const Parsed<float> stable = ParseFieldFloat(m_stable->text().toStdString());
         if (stable.failed || stable.value < 0) {
             m_services.dialogs.inputError(
-                QStringLiteral("Допустимый разброс должен быть числом не меньше 0 (в единицах прибора)."));
+                tr("Допустимый разброс должен быть числом не меньше 0 (в единицах прибора)."));
             return false;
         }
         record.stableLimit = stable.value;
@@ -219,7 +236,7 @@ void CheckPage::startCheck(CheckStage stage)
     m_stage = stage;
     m_current = 0;
     m_referenceUnit->setCurrentIndex(read.device.unit < kUnitCodes ? read.device.unit : -1);
-    m_deviceLabel->setText(QStringLiteral("Прибор %1, адрес %2, диапазон %3 … %4 %5, класс точности \"%6\"")
+    m_deviceLabel->setText(tr("Прибор %1, адрес %2, диапазон %3 … %4 %5, класс точности \"%6\"")
                                .arg(read.device.serial)
                                .arg(read.device.address)
                                .arg(PressureText(running()->scale.lower), PressureText(running()->scale.upper),
@@ -257,8 +274,8 @@ void CheckPage::ButtonMeasureClick()
     if (m_reference->text().trimmed().isEmpty()) {
         point.reference = point.nominal;
     } else if (typed.failed) {
-        m_services.dialogs.inputError(QStringLiteral("Показание эталона не удается представить числом. Проверьте "
-                                                     "поле ввода."));
+        m_services.dialogs.inputError(tr("Показание эталона не удается представить числом. Проверьте "
+                                         "поле ввода."));
         return;
     } else {
         const int unit = m_referenceUnit->currentIndex();
@@ -272,7 +289,7 @@ void CheckPage::ButtonMeasureClick()
     setMeasuring(true);
     const PointOutcome outcome = MeasurePoint(
         m_services.device, point, settings, [&](const CheckPoint& p, const Stability& s) {
-            m_progress->setText(QStringLiteral("Показание %1 %2; разброс последних %3 из %4: %5 %2 (допуск %6)")
+            m_progress->setText(tr("Показание %1 %2; разброс последних %3 из %4: %5 %2 (допуск %6)")
                                     .arg(PressureText(p.readings.back().value), unit)
                                     .arg(s.counted)
                                     .arg(record->readings)
@@ -286,7 +303,7 @@ void CheckPage::ButtonMeasureClick()
     switch (outcome.end) {
     case PointEnd::Stable: {
         const PointFigures f = FiguresOfPoint(point, record->scale, record->limits.error);
-        m_progress->setText(QStringLiteral("Точка %1 измерена: среднее %2 %3, разброс %4 %3.")
+        m_progress->setText(tr("Точка %1 измерена: среднее %2 %3, разброс %4 %3.")
                                 .arg(m_current + 1)
                                 .arg(PressureText(f.mean), unit, PressureText(f.spread)));
         // On to the first point not measured yet (after a repeat, back to where the run was).
@@ -298,7 +315,7 @@ void CheckPage::ButtonMeasureClick()
         break;
     }
     case PointEnd::Stopped:
-        m_progress->setText(QStringLiteral("Измерение точки остановлено."));
+        m_progress->setText(tr("Измерение точки остановлено."));
         break;
     case PointEnd::Unsettled:
         m_services.dialogs.error(UnsettledText(point, settings));
@@ -337,7 +354,7 @@ void CheckPage::ButtonAdjustClick()
 void CheckPage::ButtonCertificateClick()
 {
     if (!m_checks[0] && !m_checks[1]) {
-        m_services.dialogs.inputError(QStringLiteral("Нет результатов поверки: сначала проведите поверку."));
+        m_services.dialogs.inputError(tr("Нет результатов поверки: сначала проведите поверку."));
         return;
     }
     std::vector<CheckRecord> checks;
@@ -364,7 +381,7 @@ void CheckPage::ButtonCertificateClick()
         return;
     }
     m_services.dialogs.result(
-        QStringLiteral("Свидетельство № %1 записано:\n%2\n%3")
+        tr("Свидетельство № %1 записано:\n%2\n%3")
             .arg(info.number, QDir::toNativeSeparators(files.pdf), QDir::toNativeSeparators(files.csv)));
 }
 
@@ -381,16 +398,16 @@ void CheckPage::showPoint()
 {
     const CheckRecord* record = running();
     if (!record) {
-        m_apply->setText(QStringLiteral("Начните поверку до настройки."));
+        m_apply->setText(tr("Начните поверку до настройки."));
         return;
     }
     const QString unit = QString::fromUtf8(MeasurementUnitText(record->scale.unit));
     if (m_current >= int(record->points.size())) {
-        m_apply->setText(QStringLiteral("Все точки измерены (%1).").arg(StageText(record->stage)));
+        m_apply->setText(tr("Все точки измерены (%1).").arg(shownStage(record->stage)));
         return;
     }
     const CheckPoint& p = record->points[size_t(m_current)];
-    m_apply->setText(QStringLiteral("Точка %1 из %2 (%3 %): подайте %4 %5")
+    m_apply->setText(tr("Точка %1 из %2 (%3 %): подайте %4 %5")
                          .arg(m_current + 1)
                          .arg(record->points.size())
                          .arg(QString::number(p.percent, 'g', 6), PressureText(p.nominal), unit));
@@ -421,7 +438,7 @@ void CheckPage::showResults()
                 variation = PercentText(pair.variation);
                 verdict = int(pair.verdict) > int(verdict) ? pair.verdict : verdict;
             }
-        const QStringList cells = {strokes[size_t(i)] == Stroke::Up ? QStringLiteral("вверх") : QStringLiteral("вниз"),
+        const QStringList cells = {strokes[size_t(i)] == Stroke::Up ? tr("вверх") : tr("вниз"),
                                    QString::number(p.percent, 'g', 6),
                                    PressureText(p.nominal),
                                    p.measured() ? PressureText(p.reference) : QString(),
@@ -430,7 +447,7 @@ void CheckPage::showResults()
                                    p.measured() ? PressureText(pf.error) : QString(),
                                    p.measured() ? PercentText(pf.gamma) : QString(),
                                    variation,
-                                   p.measured() ? VerdictText(verdict) : QString()};
+                                   p.measured() ? shownVerdict(verdict) : QString()};
         for (int c = 0; c < int(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             // Yellow, the colour of an error elsewhere in the window.
@@ -439,7 +456,7 @@ void CheckPage::showResults()
             m_table->setItem(i, c, item);
         }
     }
-    m_verdict->setText(QStringLiteral("Заключение %1: %2").arg(StageText(record->stage), VerdictText(f.overall)));
+    m_verdict->setText(tr("Заключение %1: %2").arg(shownStage(record->stage), shownVerdict(f.overall)));
 }
 
 } // namespace kve

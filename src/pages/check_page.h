@@ -32,7 +32,8 @@ class CheckPage final : public QWidget, public Page
     Q_OBJECT
 
 public:
-    static constexpr PageTab kTab = {kPageCheck, "TabSheetCheck", "Поверка", true, "ButtonCheckFound"};
+    static constexpr PageTab kTab = {kPageCheck, "TabSheetCheck", QT_TRANSLATE_NOOP("kve::PageTab", "Поверка"), true,
+                                     "ButtonCheckFound"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
 

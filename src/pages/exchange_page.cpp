@@ -18,8 +18,9 @@ namespace kve {
 
 namespace {
 
-const QString kOverwriteQuestion = QStringLiteral("Данные конфигурации будут переписаны?.");
-const QString kWritingLink = QStringLiteral("Идет запись параметров обмена");
+constexpr const char* kOverwriteQuestion = QT_TRANSLATE_NOOP("kve::ExchangePage",
+                                                             "Данные конфигурации будут переписаны?.");
+constexpr const char* kWritingLink = QT_TRANSLATE_NOOP("kve::ExchangePage", "Идет запись параметров обмена");
 
 UnlockedWrites::Operation writeExchangeParams(uint16_t replyDelay)
 {
@@ -44,7 +45,7 @@ ExchangePage::ExchangePage(PageServices& services, PollControl& poll, QWidget* p
     fillChoiceList(*ui.ComboBox20, ByteGapChoices());
     fillChoiceList(*ui.ComboBox21, ByteGapChoices());
     m_panel46 = new BusyPanel(QStringLiteral("Panel46"), this);
-    m_panel46->setText(QStringLiteral("Идет обмен с прибором"));
+    m_panel46->setText(tr("Идет обмен с прибором"));
     m_panel46->setColour(colours::kBusyBlue);
 
     connect(ui.Button24, &QPushButton::clicked, this, &ExchangePage::Button24Click);
@@ -133,8 +134,8 @@ bool ExchangePage::GatherExchangePage()
     const Gathered<ExchangePageInput> gathered = kve::ParseExchangePageFields(fields());
     if (!gathered.ok()) {
         m_services.dialogs.inputError(gathered.error);
-        if (gathered.error == kModelNotANumber)
-            m_services.dialogs.tell(QStringLiteral("Сообщение"), kNothingWillBeWritten, DialogIcon::Information);
+        if (gathered.error == ModelNotANumberText())
+            m_services.dialogs.tell(tr("Сообщение"), NothingWillBeWrittenText(), DialogIcon::Information);
         return false;
     }
     m_services.dialogs.inputWarnings(gathered.value.link.warnings);
@@ -164,12 +165,12 @@ bool ExchangePage::GatherByteGaps()
 {
     const Parsed<uint16_t> program = ByteGapFromText(m_ui->ComboBox21->currentText());
     if (program.failed) {
-        m_services.dialogs.inputError(kProgramGapNotANumber);
+        m_services.dialogs.inputError(ProgramGapNotANumberText());
         return false;
     }
     const Parsed<uint16_t> device = ByteGapFromText(m_ui->ComboBox20->currentText());
     if (device.failed) {
-        m_services.dialogs.inputError(kDeviceGapNotANumber);
+        m_services.dialogs.inputError(DeviceGapNotANumberText());
         return false;
     }
     m_services.link.timeGapPrg = program.value;
@@ -284,7 +285,7 @@ void ExchangePage::Button24Click()
     }
     const uint16_t fltype = m_services.device.params.fltype;
     m_ui->ComboBox16->setCurrentIndex(fltype <= 3 ? int(fltype) : kNoSelection);
-    m_services.dialogs.result(QStringLiteral("Чтение порядка байт в плавающем числе успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение порядка байт в плавающем числе успешно осуществлено."));
 }
 
 void ExchangePage::Button25Click()
@@ -292,10 +293,10 @@ void ExchangePage::Button25Click()
     // The values are checked before anything is asked.
     if (!GatherLinkParams() || !newAddressAllowed() || !lineChangeAllowed())
         return;
-    if (!m_services.dialogs.confirm(kOverwriteQuestion))
+    if (!m_services.dialogs.confirm(tr(kOverwriteQuestion)))
         return;
     DeviceContext& device = m_services.device;
-    m_panel46->showText(kWritingLink);
+    m_panel46->showText(tr(kWritingLink));
     uint16_t exception = 0;
     ExchangeStatus status = ReadInitModeFlag(device, exception);
     if (!readSucceeded(status, exception))
@@ -305,7 +306,7 @@ void ExchangePage::Button25Click()
     const bool initMode = device.params.initModeFlag != 0;
     if (!confirmIdentity())
         return;
-    m_panel46->showText(kWritingLink);
+    m_panel46->showText(tr(kWritingLink));
     UnlockedWrites writes(device);
     writes.run(writeExchangeParams(m_services.link.replyDelay));
     if (!writes.ok()) {
@@ -313,18 +314,18 @@ void ExchangePage::Button25Click()
         writes.lock();
         return reportFailure(writes.status(), writes.exception());
     }
-    m_panel46->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+    m_panel46->showText(tr("Идет запись защиты от записи параметров"));
     m_panel46->hideNow();
     if (!initMode)
         followDevice();
     // Sent at the device's new link when the PC has followed it.
     writes.lock();
     m_panel46->hideNow();
-    m_services.dialogs.result(QStringLiteral("Запись параметров обмена модуля успешно осуществлена."));
+    m_services.dialogs.result(tr("Запись параметров обмена модуля успешно осуществлена."));
     if (device.params.initModeFlag == 1)
-        m_services.dialogs.tell(QStringLiteral("Предупреждение."),
-                                QStringLiteral("Прибор находится в INIT режиме. Будьте внимательны при выборе "
-                                               "параметров обмена."),
+        m_services.dialogs.tell(tr("Предупреждение."),
+                                tr("Прибор находится в INIT режиме. Будьте внимательны при выборе "
+                                   "параметров обмена."),
                                 DialogIcon::Information);
 }
 
@@ -344,7 +345,7 @@ void ExchangePage::Button26Click()
     if (!readSucceeded(status, exception))
         return m_services.reportExchange(status, exception);
     ShowExchangePage();
-    m_services.dialogs.result(QStringLiteral("Чтение заводского номера и даты изготовления успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение заводского номера и даты изготовления успешно осуществлено."));
 }
 
 void ExchangePage::Button27Click()
@@ -352,14 +353,14 @@ void ExchangePage::Button27Click()
     m_services.readMarks.exchangePageUnread = false;
     if (!GatherExchangePage())
         return;
-    if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
+    if (!m_services.dialogs.confirm(tr(kOverwriteQuestion)) || !confirmIdentity())
         return;
     UnlockedWrites writes(m_services.device);
     writes.run(WriteSerialAndDate);
     writes.lock();
     if (!writes.ok())
         return m_services.reportExchange(writes.status(), writes.exception());
-    m_services.dialogs.result(QStringLiteral("Запись заводского номера и даты изготовления успешно осуществлена."));
+    m_services.dialogs.result(tr("Запись заводского номера и даты изготовления успешно осуществлена."));
 }
 
 void ExchangePage::Button28Click()
@@ -376,7 +377,7 @@ void ExchangePage::Button28Click()
     if (!readSucceeded(status, exception))
         m_services.reportExchange(status, exception);
     ShowExchangePage();
-    m_services.dialogs.result(QStringLiteral("Чтение кода модели и версий ПО успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение кода модели и версий ПО успешно осуществлено."));
 }
 
 void ExchangePage::Button29Click()
@@ -384,7 +385,7 @@ void ExchangePage::Button29Click()
     m_services.readMarks.exchangePageUnread = false;
     if (!GatherExchangePage())
         return;
-    if (!m_services.dialogs.confirm(kOverwriteQuestion) || !confirmIdentity())
+    if (!m_services.dialogs.confirm(tr(kOverwriteQuestion)) || !confirmIdentity())
         return;
     DeviceContext& device = m_services.device;
     UnlockedWrites writes(device);
@@ -403,7 +404,7 @@ void ExchangePage::Button29Click()
     if (!writes.ok())
         return m_services.reportExchange(writes.status(), writes.exception());
     if (versionsWritten)
-        m_services.dialogs.result(QStringLiteral("Запись кода модели и версий ПО успешно осуществлена."));
+        m_services.dialogs.result(tr("Запись кода модели и версий ПО успешно осуществлена."));
 }
 
 void ExchangePage::Button30Click()
@@ -413,17 +414,16 @@ void ExchangePage::Button30Click()
     if (!readSucceeded(status, exception))
         return m_services.reportExchange(status, exception);
     ShowByteGaps();
-    m_services.dialogs.result(
-        QStringLiteral("Чтение дополнительного временного зазора между байтами успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение дополнительного временного зазора между байтами успешно осуществлено."));
 }
 
 void ExchangePage::Button31Click()
 {
-    if (!m_services.dialogs.confirm(QStringLiteral("Временной зазор между байтами будет изменен?")))
+    if (!m_services.dialogs.confirm(tr("Временной зазор между байтами будет изменен?")))
         return;
     const Parsed<uint16_t> gap = ByteGapFromText(m_ui->ComboBox20->currentText());
     if (gap.failed)
-        return m_services.dialogs.inputError(kDeviceGapNotANumber);
+        return m_services.dialogs.inputError(DeviceGapNotANumberText());
     m_services.link.timeGapDev = gap.value;
     ShowByteGaps();
     if (!confirmIdentity())
@@ -436,8 +436,7 @@ void ExchangePage::Button31Click()
     writes.lock();
     if (!writes.ok())
         return m_services.reportExchange(writes.status(), writes.exception());
-    m_services.dialogs.result(
-        QStringLiteral("Запись дополнительного временного зазора между байтами успешно осуществлена."));
+    m_services.dialogs.result(tr("Запись дополнительного временного зазора между байтами успешно осуществлена."));
 }
 
 void ExchangePage::Button32Click()
@@ -448,7 +447,7 @@ void ExchangePage::Button32Click()
     uint16_t exception = 0;
     ExchangeStatus status = 0;
     {
-        const BusyScope busy(*m_panel46, QStringLiteral("Идет обмен с прибором"));
+        const BusyScope busy(*m_panel46, tr("Идет обмен с прибором"));
         status = ReadExchangeParams(device, m_services.link.replyDelay, exception);
         if (readSucceeded(status, exception))
             status = ReadSerialAndDate(device, exception);
@@ -462,7 +461,7 @@ void ExchangePage::Button32Click()
     if (!readSucceeded(status, exception))
         return m_services.reportExchange(status, exception);
     ShowExchangePage();
-    m_services.dialogs.result(QStringLiteral("Чтение всех параметров закладки успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение всех параметров закладки успешно осуществлено."));
 }
 
 void ExchangePage::Button33Click()
@@ -477,9 +476,9 @@ void ExchangePage::Button33Click()
     marks.configReadMark = true;
     if (!ConfirmNeverRead(configUnread, m_services.dialogs, NeverRead::Configuration))
         return;
-    if (!m_services.dialogs.confirm(kOverwriteQuestion))
+    if (!m_services.dialogs.confirm(tr(kOverwriteQuestion)))
         return;
-    m_panel46->showText(kWritingLink);
+    m_panel46->showText(tr(kWritingLink));
     if (!confirmIdentity())
         return;
     UnlockedWrites writes(m_services.device);
@@ -495,7 +494,7 @@ void ExchangePage::Button33Click()
     // would go unanswered and leave the device writable.
     followDevice();
     writes.lock();
-    m_services.dialogs.result(QStringLiteral("Запись всех параметров закладки успешно осуществлена."));
+    m_services.dialogs.result(tr("Запись всех параметров закладки успешно осуществлена."));
 }
 
 void ExchangePage::CheckBox19Click()
@@ -526,7 +525,7 @@ void ExchangePage::CheckBox34Click()
         nowLong, {ui.Edit90->text(), ui.Edit91->text(), ui.Edit100->text()});
     if (!texts) {
         // The number stays in the view it was typed into, to be corrected there.
-        m_services.dialogs.inputError(kSerialNotANumber);
+        m_services.dialogs.inputError(SerialNotANumberText());
         const QSignalBlocker blocker(ui.CheckBox34);
         ui.CheckBox34->setChecked(!nowLong);
         return;

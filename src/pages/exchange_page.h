@@ -24,7 +24,8 @@ class ExchangePage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageExchange, "TabSheet5", "Параметры обмена", true, "Button32"};
+    static constexpr PageTab kTab = {kPageExchange, "TabSheet5", QT_TRANSLATE_NOOP("kve::PageTab", "Параметры обмена"),
+                                     true, "Button32"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

@@ -49,13 +49,13 @@ void IntegrityPage::Button43Click()
     }
     showChecksums();
     m_services.dialogs.result(
-        QStringLiteral("Контрольная сумма программной памяти и значение для сравнения прочитаны из прибора."));
+        tr("Контрольная сумма программной памяти и значение для сравнения прочитаны из прибора."));
 }
 
 void IntegrityPage::Button44Click()
 {
-    if (!m_services.dialogs.confirm(QStringLiteral(
-            "Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения.")))
+    if (!m_services.dialogs.confirm(
+            tr("Контрольная сумма прочитается из прибора будет записана в него, как значение для сравнения.")))
         return;
     DeviceContext& device = m_services.device;
     uint16_t exception = 0;
@@ -81,7 +81,7 @@ void IntegrityPage::Button44Click()
     }
     m_ui->Panel40->setText(hex4(params.pgmcsacnt1));
     m_services.dialogs.result(
-        QStringLiteral("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
+        tr("Контрольная сумма прочитанная из прибора записана в него как значение для сравнения."));
 }
 
 // ---- The window's calls -----------------------------------------------------

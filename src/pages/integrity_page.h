@@ -19,7 +19,8 @@ class IntegrityPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageIntegrity, "TabSheet9", "Целостность кода", false, "Button43"};
+    static constexpr PageTab kTab = {kPageIntegrity, "TabSheet9", QT_TRANSLATE_NOOP("kve::PageTab", "Целостность кода"),
+                                     false, "Button43"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
 

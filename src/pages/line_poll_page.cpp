@@ -115,8 +115,8 @@ void LinePollPage::showDevices()
         address->setCheckState(m_trend->trends()[i].shown ? Qt::Checked : Qt::Unchecked);
     }
     showRows();
-    m_ui->LineStatusLabel->setText(devices.empty() ? QStringLiteral("Список приборов пуст")
-                                                   : QStringLiteral("Приборов: %1").arg(devices.size()));
+    m_ui->LineStatusLabel->setText(devices.empty() ? tr("Список приборов пуст")
+                                                   : tr("Приборов: %1").arg(devices.size()));
 }
 
 void LinePollPage::showRows()
@@ -169,9 +169,8 @@ void LinePollPage::LineFromSearchButtonClick()
 {
     const std::vector<LineDevice> found = LineDevicesFromFound(m_lastFound);
     if (found.empty()) {
-        m_services.dialogs.error(
-            QStringLiteral("Последний поиск не нашел ни одного прибора. Запустите поиск на странице «Поиск» "
-                           "или введите адреса."));
+        m_services.dialogs.error(tr("Последний поиск не нашел ни одного прибора. Запустите поиск на странице «Поиск» "
+                                    "или введите адреса."));
         return;
     }
     // The search's devices replace typed ones at the same address: they come
@@ -200,8 +199,8 @@ void LinePollPage::LineClearButtonClick()
 {
     if (m_linePoll.devices().empty())
         return;
-    if (!m_services.dialogs.ask(QStringLiteral("Подтвердите действие"),
-                                QStringLiteral("Убрать все приборы из списка опроса?"), DialogIcon::Warning))
+    if (!m_services.dialogs.ask(tr("Подтвердите действие"), tr("Убрать все приборы из списка опроса?"),
+                                DialogIcon::Warning))
         return;
     setDevices({});
 }
@@ -209,8 +208,7 @@ void LinePollPage::LineClearButtonClick()
 void LinePollPage::LineStartButtonClick()
 {
     if (m_linePoll.devices().empty()) {
-        m_services.dialogs.error(
-            QStringLiteral("Список приборов пуст: введите адреса или возьмите найденные поиском."));
+        m_services.dialogs.error(tr("Список приборов пуст: введите адреса или возьмите найденные поиском."));
         return;
     }
     // The other cyclic reads would interleave with this one.
@@ -264,10 +262,9 @@ void LinePollPage::LineTimerTimer()
     if (whole && m_ui->LineLogCheck->isChecked()) {
         const AppendOutcome written = m_log.write(m_linePoll.devices(), started, readings);
         if (written != AppendOutcome::Written && m_services.notice)
-            m_services.notice(
-                written == AppendOutcome::NotRegularFile
-                    ? NotRegularFileMessage(m_log.fileName())
-                    : QStringLiteral("Не удалось записать журнал опроса линии в «%1».").arg(m_log.fileName()));
+            m_services.notice(written == AppendOutcome::NotRegularFile
+                                  ? NotRegularFileMessage(m_log.fileName())
+                                  : tr("Не удалось записать журнал опроса линии в «%1».").arg(m_log.fileName()));
     }
     applyPending();
     if (m_active) {

@@ -29,7 +29,8 @@ class LinePollPage final : public QWidget, public Page, public PollControl
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageLinePoll, "TabSheetLinePoll", "Опрос линии", true, "LineStartButton"};
+    static constexpr PageTab kTab = {kPageLinePoll, "TabSheetLinePoll",
+                                     QT_TRANSLATE_NOOP("kve::PageTab", "Опрос линии"), true, "LineStartButton"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     std::span<const PageProfileKey> profileKeys() const override;

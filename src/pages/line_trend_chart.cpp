@@ -40,8 +40,11 @@ struct SpanChoice
     qint64 ms;
 };
 constexpr SpanChoice kSpans[] = {
-    {"10 мин", 10LL * 60 * 1000},  {"30 мин", 30LL * 60 * 1000},    {"1 ч", 60LL * 60 * 1000},
-    {"6 ч", 6LL * 60 * 60 * 1000}, {"24 ч", 24LL * 60 * 60 * 1000},
+    {QT_TRANSLATE_NOOP("kve::LineTrendChart", "10 мин"), 10LL * 60 * 1000},
+    {QT_TRANSLATE_NOOP("kve::LineTrendChart", "30 мин"), 30LL * 60 * 1000},
+    {QT_TRANSLATE_NOOP("kve::LineTrendChart", "1 ч"), 60LL * 60 * 1000},
+    {QT_TRANSLATE_NOOP("kve::LineTrendChart", "6 ч"), 6LL * 60 * 60 * 1000},
+    {QT_TRANSLATE_NOOP("kve::LineTrendChart", "24 ч"), 24LL * 60 * 60 * 1000},
 };
 
 QString number(double value)
@@ -79,20 +82,20 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     m_view->setMinimumHeight(200);
     m_view->viewport()->installEventFilter(this);
 
-    auto* pause = new QPushButton(QStringLiteral("Пауза"), this);
+    auto* pause = new QPushButton(tr("Пауза"), this);
     pause->setObjectName(QStringLiteral("LineTrendPause"));
     pause->setCheckable(true);
-    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), this);
+    auto* clearButton = new QPushButton(tr("Очистить"), this);
     clearButton->setObjectName(QStringLiteral("LineTrendClear"));
-    auto* percent = new QCheckBox(QStringLiteral("В % диапазона"), this);
+    auto* percent = new QCheckBox(tr("В % диапазона"), this);
     percent->setObjectName(QStringLiteral("LineTrendPercent"));
     m_span = new QComboBox(this);
     m_span->setObjectName(QStringLiteral("LineTrendSpan"));
     for (const SpanChoice& span : kSpans)
-        m_span->addItem(QString::fromUtf8(span.text));
-    auto* csv = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
+        m_span->addItem(tr(span.text));
+    auto* csv = new QPushButton(tr("Сохранить CSV…"), this);
     csv->setObjectName(QStringLiteral("LineTrendSaveCsv"));
-    auto* png = new QPushButton(QStringLiteral("Сохранить PNG…"), this);
+    auto* png = new QPushButton(tr("Сохранить PNG…"), this);
     png->setObjectName(QStringLiteral("LineTrendSavePng"));
     connect(pause, &QPushButton::toggled, this, &LineTrendChart::setPaused);
     connect(clearButton, &QPushButton::clicked, this, &LineTrendChart::clear);
@@ -104,8 +107,7 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
 
     m_stats = new QTableWidget(0, 6, this);
     m_stats->setObjectName(QStringLiteral("LineTrendStatistics"));
-    m_stats->setHorizontalHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Мин."), QStringLiteral("Макс."),
-                                        QStringLiteral("Среднее"), QStringLiteral("СКО"), QStringLiteral("Точек")});
+    m_stats->setHorizontalHeaderLabels({tr("Адрес"), tr("Мин."), tr("Макс."), tr("Среднее"), tr("СКО"), tr("Точек")});
     m_stats->verticalHeader()->hide();
     m_stats->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_stats->setMaximumWidth(420);
@@ -140,7 +142,7 @@ void LineTrendChart::setDevices(const std::vector<LineDevice>& devices)
     m_lines.clear();
     for (size_t i = 0; i < m_devices.size(); ++i) {
         auto* line = new QLineSeries(this);
-        line->setName(QStringLiteral("Адрес %1").arg(m_devices[i].address));
+        line->setName(tr("Адрес %1").arg(m_devices[i].address));
         line->setPen(QPen(kDeviceColours[i % std::size(kDeviceColours)], 1.5));
         m_chart->addSeries(line);
         line->attachAxis(m_time);
@@ -266,9 +268,9 @@ void LineTrendChart::redraw()
     const QString format = QStringLiteral("%.") + QString::number(axis.decimals) + u'f';
     if (m_axis->labelFormat() != format)
         m_axis->setLabelFormat(format);
-    const QString title = m_inPercent         ? QStringLiteral("% диапазона")
+    const QString title = m_inPercent         ? tr("% диапазона")
                           : units.size() == 1 ? units.front()
-                                              : QStringLiteral("в единицах каждого прибора");
+                                              : tr("в единицах каждого прибора");
     if (m_axis->titleText() != title)
         m_axis->setTitleText(title);
     for (size_t i = 0; i < m_markerLines.size(); ++i) {
@@ -311,8 +313,7 @@ std::pair<qint64, qint64> LineTrendChart::exportSpan() const
 
 void LineTrendChart::saveCsv()
 {
-    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить тренд линии"),
-                                          QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    QString path = m_dialogs.saveFileName(tr("Сохранить тренд линии"), tr("CSV (*.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
@@ -328,8 +329,7 @@ void LineTrendChart::saveCsv()
 
 void LineTrendChart::savePng()
 {
-    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить картинку тренда"),
-                                          QStringLiteral("PNG (*.png);;Все файлы (*)"));
+    QString path = m_dialogs.saveFileName(tr("Сохранить картинку тренда"), tr("PNG (*.png);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))

@@ -150,7 +150,7 @@ void MeasurementPage::Button3Click()
     addToTrend(status, exception);
     if (exchangeClean(status, exception)) {
         logIfEnabled();
-        m_services.dialogs.result(QStringLiteral("Прочитано измеренное значение."));
+        m_services.dialogs.result(tr("Прочитано измеренное значение."));
         return;
     }
     // A block that came only on a second attempt is shown under its own unit
@@ -186,7 +186,7 @@ void MeasurementPage::Button6Click()
         m_services.reportExchange(status, exception);
         return;
     }
-    m_services.confirm(QStringLiteral("Значение защелкнуто в приборе: «Прочитать защелкнутое» покажет его."));
+    m_services.confirm(tr("Значение защелкнуто в приборе: «Прочитать защелкнутое» покажет его."));
 }
 
 void MeasurementPage::Button7Click()
@@ -204,13 +204,13 @@ void MeasurementPage::Button7Click()
     // On the trend at the time it was read back, the only time known of it.
     addToTrend(status, exception);
     logIfEnabled();
-    m_services.dialogs.result(QStringLiteral("Прочитано защелкнутое измеренное значение."));
+    m_services.dialogs.result(tr("Прочитано защелкнутое измеренное значение."));
 }
 
 void MeasurementPage::Button8Click()
 {
-    if (!m_services.dialogs.ask(QStringLiteral("Предупреждение"),
-                                QStringLiteral("Счетчики циклов и ошибок будут сброшены!"), DialogIcon::Information))
+    if (!m_services.dialogs.ask(tr("Предупреждение"), tr("Счетчики циклов и ошибок будут сброшены!"),
+                                DialogIcon::Information))
         return;
     m_counters.reset();
     ShowCounters();
@@ -230,7 +230,7 @@ void MeasurementPage::addToTrend(ExchangeStatus status, uint16_t exception)
     if (!readSucceeded(status, exception)) {
         const std::optional<ExchangeMessage> message = exchangeMessage(
             status, exception, m_services.port ? m_services.port() : PortIdentity{});
-        m_trend->addGap(now, message ? message->text : QStringLiteral("Ошибка в обмене"));
+        m_trend->addGap(now, message ? message->text : tr("Ошибка в обмене"));
         return;
     }
     const DeviceParams& params = m_services.device.params;

@@ -29,7 +29,8 @@ class MeasurementPage final : public QWidget, public Page, public PollControl
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageMeasurement, "TabSheet11", "Измеренное значение", true, "Button3"};
+    static constexpr PageTab kTab = {kPageMeasurement, "TabSheet11",
+                                     QT_TRANSLATE_NOOP("kve::PageTab", "Измеренное значение"), true, "Button3"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

@@ -74,7 +74,7 @@ bool MetranPage::CheckMetranParams()
 void MetranPage::Button45Click()
 {
     m_services.readMarks.metranUnread = false;
-    m_panel47->showText(QStringLiteral("Идет чтение"));
+    m_panel47->showText(tr("Идет чтение"));
     uint16_t exception = 0;
     const ExchangeStatus status = ReadMetranParams(m_services.device, exception);
     m_panel47->hideNow();
@@ -83,7 +83,7 @@ void MetranPage::Button45Click()
         return;
     }
     ShowMetranParams();
-    m_services.dialogs.result(QStringLiteral("Чтение дополнительных параметров закладки успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение дополнительных параметров закладки успешно осуществлено."));
 }
 
 void MetranPage::Button46Click()
@@ -100,11 +100,11 @@ void MetranPage::Button46Click()
         return;
     GatherMetranParams();
     marks.configReadMark = true;
-    if (!dialogs.confirm(QStringLiteral("Данные будут переписаны?.")))
+    if (!dialogs.confirm(tr("Данные будут переписаны?.")))
         return;
     marks.metranUnread = false;
 
-    m_panel47->showText(QStringLiteral("Идет запись"));
+    m_panel47->showText(tr("Идет запись"));
     uint16_t exception = 0;
     const ExchangeStatus status = WriteMetranParams(m_services.device, exception);
     m_panel47->hideNow();
@@ -112,7 +112,7 @@ void MetranPage::Button46Click()
         m_services.reportExchange(status, exception);
         return;
     }
-    dialogs.result(QStringLiteral("Запись параметров успешно осуществлена."));
+    dialogs.result(tr("Запись параметров успешно осуществлена."));
 }
 
 // ---- The window's calls -----------------------------------------------------

@@ -21,7 +21,8 @@ class MetranPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageMetran, "TabSheet10", "Совместимость с Метраном", false, "Button45"};
+    static constexpr PageTab kTab = {kPageMetran, "TabSheet10",
+                                     QT_TRANSLATE_NOOP("kve::PageTab", "Совместимость с Метраном"), false, "Button45"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

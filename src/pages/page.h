@@ -2,6 +2,9 @@
 
 #include "view/page_index.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <span>
 
 class QPushButton;
@@ -22,6 +25,12 @@ struct PageTab
     bool shown;              // a hidden tab is reached only through the profile's page index
     const char* focusButton; // takes the focus after a page change
 };
+
+// The caption in the window's language (the tables hold the Russian one).
+inline QString PageCaption(const PageTab& tab)
+{
+    return QCoreApplication::translate("kve::PageTab", tab.caption);
+}
 
 // The points of the window's start-up at which pages act. Within a phase the
 // pages run in page-index order.

@@ -9,6 +9,7 @@
 #include "view/report_exchange.h"
 #include "view/write_guard.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <functional>
@@ -79,8 +80,10 @@ struct PageServices
     // write was not made. `unread` names it, in the accusative.
     void reportReadBeforeWrite(ExchangeStatus status, uint16_t exception, const QString& unread)
     {
-        const QString consequence =
-            QStringLiteral("Перед записью не удалось прочитать из прибора %1. Ничего не записано.").arg(unread);
+        const QString consequence = QCoreApplication::translate(
+                                        "kve::PageServices",
+                                        "Перед записью не удалось прочитать из прибора %1. Ничего не записано.")
+                                        .arg(unread);
         const std::optional<ExchangeMessage> message = exchangeMessage(status, exception,
                                                                        port ? port() : PortIdentity{});
         if (message)

@@ -143,12 +143,11 @@ void PolynomialPage::Button18Click()
 {
     m_poll.StopCyclicPoll();
     Dialogs& dialogs = m_services.dialogs;
-    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут считаны из памяти головки и переписаны.")))
+    if (!dialogs.confirm(tr("Данные полиномов будут считаны из памяти головки и переписаны.")))
         return;
-    dialogs.tell(
-        QStringLiteral("Подтвердите действие"),
-        QStringLiteral("Чтение займет время чуть менее минуты. В это время прибор не будет доступен для обмена"),
-        DialogIcon::Warning);
+    dialogs.tell(tr("Подтвердите действие"),
+                 tr("Чтение займет время чуть менее минуты. В это время прибор не будет доступен для обмена"),
+                 DialogIcon::Warning);
     uint16_t exception = 0;
     const ExchangeStatus status = RequestHeadRead(m_services.device, exception);
     if (!writeSucceeded(status, exception)) {
@@ -181,8 +180,7 @@ void PolynomialPage::awaitHeadReload()
         if (seconds > ui.ProgressHeadReload->maximum())
             ui.ProgressHeadReload->setMaximum(watch.giveUpSeconds);
         ui.ProgressHeadReload->setValue(seconds);
-        m_panel45->showText(
-            QStringLiteral("Прибор считывает полиномы из памяти головки и не отвечает: прошло %1 с").arg(seconds));
+        m_panel45->showText(tr("Прибор считывает полиномы из памяти головки и не отвечает: прошло %1 с").arg(seconds));
         return !stop;
     };
     const HeadReloadOutcome outcome = AwaitHeadReload(m_services.device, watch);
@@ -194,18 +192,18 @@ void PolynomialPage::awaitHeadReload()
     switch (outcome.end) {
     case HeadReloadEnd::Answered:
         m_services.readMarks.polynomialsUnread = true;
-        m_services.dialogs.result(QStringLiteral("Прибор снова отвечает (через %1 с после команды): полиномы считаны "
-                                                 "из памяти головки. Чтобы увидеть их здесь, прочитайте полиномы.")
+        m_services.dialogs.result(tr("Прибор снова отвечает (через %1 с после команды): полиномы считаны "
+                                     "из памяти головки. Чтобы увидеть их здесь, прочитайте полиномы.")
                                       .arg(outcome.seconds));
         break;
     case HeadReloadEnd::GaveUp:
-        m_services.dialogs.error(QStringLiteral("Прибор не ответил за %1 с после команды чтения из головки. "
-                                                "Проверьте связь с прибором, затем прочитайте полиномы.")
+        m_services.dialogs.error(tr("Прибор не ответил за %1 с после команды чтения из головки. "
+                                    "Проверьте связь с прибором, затем прочитайте полиномы.")
                                      .arg(outcome.seconds));
         break;
     case HeadReloadEnd::Stopped:
-        m_services.confirm(QStringLiteral("Ожидание ответа прибора после чтения из головки прервано: прибор может "
-                                          "не отвечать ещё до минуты."));
+        m_services.confirm(tr("Ожидание ответа прибора после чтения из головки прервано: прибор может "
+                              "не отвечать ещё до минуты."));
         break;
     }
 }
@@ -220,7 +218,7 @@ void PolynomialPage::Button19Click()
         return;
     }
     m_ui->Panel12->setText(QString::fromStdString(LoadErrorText(m_services.device.params.loadErrors)));
-    m_services.dialogs.result(QStringLiteral("Прочитаны ошибки загрузки параметров из сенсора."));
+    m_services.dialogs.result(tr("Прочитаны ошибки загрузки параметров из сенсора."));
 }
 
 void PolynomialPage::Button20Click()
@@ -233,27 +231,27 @@ void PolynomialPage::Button20Click()
         return;
     }
     m_ui->CheckBox18->setChecked((m_services.device.params.XHCHK & 1u) != 0);
-    m_services.dialogs.result(QStringLiteral("Прочитано разрешение анализа номера головки."));
+    m_services.dialogs.result(tr("Прочитано разрешение анализа номера головки."));
 }
 
 void PolynomialPage::Button21Click()
 {
     DeviceContext& device = m_services.device;
     Dialogs& dialogs = m_services.dialogs;
-    if (!dialogs.confirm(QStringLiteral("Разрешение анализа номера головки будет переписано.")))
+    if (!dialogs.confirm(tr("Разрешение анализа номера головки будет переписано.")))
         return;
     device.params.XHCHK = HeadCheckWordToWrite(device.params.XHCHK, m_ui->CheckBox18->isChecked());
     if (!m_services.confirmDeviceIdentity())
         return;
-    if (!readKeptWords(QStringLiteral("Идет чтение разрешения анализа номера головки"), ReadHeadCheck,
-                       QStringLiteral("слово XHCHK, остальные биты которого запись сохраняет")))
+    if (!readKeptWords(tr("Идет чтение разрешения анализа номера головки"), ReadHeadCheck,
+                       tr("слово XHCHK, остальные биты которого запись сохраняет")))
         return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
     writes.lock();
     if (!succeeded(writes))
         return;
-    dialogs.result(QStringLiteral("Записано разрешение анализа номера головки."));
+    dialogs.result(tr("Записано разрешение анализа номера головки."));
 }
 
 void PolynomialPage::Button22Click()
@@ -261,7 +259,7 @@ void PolynomialPage::Button22Click()
     uint16_t exception = 0;
     ExchangeStatus status = 0;
     {
-        const BusyScope shown(*m_panel45, QStringLiteral("Идет чтение полиномов"));
+        const BusyScope shown(*m_panel45, tr("Идет чтение полиномов"));
         m_services.readMarks.polynomialsUnread = false;
         status = ReadPolynomials(m_services.device, exception);
         if (readSucceeded(status, exception))
@@ -271,7 +269,7 @@ void PolynomialPage::Button22Click()
         m_services.reportExchange(status, exception);
         return;
     }
-    m_services.dialogs.result(QStringLiteral("Прочитаны полиномы."));
+    m_services.dialogs.result(tr("Прочитаны полиномы."));
 }
 
 void PolynomialPage::Button23Click()
@@ -280,18 +278,17 @@ void PolynomialPage::Button23Click()
     Dialogs& dialogs = m_services.dialogs;
     // A coefficient that cannot be sent is reported before anything is asked.
     if (!GatherPolynomials() || !CoefficientsSendable(device.params.polynomials, dialogs)) {
-        dialogs.result(QStringLiteral("Запись остановлена."));
+        dialogs.result(tr("Запись остановлена."));
         return;
     }
     if (!ConfirmUnreadOnce(m_services.readMarks.polynomialsUnread, dialogs, NeverRead::Polynomials))
         return;
-    if (!dialogs.confirm(QStringLiteral("Данные полиномов будут переписаны.")))
+    if (!dialogs.confirm(tr("Данные полиномов будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
-    if (!readKeptWords(QStringLiteral("Идет чтение данных прибора, которые запись полинома сохраняет"),
-                       ReadKeptPolynomialWords,
-                       QStringLiteral("слово XHCHK и регистры 1475–1504, которые запись полинома сохраняет")))
+    if (!readKeptWords(tr("Идет чтение данных прибора, которые запись полинома сохраняет"), ReadKeptPolynomialWords,
+                       tr("слово XHCHK и регистры 1475–1504, которые запись полинома сохраняет")))
         return;
     UnlockedWrites writes(device);
     writes.run([this](DeviceContext& d, uint16_t& exception) { return WriteHeadCheck(d, *m_panel45, exception); });
@@ -299,14 +296,14 @@ void PolynomialPage::Button23Click()
     writes.lock();
     if (!succeeded(writes))
         return;
-    dialogs.result(QStringLiteral("Записаны новые калибровочные значения."));
+    dialogs.result(tr("Записаны новые калибровочные значения."));
 }
 
 // "из файла": nothing is sent to the device. A name that does not exist is
 // created with the values of a new file and loaded.
 void PolynomialPage::BitBtn2Click()
 {
-    const QString name = m_services.dialogs.openFileName(QStringLiteral("Полином из файла"), kPolynomialFileFilter);
+    const QString name = m_services.dialogs.openFileName(tr("Полином из файла"), PolynomialFileFilter());
     if (name.isEmpty())
         return;
     const FileLoad load = LoadPolynomialFile(name, m_services.device.params.polynomials);
@@ -321,17 +318,17 @@ void PolynomialPage::BitBtn3Click()
 {
     Dialogs& dialogs = m_services.dialogs;
     if (!GatherPolynomials()) {
-        dialogs.result(QStringLiteral("Запись остановлена."));
+        dialogs.result(tr("Запись остановлена."));
         return;
     }
-    const QString chosen = dialogs.saveFileName(QStringLiteral("Полином в файл"), kPolynomialFileFilter);
+    const QString chosen = dialogs.saveFileName(tr("Полином в файл"), PolynomialFileFilter());
     if (chosen.isEmpty())
         return;
     const QString name = PolynomialSaveName(chosen);
     // The dialog asked about overwriting the name the user typed, not the one
     // ".pol" made of it.
     if (name != chosen && QFileInfo::exists(name)
-        && !dialogs.confirm(QStringLiteral("Файл ") + name + QStringLiteral(" уже существует и будет переписан.")))
+        && !dialogs.confirm(tr("Файл ") + name + tr(" уже существует и будет переписан.")))
         return;
     if (const FileResult saved = SavePolynomialFile(name, m_services.device.params.polynomials); !saved)
         dialogs.error(saved.message);

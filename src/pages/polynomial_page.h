@@ -30,7 +30,8 @@ class PolynomialPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPagePolynomials, "TabSheet4", "Градуировки", false, "Button22"};
+    static constexpr PageTab kTab = {kPagePolynomials, "TabSheet4", QT_TRANSLATE_NOOP("kve::PageTab", "Градуировки"),
+                                     false, "Button22"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

@@ -110,7 +110,7 @@ void ProcessingDebugPage::Button38Click()
     ShowProcessingValues();
     ShowPanelsCurrent(*this, true);
     logIfEnabled();
-    m_services.dialogs.result(QStringLiteral("Чтение промежуточных результатов обсчета успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение промежуточных результатов обсчета успешно осуществлено."));
 }
 
 void ProcessingDebugPage::Button39Click()

@@ -26,7 +26,8 @@ class ProcessingDebugPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageProcessingDebug, "TabSheet7", "Отладка измерения", false, "Button38"};
+    static constexpr PageTab kTab = {kPageProcessingDebug, "TabSheet7",
+                                     QT_TRANSLATE_NOOP("kve::PageTab", "Отладка измерения"), false, "Button38"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

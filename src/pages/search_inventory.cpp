@@ -57,7 +57,7 @@ void SearchPage::ButtonInventoryClick()
         return;
     GatherSearchSettings();
     Dialogs& dialogs = m_services.dialogs;
-    const QString dir = dialogs.folderName(QStringLiteral("Папка для инвентаризации линии"));
+    const QString dir = dialogs.folderName(tr("Папка для инвентаризации линии"));
     if (dir.isEmpty())
         return;
     // Made before the search, so that a folder that cannot be written is
@@ -115,7 +115,7 @@ void SearchPage::ButtonInventoryClick()
     for (const QString& failure : SaveInventory(folder.value, inventory, changes))
         problems << failure;
     m_ui->PanelSearchLeft->clear();
-    m_ui->Panel38->setText(QStringLiteral("Инвентаризация: приборов %1, записана в %2")
+    m_ui->Panel38->setText(tr("Инвентаризация: приборов %1, записана в %2")
                                .arg(inventory.devices.size())
                                .arg(QDir::toNativeSeparators(folder.value)));
     // The inventory has put the link back and reopened the port.
@@ -125,16 +125,15 @@ void SearchPage::ButtonInventoryClick()
     if (!problems.isEmpty())
         dialogs.error(problems.join(u'\n'));
     const QString report = QDir(folder.value).filePath(QStringLiteral("inventory.html"));
-    const QString done = inventory.stopped
-                             ? QStringLiteral("Инвентаризация остановлена; прочитанное записано в папку %1.")
-                             : QStringLiteral("Инвентаризация линии записана в папку %1.");
+    const QString done = inventory.stopped ? tr("Инвентаризация остановлена; прочитанное записано в папку %1.")
+                                           : tr("Инвентаризация линии записана в папку %1.");
     if (QFileInfo::exists(report)
-        && dialogs.ask(QStringLiteral("Инвентаризация линии"),
-                       done.arg(QDir::toNativeSeparators(folder.value)) + QStringLiteral("\n\nОткрыть отчет?"),
+        && dialogs.ask(tr("Инвентаризация линии"),
+                       done.arg(QDir::toNativeSeparators(folder.value)) + tr("\n\nОткрыть отчет?"),
                        DialogIcon::Information)
         && !dialogs.openFile(report))
-        dialogs.error(QStringLiteral("Не удалось открыть отчет %1: нет программы для просмотра HTML.")
-                          .arg(QDir::toNativeSeparators(report)));
+        dialogs.error(
+            tr("Не удалось открыть отчет %1: нет программы для просмотра HTML.").arg(QDir::toNativeSeparators(report)));
 }
 
 } // namespace kve

@@ -179,7 +179,7 @@ void SearchPage::RunSearch()
     m_ui->Panel38->setText(SearchResultText(count));
     m_ui->PanelSearchLeft->clear();
     enableSaveFoundList();
-    m_services.dialogs.tell(kSearchEndTitle, SearchEndMessage(end), DialogIcon::Information);
+    m_services.dialogs.tell(SearchEndTitle(), SearchEndMessage(end), DialogIcon::Information);
     m_search.RestoreLink();
     UnlockControlsForSearch();
 }
@@ -222,8 +222,8 @@ void SearchPage::ListBox1Click()
 
 void SearchPage::SaveFoundList()
 {
-    const QString name = m_services.dialogs.saveFileName(QStringLiteral("Сохранить список найденных приборов"),
-                                                         QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)"));
+    const QString name = m_services.dialogs.saveFileName(tr("Сохранить список найденных приборов"),
+                                                         tr("Файлы CSV (*.csv);;Все файлы (*)"));
     if (name.isEmpty())
         return;
     QByteArray text = QByteArray(kFoundCsvHeader) + "\r\n";
@@ -234,10 +234,10 @@ void SearchPage::SaveFoundList()
     }
     // Replaced as a whole: a failed write leaves the old file as it was.
     if (const FileResult saved = SaveWholeFile(name, text); !saved) {
-        m_services.dialogs.error(QStringLiteral("Не удалось записать файл %1: %2").arg(name, saved.reason));
+        m_services.dialogs.error(tr("Не удалось записать файл %1: %2").arg(name, saved.reason));
         return;
     }
-    m_services.dialogs.result(QStringLiteral("Список найденных приборов записан в файл %1.").arg(name));
+    m_services.dialogs.result(tr("Список найденных приборов записан в файл %1.").arg(name));
 }
 
 // ---- The window's calls -----------------------------------------------------

@@ -27,7 +27,8 @@ class SearchPage final : public QWidget, public Page, private SearchHost
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageSearch, "TabSheet1", "Поиск", true, "Button41"};
+    static constexpr PageTab kTab = {kPageSearch, "TabSheet1", QT_TRANSLATE_NOOP("kve::PageTab", "Поиск"), true,
+                                     "Button41"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

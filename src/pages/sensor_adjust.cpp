@@ -147,7 +147,7 @@ void SensorPage::Button14Click()
         return;
     }
     ShowTrim();
-    m_services.dialogs.result(QStringLiteral("Прочитаны смещения и подстройки диапазона."));
+    m_services.dialogs.result(tr("Прочитаны смещения и подстройки диапазона."));
 }
 
 void SensorPage::Button15Click()
@@ -166,7 +166,7 @@ void SensorPage::Button15Click()
         return;
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
-    if (!dialogs.confirm(QStringLiteral("Данные смещения и подстройки будут переписаны.")))
+    if (!dialogs.confirm(tr("Данные смещения и подстройки будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -181,7 +181,7 @@ void SensorPage::Button15Click()
         m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
+    dialogs.result(tr("Запись параметров датчика успешно осуществлена."));
 }
 
 bool SensorPage::readRangeForTrim()
@@ -189,8 +189,8 @@ bool SensorPage::readRangeForTrim()
     uint16_t exception = 0;
     const ExchangeStatus status = ReadSensorRange(m_services.device, exception);
     if (!readSucceeded(status, exception)) {
-        m_services.reportReadBeforeWrite(
-            status, exception, QStringLiteral("диапазон датчика, которым ограничено пользовательское смещение"));
+        m_services.reportReadBeforeWrite(status, exception,
+                                         tr("диапазон датчика, которым ограничено пользовательское смещение"));
         return false;
     }
     noteRangeRead();
@@ -322,11 +322,11 @@ void SensorPage::Button13Click()
 {
     Ui::SensorPage& ui = *m_ui;
     markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
-    if (!m_services.dialogs.confirm(QStringLiteral("Данные нуля и диапазона канала возможно будут переписаны.")))
+    if (!m_services.dialogs.confirm(tr("Данные нуля и диапазона канала возможно будут переписаны.")))
         return;
     const PanelOperation running(*this);
     showStatus(QString());
-    showPanelBusy(QStringLiteral("Чтение измеренного значения, смещения и подстройки диапазона"));
+    showPanelBusy(tr("Чтение измеренного значения, смещения и подстройки диапазона"));
     DisablePanelButtons();
     DisablePageControls();
     placeAdjustPanel();
@@ -368,7 +368,7 @@ void SensorPage::Button49Click()
     if (readSucceeded(status, exception))
         status = ReadMeasurement(device, MeasurementBlock::Live, exception);
     if (!readSucceeded(status, exception)) {
-        showStatus(QStringLiteral("Не прочитаны: измеренное значение, смещение и подстройка диапазона"));
+        showStatus(tr("Не прочитаны: измеренное значение, смещение и подстройка диапазона"));
         m_services.reportExchange(status, exception);
         EnablePanelButtons();
         return;
@@ -378,7 +378,7 @@ void SensorPage::Button49Click()
     ShowAdjustValue(record.PIZMF.value, record.IZMERR, record.STATP);
     markClean({ui.Edit96, ui.Edit97, ui.Edit98, ui.Edit99});
     EnablePanelButtons();
-    showStatus(QStringLiteral("Прочитаны: измеренное значение, смещение и подстройка диапазона"));
+    showStatus(tr("Прочитаны: измеренное значение, смещение и подстройка диапазона"));
 }
 
 void SensorPage::Button50Click()
@@ -467,7 +467,7 @@ void SensorPage::refreshAdjustValue()
     if (!m_adjustOpen)
         return;
     if (!m_adjustment->readValue())
-        showStatus(m_ui->Panel43->text() + QStringLiteral("; измеренное значение не обновлено"));
+        showStatus(m_ui->Panel43->text() + tr("; измеренное значение не обновлено"));
 }
 
 // The device has taken the result: the success box, and the line of the
@@ -492,12 +492,12 @@ void SensorPage::recordAdjustment(bool zero)
     const QString file = QString::fromLatin1(kCalibrationRecordFile);
     const bool recorded = AppendCalibrationRecord(QDir::current().filePath(file), record);
 
-    m_services.dialogs.result(zero ? QStringLiteral("Запись смещения датчика успешно осуществлена.")
-                                   : QStringLiteral("Запись подстройки диапазона датчика успешно осуществлена."));
+    m_services.dialogs.result(zero ? tr("Запись смещения датчика успешно осуществлена.")
+                                   : tr("Запись подстройки диапазона датчика успешно осуществлена."));
     if (!recorded)
-        m_services.dialogs.tell(QStringLiteral("Ошибка"),
-                                QStringLiteral("Запись о подстройке не удалось добавить в файл %1. "
-                                               "Подстройка в прибор записана.")
+        m_services.dialogs.tell(tr("Ошибка"),
+                                tr("Запись о подстройке не удалось добавить в файл %1. "
+                                   "Подстройка в прибор записана.")
                                     .arg(file),
                                 DialogIcon::Warning);
 }
@@ -532,7 +532,7 @@ void SensorPage::Button54Click()
     m_ui->Panel41->hide();
     EnablePageControls();
     if (m_adjustment->unlockSent()) {
-        m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+        m_panel51->showText(tr("Идет запись защиты от записи параметров"));
         restoreWriteProtection();
         m_panel51->hideNow();
     }

@@ -165,7 +165,7 @@ void SensorPage::paintAdjustPicture()
     paintCaptionAbove(painter, m_ui->Panel42->x(), m_ui->Panel42, m_ui->Label202->text());
     // The two sections' captions stand on one line.
     paintCaptionAbove(painter, m_ui->Edit96->x(), m_ui->Label205, m_ui->Label203->text());
-    paintCaptionAbove(painter, m_ui->Label205->x(), m_ui->Label205, QStringLiteral("Диапазон"));
+    paintCaptionAbove(painter, m_ui->Label205->x(), m_ui->Label205, tr("Диапазон"));
     painter.end();
 
     m_ui->Image1->setPixmap(picture);
@@ -375,7 +375,7 @@ void SensorPage::showAfterSettingsRead(SettingsReadReport report)
     ShowUserText();
     ShowDesignType();
     ShowSensorInfo();
-    const QString done = QStringLiteral("Чтение параметров датчика успешно осуществлено.");
+    const QString done = tr("Чтение параметров датчика успешно осуществлено.");
     if (report == SettingsReadReport::Box)
         m_services.dialogs.result(done);
     else
@@ -398,7 +398,7 @@ void SensorPage::Button10Click()
     GatherUserText();
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
-    if (!dialogs.confirm(QStringLiteral("Данные канала будут переписаны.")))
+    if (!dialogs.confirm(tr("Данные канала будут переписаны.")))
         return;
     if (!m_services.confirmDeviceIdentity())
         return;
@@ -406,14 +406,14 @@ void SensorPage::Button10Click()
     writes.run([this](DeviceContext& device, uint16_t& exception) {
         return WriteSensorSettings(device, *m_panel51, exception);
     });
-    m_panel51->showText(QStringLiteral("Идет запись защиты от записи параметров"));
+    m_panel51->showText(tr("Идет запись защиты от записи параметров"));
     writes.lock();
     m_panel51->hideNow();
     if (!writes.ok()) {
         m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    dialogs.result(QStringLiteral("Запись параметров датчика успешно осуществлена."));
+    dialogs.result(tr("Запись параметров датчика успешно осуществлена."));
 }
 
 // Button11 stores the working settings as the factory settings, Button12
@@ -423,9 +423,8 @@ void SensorPage::factorySettings(bool restore)
     Dialogs& dialogs = m_services.dialogs;
     if (!ConfirmUnreadOnce(m_services.readMarks.settingsUnread, dialogs))
         return;
-    if (!dialogs.confirm(
-            restore ? QStringLiteral("Рабочие параметры прибора будут заменены заводскими установками.")
-                    : QStringLiteral("Данные, хранящиеся в приборе, будут запомнены как заводские установки.")))
+    if (!dialogs.confirm(restore ? tr("Рабочие параметры прибора будут заменены заводскими установками.")
+                                 : tr("Данные, хранящиеся в приборе, будут запомнены как заводские установки.")))
         return;
     const FactorySetAction action = restore ? FactorySetAction::RestoreFactorySettings
                                             : FactorySetAction::StoreAsFactorySettings;
@@ -437,8 +436,8 @@ void SensorPage::factorySettings(bool restore)
         m_services.reportExchange(writes.status(), writes.exception());
         return;
     }
-    dialogs.result(restore ? QStringLiteral("Рабочие параметры прибора восстановлены из заводских установок.")
-                           : QStringLiteral("Параметры прибора скопированы в область заводских установок."));
+    dialogs.result(restore ? tr("Рабочие параметры прибора восстановлены из заводских установок.")
+                           : tr("Параметры прибора скопированы в область заводских установок."));
 }
 
 void SensorPage::Button11Click()

@@ -31,7 +31,8 @@ class SensorPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageSensor, "TabSheet2", "Настройки датчика", true, "Button9"};
+    static constexpr PageTab kTab = {kPageSensor, "TabSheet2", QT_TRANSLATE_NOOP("kve::PageTab", "Настройки датчика"),
+                                     true, "Button9"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

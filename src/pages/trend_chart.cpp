@@ -37,19 +37,19 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("TrendChart"));
     // The runs of readings have no legend entries of their own; this empty
     // series names them all.
-    m_legend->setName(QStringLiteral("Измеренное значение"));
+    m_legend->setName(tr("Измеренное значение"));
     m_legend->setPen(QPen(kValueColour, 1.5));
-    m_errors->setName(QStringLiteral("Ошибка измерения"));
+    m_errors->setName(tr("Ошибка измерения"));
     m_errors->setColor(kErrorColour);
     m_errors->setMarkerSize(7);
     for (QLineSeries* limit : {m_lower, m_upper})
         limit->setPen(QPen(kLimitColour, 1, Qt::DashLine));
-    m_lower->setName(QStringLiteral("Пределы диапазона"));
+    m_lower->setName(tr("Пределы диапазона"));
 
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_time->setFormat(QStringLiteral("HH:mm:ss"));
-    m_time->setTitleText(QStringLiteral("Время"));
+    m_time->setTitleText(tr("Время"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
     // Ticks at round values, not at fifths of whatever span the readings have.
     m_axis->setTickType(QValueAxis::TicksDynamic);
@@ -68,15 +68,15 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumHeight(180);
 
-    auto* pause = new QPushButton(QStringLiteral("Пауза"), this);
+    auto* pause = new QPushButton(tr("Пауза"), this);
     pause->setObjectName(QStringLiteral("TrendPause"));
     pause->setCheckable(true);
-    auto* clearButton = new QPushButton(QStringLiteral("Очистить"), this);
+    auto* clearButton = new QPushButton(tr("Очистить"), this);
     clearButton->setObjectName(QStringLiteral("TrendClear"));
-    auto* fullRange = new QPushButton(QStringLiteral("Весь диапазон"), this);
+    auto* fullRange = new QPushButton(tr("Весь диапазон"), this);
     fullRange->setObjectName(QStringLiteral("TrendFullRange"));
     fullRange->setCheckable(true);
-    auto* save = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
+    auto* save = new QPushButton(tr("Сохранить CSV…"), this);
     save->setObjectName(QStringLiteral("TrendSave"));
     connect(pause, &QPushButton::toggled, this, &TrendChart::setPaused);
     connect(clearButton, &QPushButton::clicked, this, &TrendChart::clear);
@@ -263,8 +263,7 @@ void TrendChart::setFullRange(bool full)
 
 void TrendChart::saveCsv()
 {
-    QString path = m_dialogs.saveFileName(QStringLiteral("Сохранить тренд"),
-                                          QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    QString path = m_dialogs.saveFileName(tr("Сохранить тренд"), tr("CSV (*.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))

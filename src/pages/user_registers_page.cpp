@@ -8,6 +8,7 @@
 #include "view/profile.h"
 #include "view/user_registers_view.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -260,7 +261,7 @@ void UserRegistersPage::Button47Click()
 {
     m_delegate->finishEditing();
     ClearRowMarks();
-    m_panel48->showText(QStringLiteral("Идет чтение"));
+    m_panel48->showText(tr("Идет чтение"));
     uint16_t exception = 0;
     const ExchangeStatus status = ReadUserRegisters(m_services.device, exception);
     m_panel48->hideNow();
@@ -269,7 +270,7 @@ void UserRegistersPage::Button47Click()
         return;
     }
     ShowUserRegisters();
-    m_services.dialogs.result(QStringLiteral("Чтение пользовательских регистров успешно осуществлено."));
+    m_services.dialogs.result(tr("Чтение пользовательских регистров успешно осуществлено."));
 }
 
 void UserRegistersPage::Button48Click()
@@ -281,7 +282,7 @@ void UserRegistersPage::Button48Click()
     GatherUserRegisters();
     // The grid shows exactly what is sent.
     ShowUserRegisters();
-    m_panel48->showText(QStringLiteral("Идет запись"));
+    m_panel48->showText(tr("Идет запись"));
     uint16_t exception = 0;
     const ExchangeStatus status = WriteUserRegisters(m_services.device, exception);
     if (writeSucceeded(status, exception))
@@ -292,7 +293,7 @@ void UserRegistersPage::Button48Click()
         return;
     }
     ShowUserRegisters();
-    m_services.dialogs.result(QStringLiteral("Запись пользовательских регистров успешно осуществлено."));
+    m_services.dialogs.result(tr("Запись пользовательских регистров успешно осуществлено."));
 }
 
 void layOutUserRegisterGrid(QTableWidget& grid)
@@ -309,7 +310,8 @@ void layOutUserRegisterGrid(QTableWidget& grid)
     for (int row = 0; row < kGridRows; ++row)
         grid.setRowHeight(row, kRowHeight);
 
-    QStringList fixedTexts = {QStringLiteral("Регистр"), QStringLiteral("Значение")};
+    QStringList fixedTexts = {QCoreApplication::translate("kve::UserRegistersPage", "Регистр"),
+                              QCoreApplication::translate("kve::UserRegistersPage", "Значение")};
     for (int row = 1; row < kGridRows; ++row)
         fixedTexts
             << QStringLiteral("0x")

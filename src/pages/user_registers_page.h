@@ -25,7 +25,8 @@ class UserRegistersPage final : public QWidget, public Page
 {
     Q_OBJECT
 public:
-    static constexpr PageTab kTab = {kPageUserRegisters, "TabSheet8", "Пользовательские регистры", true, "Button47"};
+    static constexpr PageTab kTab = {kPageUserRegisters, "TabSheet8",
+                                     QT_TRANSLATE_NOOP("kve::PageTab", "Пользовательские регистры"), true, "Button47"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
     void startUp(StartPhase phase) override;

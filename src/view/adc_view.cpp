@@ -2,6 +2,8 @@
 
 #include "view/numeric.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 namespace {
 
@@ -87,15 +89,18 @@ Gathered<AdcSettings> ParseAdcFields(const AdcSettingsFields& fields, const AdcS
 {
     const Parsed<uint32_t> cycles = cyclesOf(fields);
     if (cycles.failed)
-        return Gathered<AdcSettings>::failure(QStringLiteral(
+        return Gathered<AdcSettings>::failure(QCoreApplication::translate(
+            "kve::AdcView",
             "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода."));
     AdcSettings settings = switchesAndLists(fields, current);
     settings.ADCCALIB = static_cast<uint16_t>(cycles.value);
     if (!takeCode(fields.lower, settings.ADCMIN))
-        return Gathered<AdcSettings>::failure(QStringLiteral(
+        return Gathered<AdcSettings>::failure(QCoreApplication::translate(
+            "kve::AdcView",
             "Данные нижнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."));
     if (!takeCode(fields.upper, settings.ADCMAX))
-        return Gathered<AdcSettings>::failure(QStringLiteral(
+        return Gathered<AdcSettings>::failure(QCoreApplication::translate(
+            "kve::AdcView",
             "Данные верхнего граничного значения кодов АЦП не удается представить числом. Проверьте поле ввода."));
     return {settings, {}};
 }

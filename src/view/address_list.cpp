@@ -1,5 +1,6 @@
 #include "view/address_list.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <algorithm>
@@ -26,7 +27,9 @@ std::optional<uint32_t> decimal(QStringView text)
 
 QString outOfRange(QStringView item)
 {
-    return QStringLiteral("Адрес «%1» вне диапазона %2…%3 (0 — широковещательный, на него приборы не отвечают).")
+    return QCoreApplication::translate(
+               "kve::AddressList",
+               "Адрес «%1» вне диапазона %2…%3 (0 — широковещательный, на него приборы не отвечают).")
         .arg(item)
         .arg(kFirstDeviceAddress)
         .arg(kLastDeviceAddress);
@@ -34,7 +37,9 @@ QString outOfRange(QStringView item)
 
 QString notAnAddress(QStringView item)
 {
-    return QStringLiteral("«%1» — не адрес и не диапазон адресов. Пример списка: 1,3,5-7.").arg(item);
+    return QCoreApplication::translate("kve::AddressList",
+                                       "«%1» — не адрес и не диапазон адресов. Пример списка: 1,3,5-7.")
+        .arg(item);
 }
 
 bool inRange(uint32_t address)
@@ -53,12 +58,13 @@ AddressList ParseAddressList(QStringView text)
         return list;
     };
     if (text.trimmed().isEmpty())
-        return fail(QStringLiteral("Не задан ни один адрес. Пример списка: 1,3,5-7."));
+        return fail(QCoreApplication::translate("kve::AddressList", "Не задан ни один адрес. Пример списка: 1,3,5-7."));
     std::vector<bool> taken(kLastDeviceAddress + 1, false);
     for (const QStringView raw : text.split(u',')) {
         const QStringView item = raw.trimmed();
         if (item.isEmpty())
-            return fail(QStringLiteral("В списке адресов пустой элемент (две запятые подряд или запятая в конце)."));
+            return fail(QCoreApplication::translate(
+                "kve::AddressList", "В списке адресов пустой элемент (две запятые подряд или запятая в конце)."));
         const qsizetype dash = item.indexOf(u'-');
         const QStringView firstText = (dash < 0 ? item : item.left(dash)).trimmed();
         const QStringView lastText = (dash < 0 ? item : item.mid(dash + 1)).trimmed();
@@ -76,7 +82,9 @@ AddressList ParseAddressList(QStringView text)
         if (!inRange(*first) || !inRange(*last))
             return fail(outOfRange(item));
         if (*first > *last)
-            return fail(QStringLiteral("Диапазон «%1» задан от большего адреса к меньшему.").arg(item));
+            return fail(
+                QCoreApplication::translate("kve::AddressList", "Диапазон «%1» задан от большего адреса к меньшему.")
+                    .arg(item));
         for (uint32_t a = *first; a <= *last; ++a)
             if (!taken[a]) {
                 taken[a] = true;

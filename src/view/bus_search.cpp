@@ -4,6 +4,7 @@
 #include "link/network_entry.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,11 +18,11 @@ const char* progressParityText(uint16_t parity)
 {
     switch (parity) {
     case kParityOdd:
-        return "нечетный паритет";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "нечетный паритет");
     case kParityEven:
-        return "четный паритет";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "четный паритет");
     default:
-        return "без паритета";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "без паритета");
     }
 }
 
@@ -29,11 +30,11 @@ const char* listParityText(uint16_t parity)
 {
     switch (parity) {
     case kParityOdd:
-        return "нечёт. пар.";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "нечёт. пар.");
     case kParityEven:
-        return "чет. пар.";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "чет. пар.");
     default:
-        return "без парит.";
+        return QT_TRANSLATE_NOOP("kve::BusSearch", "без парит.");
     }
 }
 
@@ -77,24 +78,26 @@ QString SearchEndMessage(SearchEnd end)
 {
     switch (end) {
     case SearchEnd::StoppedByUser:
-        return QStringLiteral("Процедура поиска завершена пользователем.");
+        return QCoreApplication::translate("kve::BusSearch", "Процедура поиска завершена пользователем.");
     case SearchEnd::TooManyDevices:
-        return QStringLiteral("Процедура поиска завершена.На линии слишком много приборов.");
+        return QCoreApplication::translate("kve::BusSearch",
+                                           "Процедура поиска завершена.На линии слишком много приборов.");
     case SearchEnd::Completed:
         break;
     }
-    return QStringLiteral("Процедура поиска завершена.");
+    return QCoreApplication::translate("kve::BusSearch", "Процедура поиска завершена.");
 }
 
 QString SearchParityText(uint16_t parity)
 {
-    return QString::fromUtf8(progressParityText(parity));
+    return QCoreApplication::translate("kve::BusSearch", progressParityText(parity));
 }
 
 QString SearchProgressText(const SearchProbe& probe)
 {
-    return QStringLiteral("Проверяется скорость %1 %2 номер прибора %3")
-        .arg(QLatin1String(BaudRateText(probe.baudIndex)), QString::fromUtf8(progressParityText(probe.parity)))
+    return QCoreApplication::translate("kve::BusSearch", "Проверяется скорость %1 %2 номер прибора %3")
+        .arg(QLatin1String(BaudRateText(probe.baudIndex)),
+             QCoreApplication::translate("kve::BusSearch", progressParityText(probe.parity)))
         .arg(probe.address);
 }
 
@@ -120,27 +123,31 @@ std::string HoursMinutesSeconds(double seconds)
 QString SearchLeftText(const SearchProbe& probe, double elapsedSeconds)
 {
     const SearchLeft left = EstimateSearchLeft(probe, elapsedSeconds);
-    const QString combinations =
-        QStringLiteral("Осталось комбинаций: %1 из %2").arg(left.combinations).arg(probe.total);
+    const QString combinations = QCoreApplication::translate("kve::BusSearch", "Осталось комбинаций: %1 из %2")
+                                     .arg(left.combinations)
+                                     .arg(probe.total);
     if (!left.seconds)
-        return combinations + QStringLiteral(", время станет известно после первого опроса");
+        return combinations
+               + QCoreApplication::translate("kve::BusSearch", ", время станет известно после первого опроса");
     return combinations
-           + QStringLiteral(", времени: около %1").arg(QString::fromStdString(HoursMinutesSeconds(*left.seconds)));
+           + QCoreApplication::translate("kve::BusSearch", ", времени: около %1")
+                 .arg(QString::fromStdString(HoursMinutesSeconds(*left.seconds)));
 }
 
 QString SearchResultText(size_t found)
 {
     if (found == 0)
-        return QStringLiteral("Приборы не найдены.");
-    return QStringLiteral("Найдено приборов: %1.").arg(found);
+        return QCoreApplication::translate("kve::BusSearch", "Приборы не найдены.");
+    return QCoreApplication::translate("kve::BusSearch", "Найдено приборов: %1.").arg(found);
 }
 
 QString FoundDeviceText(const FoundDevice& device)
 {
     // Two blanks after the rate: in this list the rate's text ends in a blank
     // of its own, before the one that separates it from the parity.
-    return QStringLiteral("Скорость %1  %2 Сет. номер %3")
-        .arg(QLatin1String(BaudRateText(device.baudIndex)), QString::fromUtf8(listParityText(device.parity)))
+    return QCoreApplication::translate("kve::BusSearch", "Скорость %1  %2 Сет. номер %3")
+        .arg(QLatin1String(BaudRateText(device.baudIndex)),
+             QCoreApplication::translate("kve::BusSearch", listParityText(device.parity)))
         .arg(device.address);
 }
 

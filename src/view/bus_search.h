@@ -9,6 +9,7 @@
 #include "link/link_settings.h"
 #include "view/link_control.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -83,7 +84,10 @@ enum class SearchEnd
 
 // "Процедура поиска завершена." and the other two, shown under "Ход поиска".
 QString SearchEndMessage(SearchEnd end);
-inline const QString kSearchEndTitle = QStringLiteral("Ход поиска");
+inline QString SearchEndTitle()
+{
+    return QCoreApplication::translate("kve::BusSearch", "Ход поиска");
+}
 
 // The combination being tried, and how far the search has come.
 struct SearchProbe

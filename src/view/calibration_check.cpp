@@ -3,6 +3,7 @@
 #include "view/numeric.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -25,12 +26,15 @@ Gathered<std::vector<double>> ParseCheckPercents(const QString& text)
         const Parsed<float> p = ParseFieldFloat(item.toStdString());
         if (p.failed || p.value < 0.0f || p.value > 100.0f)
             return Gathered<std::vector<double>>::failure(
-                QStringLiteral("Точка поверки \"%1\" должна быть числом от 0 до 100 (% диапазона).").arg(item));
+                QCoreApplication::translate("kve::CalibrationCheck",
+                                            "Точка поверки \"%1\" должна быть числом от 0 до 100 (% диапазона).")
+                    .arg(item));
         percents.push_back(double(p.value));
     }
     if (int(percents.size()) < kCheckPointsMin || int(percents.size()) > kCheckPointsMax)
         return Gathered<std::vector<double>>::failure(
-            QStringLiteral("Число точек поверки должно быть от %1 до %2, задано %3.")
+            QCoreApplication::translate("kve::CalibrationCheck",
+                                        "Число точек поверки должно быть от %1 до %2, задано %3.")
                 .arg(kCheckPointsMin)
                 .arg(kCheckPointsMax)
                 .arg(percents.size()));
@@ -110,19 +114,20 @@ Stability StabilityOf(std::span<const CheckReading> readings, int n, double limi
     return s;
 }
 
+// Russian, as the certificate prints it; the window translates it when shown.
 QString VerdictText(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Pass:
-        return QStringLiteral("годен");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CalibrationCheck", "годен"));
     case Verdict::Marginal:
-        return QStringLiteral("годен, на границе допуска");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CalibrationCheck", "годен, на границе допуска"));
     case Verdict::Fail:
-        return QStringLiteral("не годен");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CalibrationCheck", "не годен"));
     case Verdict::Incomplete:
         break;
     }
-    return QStringLiteral("не завершена");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CalibrationCheck", "не завершена"));
 }
 
 namespace {

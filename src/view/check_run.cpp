@@ -4,6 +4,8 @@
 #include "device/operations.h"
 #include "device/register_text.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 
 CheckDeviceRead ReadCheckDevice(DeviceContext& device, BusyDisplay& busy, uint16_t address)
@@ -30,9 +32,11 @@ CheckDeviceRead ReadCheckDevice(DeviceContext& device, BusyDisplay& busy, uint16
     return r;
 }
 
+// Russian, as the certificate prints it; the window translates it when shown.
 QString StageText(CheckStage stage)
 {
-    return stage == CheckStage::AsFound ? QStringLiteral("до настройки") : QStringLiteral("после настройки");
+    return stage == CheckStage::AsFound ? QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CheckRun", "до настройки"))
+                                        : QString::fromUtf8(QT_TRANSLATE_NOOP("kve::CheckRun", "после настройки"));
 }
 
 std::vector<CheckPoint> PlanPoints(std::span<const double> percents, const CheckScale& scale)
@@ -83,7 +87,8 @@ PointOutcome MeasurePoint(DeviceContext& device, CheckPoint& point, const PointS
 QString UnsettledText(const CheckPoint& point, const PointSettings& settings)
 {
     const Stability s = StabilityOf(point.readings, settings.readings, settings.stableLimit);
-    return QStringLiteral("Показания не установились за %1 измерений: разброс последних %2 — %3 при допуске %4.")
+    return QCoreApplication::translate(
+               "kve::CheckRun", "Показания не установились за %1 измерений: разброс последних %2 — %3 при допуске %4.")
         .arg(point.readings.size())
         .arg(s.counted)
         .arg(PressureText(s.spread), PressureText(settings.stableLimit));

@@ -3,6 +3,7 @@
 #include "device/register_encoding.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <initializer_list>
 
 namespace kve {
@@ -23,6 +24,15 @@ QStringList texts(std::initializer_list<const char*> entries)
     QStringList list;
     for (const char* entry : entries)
         list << QString::fromUtf8(entry);
+    return list;
+}
+
+// Entries in the window's language; the device keeps only their index.
+QStringList translatedTexts(std::initializer_list<const char*> entries)
+{
+    QStringList list;
+    for (const char* entry : entries)
+        list << QCoreApplication::translate("kve::ChoiceLists", entry);
     return list;
 }
 
@@ -100,7 +110,8 @@ QStringList ByteGapChoices()
 }
 QStringList MetranDestinationChoices()
 {
-    return texts({"Обычное", "Кислородное"});
+    return translatedTexts(
+        {QT_TRANSLATE_NOOP("kve::ChoiceLists", "Обычное"), QT_TRANSLATE_NOOP("kve::ChoiceLists", "Кислородное")});
 }
 
 // Cyrillic letters with ASCII digits.
@@ -112,7 +123,8 @@ QStringList MetranClimateChoices()
 // "Ex" is Latin; "Bн" is a Latin B and a Cyrillic н; "АС" is Cyrillic.
 QStringList MetranExecutionChoices()
 {
-    return texts({"Общепромышленное", "Ex", "B\u043d", "\u0410\u0421"});
+    return translatedTexts({QT_TRANSLATE_NOOP("kve::ChoiceLists", "Общепромышленное")})
+           + texts({"Ex", "B\u043d", "\u0410\u0421"});
 }
 
 } // namespace kve

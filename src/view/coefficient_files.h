@@ -15,6 +15,7 @@
 #include "device/device_params.h"
 #include "files/settings_file.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -22,7 +23,10 @@
 namespace kve {
 
 // What the polynomial dialogs offer: polynomial files first, any file still reachable.
-inline const QString kPolynomialFileFilter = QStringLiteral("Полиномы (*.pol);;Все файлы (*)");
+inline QString PolynomialFileFilter()
+{
+    return QCoreApplication::translate("kve::CoefficientFiles", "Полиномы (*.pol);;Все файлы (*)");
+}
 
 // Sixteen values the tool only carries from run to run: groups CA, CB, CC, CD
 // of four each.

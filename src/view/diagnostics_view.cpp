@@ -4,6 +4,7 @@
 #include "view/text_tables.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace kve {
@@ -28,22 +29,22 @@ struct BitText
 
 // Bits 9-15 of the error word have no text.
 constexpr BitText kProcessingErrors[] = {
-    {0x0001, "АЦП не ответил "},
-    {0x0002, "Ниже диапазона "},
-    {0x0004, "Выше диапазона "},
+    {0x0001, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "АЦП не ответил ")},
+    {0x0002, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Ниже диапазона ")},
+    {0x0004, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Выше диапазона ")},
     {0x0008, "EEPROM Err "},
-    {0x0010, "АЦП  Err "},
-    {0x0020, "Питание вне допуска "},
-    {0x0040, "Ошибка в вычислениях "},
-    {0x0080, "Не прочитался параметр из памяти сенсора "},
-    {0x0100, "Контр. сумма программной памяти "},
+    {0x0010, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "АЦП  Err ")},
+    {0x0020, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Питание вне допуска ")},
+    {0x0040, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Ошибка в вычислениях ")},
+    {0x0080, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Не прочитался параметр из памяти сенсора ")},
+    {0x0100, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Контр. сумма программной памяти ")},
 };
 
 constexpr uint16_t kProcessingStages = 0x00E0; // bits 7-5
 constexpr BitText kProcessingStageTexts[] = {
-    {0x0080, "Демпфирование "},
-    {0x0040, "Корнеизвлечение "},
-    {0x0020, "Коррекция "},
+    {0x0080, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Демпфирование ")},
+    {0x0040, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Корнеизвлечение ")},
+    {0x0020, QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Коррекция ")},
 };
 
 // The state hint names units 0-10 only; 11 (millibar) adds nothing.
@@ -58,6 +59,12 @@ std::string twoDigits(unsigned value)
 std::string clock(const LogTime& time)
 {
     return twoDigits(time.hour) + ':' + twoDigits(time.minute) + ':' + twoDigits(time.second);
+}
+
+// The hints in the window's language; the tables hold the Russian texts.
+std::string translated(const char* text)
+{
+    return QCoreApplication::translate("kve::DiagnosticsView", text).toStdString();
 }
 
 std::string signedDecimal(uint32_t code)
@@ -90,11 +97,11 @@ int AdcBarWidth(uint32_t code, int frameWidth)
 
 std::string AdcErrorHint(uint16_t aerr)
 {
-    std::string hint = "Код ошибки АЦП";
+    std::string hint = translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Код ошибки АЦП"));
     if (aerr & 0x0001)
-        hint += " АЦП не ответил";
+        hint += translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", " АЦП не ответил"));
     if (aerr & 0x001E)
-        hint += " АЦП не ответил";
+        hint += translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", " АЦП не ответил"));
     return hint;
 }
 
@@ -113,30 +120,30 @@ AdcCodesView ViewAdcCodes(const AdcCodes& codes, const AdcTracking& tracking)
 std::string ProcessingErrorHint(uint16_t exerr)
 {
     if (exerr == 0)
-        return "Код ошибки в измерении";
+        return translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Код ошибки в измерении"));
     std::string hint = " ";
     for (const BitText& bit : kProcessingErrors)
         if (exerr & bit.mask)
-            hint += bit.text;
+            hint += translated(bit.text);
     return hint;
 }
 
 std::string ProcessingStateHint(uint16_t statp)
 {
-    std::string hint = " Плав. число: ";
+    std::string hint = translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", " Плав. число: "));
     hint += FloatByteOrderText(FloatByteOrderFromCode(statp >> 14));
     hint += ' ';
     const unsigned unit = UnitCodeOfStatp(statp);
     if (unit <= kLastUnitInStateHint) {
-        hint += "Единицы: ";
+        hint += translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Единицы: "));
         hint += MeasurementUnitText(unit);
         hint += ' ';
     }
     if ((statp & kProcessingStages) == 0)
-        hint += "Обработки нет";
+        hint += translated(QT_TRANSLATE_NOOP("kve::DiagnosticsView", "Обработки нет"));
     for (const BitText& stage : kProcessingStageTexts)
         if (statp & stage.mask)
-            hint += stage.text;
+            hint += translated(stage.text);
     return hint;
 }
 

@@ -2,6 +2,7 @@
 
 #include "view/report_exchange.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -34,21 +35,34 @@ public:
     virtual bool openFile(const QString& path) = 0;
 
     // The conventions every page follows.
-    bool confirm(const QString& text) { return ask(QStringLiteral("Подтвердите действие"), text, DialogIcon::Warning); }
-    void result(const QString& text) { tell(QStringLiteral("Результат операции"), text, DialogIcon::Information); }
-    void inputError(const QString& text) { tell(QStringLiteral("Ошибка ввода"), text, DialogIcon::Warning); }
+    bool confirm(const QString& text)
+    {
+        return ask(QCoreApplication::translate("kve::Dialogs", "Подтвердите действие"), text, DialogIcon::Warning);
+    }
+    void result(const QString& text)
+    {
+        tell(QCoreApplication::translate("kve::Dialogs", "Результат операции"), text, DialogIcon::Information);
+    }
+    void inputError(const QString& text)
+    {
+        tell(QCoreApplication::translate("kve::Dialogs", "Ошибка ввода"), text, DialogIcon::Warning);
+    }
     // What a reader did to typed values besides converting them (a limit
     // applied, a sign dropped), all in one box; nothing when it did nothing.
     void inputWarnings(const QStringList& warnings)
     {
         if (!warnings.isEmpty())
-            tell(QStringLiteral("Предупреждение при вводе ввода"), warnings.join(u'\n'), DialogIcon::Warning);
+            tell(QCoreApplication::translate("kve::Dialogs", "Предупреждение при вводе ввода"), warnings.join(u'\n'),
+                 DialogIcon::Warning);
     }
     bool critical(const QString& text)
     {
-        return ask(QStringLiteral("Критическое значение"), text, DialogIcon::Warning);
+        return ask(QCoreApplication::translate("kve::Dialogs", "Критическое значение"), text, DialogIcon::Warning);
     }
-    void error(const QString& text) { tell(QStringLiteral("Ошибка"), text, DialogIcon::Error); }
+    void error(const QString& text)
+    {
+        tell(QCoreApplication::translate("kve::Dialogs", "Ошибка"), text, DialogIcon::Error);
+    }
     // The box of a failed transaction (ReportExchange).
     void showWarning(const QString& title, const QString& text) override { tell(title, text, DialogIcon::Warning); }
 };

@@ -2,6 +2,7 @@
 
 #include "files/cp1251.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringDecoder>
 
@@ -68,7 +69,8 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
             section = line.substr(1, line.size() - 2);
             if (const auto [first, fresh] = sectionLines.emplace(lower(section), number); !fresh)
                 return Gathered<SavedDump>::failure(
-                    QStringLiteral("Раздел [%1] встречается в файле дважды (строки %2 и %3).")
+                    QCoreApplication::translate("kve::DumpText",
+                                                "Раздел [%1] встречается в файле дважды (строки %2 и %3).")
                         .arg(QString::fromStdString(section))
                         .arg(first->second)
                         .arg(number));
@@ -77,7 +79,8 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
             const std::string key = line.substr(0, eq);
             if (const auto [first, fresh] = keyLines[lower(section)].emplace(lower(key), number); !fresh)
                 return Gathered<SavedDump>::failure(
-                    QStringLiteral("В разделе [%1] ключ %2 задан дважды (строки %3 и %4).")
+                    QCoreApplication::translate("kve::DumpText",
+                                                "В разделе [%1] ключ %2 задан дважды (строки %3 и %4).")
                         .arg(QString::fromStdString(section), QString::fromStdString(key))
                         .arg(first->second)
                         .arg(number));
@@ -86,11 +89,12 @@ Gathered<SavedDump> ParseDump(const QByteArray& bytes)
     }
     const std::string* format = dump.value("DUMP", "format");
     if (!format)
-        return Gathered<SavedDump>::failure(
-            QStringLiteral("Это не сохранённая конфигурация прибора: нет раздела [DUMP] с ключом format."));
+        return Gathered<SavedDump>::failure(QCoreApplication::translate(
+            "kve::DumpText", "Это не сохранённая конфигурация прибора: нет раздела [DUMP] с ключом format."));
     if (*format != kDumpFormat)
         return Gathered<SavedDump>::failure(
-            QStringLiteral("Конфигурация сохранена в формате %1, а эта версия читает только формат %2.")
+            QCoreApplication::translate("kve::DumpText",
+                                        "Конфигурация сохранена в формате %1, а эта версия читает только формат %2.")
                 .arg(QString::fromStdString(*format), QLatin1String(kDumpFormat)));
     return {std::move(dump), {}};
 }

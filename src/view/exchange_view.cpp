@@ -4,6 +4,7 @@
 #include "view/numeric.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace kve {
@@ -85,13 +86,13 @@ QString ParitySummary(uint16_t portNumber, uint16_t speedCode, uint16_t parityCo
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (parityCode) {
     case kParityOdd:
-        text += QStringLiteral("нечетный паритет ");
+        text += QCoreApplication::translate("kve::ExchangeView", "нечетный паритет ");
         break;
     case kParityEven:
-        text += QStringLiteral("четный паритет ");
+        text += QCoreApplication::translate("kve::ExchangeView", "четный паритет ");
         break;
     default:
-        text += QStringLiteral("без паритета ");
+        text += QCoreApplication::translate("kve::ExchangeView", "без паритета ");
         break;
     }
     return text;
@@ -140,11 +141,11 @@ Gathered<LinkParamsInput> ParseLinkParamsFields(const ExchangeFields& f)
     in.address = selected(f.address, 0);
     const Parsed<uint16_t> delay = parse16(f.replyDelay);
     if (delay.failed)
-        return Gathered<LinkParamsInput>::failure(
-            QStringLiteral("Вводимое время задержки не получается представить целым числом."));
+        return Gathered<LinkParamsInput>::failure(QCoreApplication::translate(
+            "kve::ExchangeView", "Вводимое время задержки не получается представить целым числом."));
     in.replyDelay = std::min(delay.value, kMaxReplyDelay);
     if (delay.value > kMaxReplyDelay)
-        in.warnings << QStringLiteral("Время задержки будет ограничено 255 мс.");
+        in.warnings << QCoreApplication::translate("kve::ExchangeView", "Время задержки будет ограничено 255 мс.");
     in.fltype = f.byteOrder >= 0 && f.byteOrder <= 3 ? uint16_t(f.byteOrder) : uint16_t(0);
     return {in, {}};
 }
@@ -155,12 +156,12 @@ Gathered<ExchangePageInput> ParseExchangePageFields(const ExchangeFields& f)
     ExchangePageInput in;
     const Parsed<uint16_t> model = parse16(f.model);
     if (model.failed)
-        return Result::failure(kModelNotANumber);
+        return Result::failure(ModelNotANumberText());
     in.model = model.value;
 
     const std::optional<SerialHalves> serial = serialOf(f.longSerial, {f.serialHigh, f.serialLow, f.serialWhole});
     if (!serial)
-        return Result::failure(kSerialNotANumber);
+        return Result::failure(SerialNotANumberText());
     in.serialHigh = serial->high;
     in.serialLow = serial->low;
 
@@ -175,11 +176,13 @@ Gathered<ExchangePageInput> ParseExchangePageFields(const ExchangeFields& f)
 
     const Parsed<uint16_t> hardware = parse16(f.hardware);
     if (hardware.failed)
-        return Result::failure(QStringLiteral("Вводимые данные версии железа не получается представить целым числом."));
+        return Result::failure(QCoreApplication::translate(
+            "kve::ExchangeView", "Вводимые данные версии железа не получается представить целым числом."));
     in.hardware = hardware.value;
     const Parsed<uint16_t> software = parse16(f.software);
     if (software.failed)
-        return Result::failure(QStringLiteral("Вводимые данные версии ПО не получается представить целым числом."));
+        return Result::failure(QCoreApplication::translate(
+            "kve::ExchangeView", "Вводимые данные версии ПО не получается представить целым числом."));
     in.software = software.value;
     return {in, {}};
 }
@@ -216,7 +219,9 @@ QString NewAddressError(uint16_t address)
 {
     if (address >= 1 && address <= 247)
         return {};
-    return QStringLiteral("Прибору можно назначить сетевой адрес от 1 до 247: с адресом %1 он перестанет отвечать.")
+    return QCoreApplication::translate(
+               "kve::ExchangeView",
+               "Прибору можно назначить сетевой адрес от 1 до 247: с адресом %1 он перестанет отвечать.")
         .arg(address);
 }
 

@@ -9,6 +9,7 @@
 #include "view/gathered.h"
 #include "view/numeric.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -96,11 +97,20 @@ struct ExchangePageInput
     uint16_t software = 0;
 };
 
-inline const QString kSerialNotANumber = QStringLiteral(
-    "Вводимые данные заводского номера не получается представить целым числом.");
-inline const QString kModelNotANumber = QStringLiteral("Вводимые данные не получается представить целым числом.");
-// Shown after kModelNotANumber, titled "Сообщение".
-inline const QString kNothingWillBeWritten = QStringLiteral("Запись данных не будет производиться.");
+inline QString SerialNotANumberText()
+{
+    return QCoreApplication::translate("kve::ExchangeView",
+                                       "Вводимые данные заводского номера не получается представить целым числом.");
+}
+inline QString ModelNotANumberText()
+{
+    return QCoreApplication::translate("kve::ExchangeView", "Вводимые данные не получается представить целым числом.");
+}
+// Shown after ModelNotANumberText(), titled "Сообщение".
+inline QString NothingWillBeWrittenText()
+{
+    return QCoreApplication::translate("kve::ExchangeView", "Запись данных не будет производиться.");
+}
 
 Gathered<LinkParamsInput> ParseLinkParamsFields(const ExchangeFields& fields);
 Gathered<ExchangePageInput> ParseExchangePageFields(const ExchangeFields& fields);
@@ -129,9 +139,15 @@ std::optional<SerialTexts> SwitchSerialView(bool nowLong, const SerialTexts& sho
 // A byte gap as typed into its list: a decimal integer from 0 to 255 (what
 // the link settings file keeps), else failed.
 Parsed<uint16_t> ByteGapFromText(const QString& text);
-inline const QString kDeviceGapNotANumber = QStringLiteral(
-    "Временной зазор между байтами в приборе задается целым числом от 0 до 255.");
-inline const QString kProgramGapNotANumber = QStringLiteral(
-    "Временной зазор между байтами в компьютере задается целым числом от 0 до 255.");
+inline QString DeviceGapNotANumberText()
+{
+    return QCoreApplication::translate("kve::ExchangeView",
+                                       "Временной зазор между байтами в приборе задается целым числом от 0 до 255.");
+}
+inline QString ProgramGapNotANumberText()
+{
+    return QCoreApplication::translate("kve::ExchangeView",
+                                       "Временной зазор между байтами в компьютере задается целым числом от 0 до 255.");
+}
 
 } // namespace kve

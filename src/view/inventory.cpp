@@ -5,6 +5,7 @@
 #include "view/report_exchange.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -97,18 +98,20 @@ void judgeGarbled(Inventory& inventory, const SearchWatch& watch, DeviceContext&
 
 QString deviceProgress(size_t number, size_t total, const FoundDevice& where, const char* step)
 {
-    return QStringLiteral("Прибор %1 из %2 (адрес %3, %4, %5): %6")
+    return QCoreApplication::translate("kve::Inventory", "Прибор %1 из %2 (адрес %3, %4, %5): %6")
         .arg(number)
         .arg(total)
         .arg(where.address)
-        .arg(QLatin1String(BaudRateText(where.baudIndex)), SearchParityText(where.parity), QString::fromUtf8(step));
+        .arg(QLatin1String(BaudRateText(where.baudIndex)), SearchParityText(where.parity),
+             QCoreApplication::translate("kve::Inventory", step));
 }
 
 // The identity, then the whole dump; a device that stops answering halfway is
 // asked once more and, silent again, left with what was read.
 void readDevice(InventoryDevice& entry, DeviceContext& device, InventoryHost& host, size_t number, size_t total)
 {
-    host.ShowProgress(deviceProgress(number, total, entry.link, "проверка идентичности"));
+    host.ShowProgress(
+        deviceProgress(number, total, entry.link, QT_TRANSLATE_NOOP("kve::Inventory", "проверка идентичности")));
     entry.identityStatus = ReadIdentity(device, entry.identity, entry.identityException);
     if (noDeviceAnswered(entry.identityStatus, entry.identityException)) {
         entry.state = InventoryState::Lost;

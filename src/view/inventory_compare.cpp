@@ -3,6 +3,7 @@
 #include "view/dump_text.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -42,7 +43,8 @@ Gathered<SavedDump> loadDump(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Gathered<SavedDump>::failure(QStringLiteral("Не удалось прочитать %1.").arg(path));
+        return Gathered<SavedDump>::failure(
+            QCoreApplication::translate("kve::InventoryCompare", "Не удалось прочитать %1.").arg(path));
     Gathered<SavedDump> dump = ParseDump(file.readAll());
     if (!dump.ok())
         dump.error = path + QStringLiteral(": ") + dump.error;
@@ -56,14 +58,16 @@ Gathered<PreviousInventory> LoadPreviousInventory(const QString& folder)
     const QString path = QDir(folder).filePath(QLatin1String(kInventoryJsonName));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Gathered<PreviousInventory>::failure(QStringLiteral("В папке %1 нет файла %2: это не инвентаризация.")
-                                                        .arg(folder, QLatin1String(kInventoryJsonName)));
+        return Gathered<PreviousInventory>::failure(
+            QCoreApplication::translate("kve::InventoryCompare", "В папке %1 нет файла %2: это не инвентаризация.")
+                .arg(folder, QLatin1String(kInventoryJsonName)));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value(QStringLiteral("devices")).isArray())
         return Gathered<PreviousInventory>::failure(
-            QStringLiteral("Файл %1 повреждён или записан не этой программой.").arg(path));
+            QCoreApplication::translate("kve::InventoryCompare", "Файл %1 повреждён или записан не этой программой.")
+                .arg(path));
     PreviousInventory previous;
     previous.folder = folder;
     previous.started =
@@ -75,7 +79,9 @@ Gathered<PreviousInventory> LoadPreviousInventory(const QString& folder)
         const qint64 address = d.value(QStringLiteral("address")).toInteger(-1);
         if (!baud || !parity || address < 0 || address > kLastSearchAddress)
             return Gathered<PreviousInventory>::failure(
-                QStringLiteral("Файл %1: у прибора неверные скорость, паритет или адрес.").arg(path));
+                QCoreApplication::translate("kve::InventoryCompare",
+                                            "Файл %1: у прибора неверные скорость, паритет или адрес.")
+                    .arg(path));
         ListedDevice device;
         device.link = {*baud, uint16_t(address), *parity};
         device.state = d.value(QStringLiteral("state")).toString().toStdString();

@@ -4,6 +4,7 @@
 #include "view/dump_text.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -447,7 +448,8 @@ Gathered<QString> MakeInventoryFolder(const QString& dir, const QDateTime& when)
 {
     QDir parent(dir);
     if (!parent.exists() && !QDir().mkpath(dir))
-        return Gathered<QString>::failure(QStringLiteral("Не удалось создать папку %1.").arg(dir));
+        return Gathered<QString>::failure(
+            QCoreApplication::translate("kve::InventoryReport", "Не удалось создать папку %1.").arg(dir));
     const QString base = when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : QStringLiteral("%1_%2").arg(base).arg(n);
@@ -457,11 +459,14 @@ Gathered<QString> MakeInventoryFolder(const QString& dir, const QDateTime& when)
             return {parent.absoluteFilePath(name), {}};
         if (!parent.exists(name))
             return Gathered<QString>::failure(
-                QStringLiteral("Не удалось создать папку инвентаризации в %1: нет права записи или диск недоступен.")
+                QCoreApplication::translate(
+                    "kve::InventoryReport",
+                    "Не удалось создать папку инвентаризации в %1: нет права записи или диск недоступен.")
                     .arg(parent.absolutePath()));
     }
     return Gathered<QString>::failure(
-        QStringLiteral("В папке %1 нет свободного имени для новой инвентаризации.").arg(parent.absolutePath()));
+        QCoreApplication::translate("kve::InventoryReport", "В папке %1 нет свободного имени для новой инвентаризации.")
+            .arg(parent.absolutePath()));
 }
 
 std::vector<QString> SaveInventory(const QString& folder, const Inventory& inventory, const InventoryChanges& changes)
@@ -480,7 +485,7 @@ std::vector<QString> SaveInventory(const QString& folder, const Inventory& inven
     for (const auto& [name, bytes] : files)
         if (const FileResult saved = saveFile(folder, name, bytes); !saved)
             failures.push_back(
-                QStringLiteral("Не удалось записать %1%2")
+                QCoreApplication::translate("kve::InventoryReport", "Не удалось записать %1%2")
                     .arg(QDir(folder).filePath(q(name)),
                          saved.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + saved.reason + u'.'));
     return failures;

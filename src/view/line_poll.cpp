@@ -9,6 +9,7 @@
 #include "view/text_tables.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <QList>
@@ -26,11 +27,11 @@ const char* parityWord(uint16_t parity)
 {
     switch (parity) {
     case kParityOdd:
-        return "нечёт";
+        return QT_TRANSLATE_NOOP("kve::LinePoll", "нечёт");
     case kParityEven:
-        return "чёт";
+        return QT_TRANSLATE_NOOP("kve::LinePoll", "чёт");
     default:
-        return "без паритета";
+        return QT_TRANSLATE_NOOP("kve::LinePoll", "без паритета");
     }
 }
 
@@ -60,9 +61,9 @@ std::optional<uint16_t> parityOfName(QStringView name)
 QString LineDeviceLinkText(const LineDevice& device)
 {
     if (!device.ownLine())
-        return QStringLiteral("как в строке связи");
+        return QCoreApplication::translate("kve::LinePoll", "как в строке связи");
     return QStringLiteral("%1, %2").arg(QLatin1String(BaudRateText(device.baudIndex)),
-                                        QString::fromUtf8(parityWord(device.parity)));
+                                        QCoreApplication::translate("kve::LinePoll", parityWord(device.parity)));
 }
 
 QString LineDevicesText(const std::vector<LineDevice>& devices)
@@ -141,22 +142,24 @@ LineRowView ViewLineRow(const LineRow& row)
         view.temperature = trimmedText(m.temperature);
         view.state = trimmedText(m.state);
         if (m.measurementError && view.state.isEmpty())
-            view.state = QStringLiteral("Ошибка измерения");
+            view.state = QCoreApplication::translate("kve::LinePoll", "Ошибка измерения");
         view.measurementError = m.measurementError;
         view.lastGoodTime = QDateTime::fromMSecsSinceEpoch(row.lastGood.time).toString(QStringLiteral("HH:mm:ss.zzz"));
     }
     if (row.last.time == 0) {
         view.exchange = QString();
     } else if (row.last.good) {
-        view.exchange = (row.last.status & kRetried) ? QStringLiteral("Норма (после переспроса)")
-                                                     : QStringLiteral("Норма");
+        view.exchange = (row.last.status & kRetried)
+                            ? QCoreApplication::translate("kve::LinePoll", "Норма (после переспроса)")
+                            : QCoreApplication::translate("kve::LinePoll", "Норма");
     } else {
         view.exchangeError = true;
-        view.exchange =
-            noDeviceAnswered(row.last.status, row.last.exception) ? QStringLiteral("Нет ответа")
-            : row.last.exception != 0
-                ? QStringLiteral("Исключение %1").arg(row.last.exception)
-                : QStringLiteral("Ошибка обмена 0x%1").arg(QString::fromStdString(FormatHex4(row.last.status)));
+        view.exchange = noDeviceAnswered(row.last.status, row.last.exception)
+                            ? QCoreApplication::translate("kve::LinePoll", "Нет ответа")
+                        : row.last.exception != 0
+                            ? QCoreApplication::translate("kve::LinePoll", "Исключение %1").arg(row.last.exception)
+                            : QCoreApplication::translate("kve::LinePoll", "Ошибка обмена 0x%1")
+                                  .arg(QString::fromStdString(FormatHex4(row.last.status)));
     }
     view.stale = row.everGood && !row.last.good;
     return view;

@@ -3,6 +3,7 @@
 #include "view/choice_lists.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace kve {
@@ -56,17 +57,18 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
     text += *rate ? QLatin1String(rate) + QLatin1String(" ,") : QLatin1String("?");
     switch (s.parity) {
     case kParityOdd:
-        text += QStringLiteral(" нечетный паритет ");
+        text += QCoreApplication::translate("kve::LinkBar", " нечетный паритет ");
         break;
     case kParityEven:
-        text += QStringLiteral(" четный паритет ");
+        text += QCoreApplication::translate("kve::LinkBar", " четный паритет ");
         break;
     default:
-        text += QStringLiteral(" без паритета ");
+        text += QCoreApplication::translate("kve::LinkBar", " без паритета ");
         break;
     }
     if (kind == PortKind::RawTcp)
-        text += QStringLiteral("(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
+        text += QCoreApplication::translate("kve::LinkBar",
+                                            "(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
     else if (kind == PortKind::ModbusTcp)
         text += QStringLiteral("(mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, скорость и паритет — только "
                                "для тайм-аутов)");
@@ -81,13 +83,14 @@ bool LineChangeOutOfReach(const LinkSettings& link, PortKind kind, uint16_t spee
 
 QString LineChangeOutOfReachQuestion(uint16_t speedCode, uint16_t parity)
 {
-    const QString parityText = parity == kParityOdd    ? QStringLiteral("нечетный паритет")
-                               : parity == kParityEven ? QStringLiteral("четный паритет")
-                                                       : QStringLiteral("без паритета");
-    return QStringLiteral("Порт подключен к серверу последовательного порта по TCP без управления линией: "
-                          "скорость и паритет линии задает сам сервер, программа изменить их не может.\n\n"
-                          "Прибор перейдет на %1 бод, %2 и будет отвечать только после того, как сервер "
-                          "перенастроят вручную на те же значения.\n\nЗаписать все равно?")
+    const QString parityText = parity == kParityOdd ? QCoreApplication::translate("kve::LinkBar", "нечетный паритет")
+                               : parity == kParityEven ? QCoreApplication::translate("kve::LinkBar", "четный паритет")
+                                                       : QCoreApplication::translate("kve::LinkBar", "без паритета");
+    return QCoreApplication::translate("kve::LinkBar",
+                                       "Порт подключен к серверу последовательного порта по TCP без управления линией: "
+                                       "скорость и паритет линии задает сам сервер, программа изменить их не может.\n\n"
+                                       "Прибор перейдет на %1 бод, %2 и будет отвечать только после того, как сервер "
+                                       "перенастроят вручную на те же значения.\n\nЗаписать все равно?")
         .arg(QLatin1String(BaudRateText(speedCodeOr19200(speedCode))), parityText);
 }
 
@@ -100,7 +103,8 @@ PortListView FillPortList(const std::vector<uint16_t>& portList, uint16_t config
     for (size_t i = 0; i < view.numbers.size(); ++i) {
         const uint16_t n = view.numbers[i];
         const bool absent = std::find(portList.begin(), portList.end(), n) == portList.end();
-        view.items << (absent ? PortName(n) + QStringLiteral(" — нет устройства") : PortName(n));
+        view.items << (absent ? PortName(n) + QCoreApplication::translate("kve::LinkBar", " — нет устройства")
+                              : PortName(n));
         if (absent)
             view.absent = int(i);
         if (n == configuredPort)

@@ -3,6 +3,8 @@
 #include "view/numeric.h"
 #include "view/text_tables.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 namespace {
 
@@ -14,9 +16,22 @@ struct ErrorWord
     const char* word;
 };
 constexpr ErrorWord kErrorWords[] = {
-    {0x0010, "АЦП "},   {0x0001, "Сенс. "},  {0x0002, "НПИ "},      {0x0004, "ВПИ "},        {0x0020, "PWR "},
-    {0x0040, "Float "}, {0x0008, "EEPROM "}, {0x0100, "H_EEPROM "}, {0x0200, "PGM_EEPROM "},
+    {0x0010, QT_TRANSLATE_NOOP("kve::MeasurementView", "АЦП ")},
+    {0x0001, QT_TRANSLATE_NOOP("kve::MeasurementView", "Сенс. ")},
+    {0x0002, QT_TRANSLATE_NOOP("kve::MeasurementView", "НПИ ")},
+    {0x0004, QT_TRANSLATE_NOOP("kve::MeasurementView", "ВПИ ")},
+    {0x0020, "PWR "},
+    {0x0040, "Float "},
+    {0x0008, "EEPROM "},
+    {0x0100, "H_EEPROM "},
+    {0x0200, "PGM_EEPROM "},
 };
+
+// The panels' texts in the window's language; the tables hold the Russian ones.
+std::string translated(const char* text)
+{
+    return QCoreApplication::translate("kve::MeasurementView", text).toStdString();
+}
 
 std::string twoDigits(unsigned value)
 {
@@ -31,7 +46,7 @@ std::string MeasurementErrorWords(uint16_t izmerr)
     std::string words;
     for (const ErrorWord& e : kErrorWords)
         if (izmerr & e.mask)
-            words += e.word;
+            words += translated(e.word);
     return words;
 }
 
@@ -45,10 +60,12 @@ MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr
     view.percent = FormatFixed2(record.relativeValue * 100.0 / 65536.0) + " %";
     view.temperature = FormatFixed2(record.TIZMF.value);
     view.measurementError = (izmerr & kShownMeasurementErrors) != 0;
-    view.state = view.measurementError ? " " + MeasurementErrorWords(izmerr) : "Нормальное измерение";
+    view.state = view.measurementError ? " " + MeasurementErrorWords(izmerr)
+                                       : translated(QT_TRANSLATE_NOOP("kve::MeasurementView", "Нормальное измерение"));
     // The retried bit alone counts too: the value came, but the line is not healthy.
     view.exchangeError = status != 0;
-    view.exchange = view.exchangeError ? "Ошибка в обмене" : "Нормальный обмен";
+    view.exchange = view.exchangeError ? translated(QT_TRANSLATE_NOOP("kve::MeasurementView", "Ошибка в обмене"))
+                                       : translated(QT_TRANSLATE_NOOP("kve::MeasurementView", "Нормальный обмен"));
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
         view.contacts[i] = (record.BTN & kContactIndicators[i].mask) != 0;
     return view;
@@ -62,9 +79,9 @@ MeasurementView ViewMeasurementRead(const MeasurementView& shown, const Measurem
     MeasurementView view = shown;
     view.current = false;
     view.measurementError = false;
-    view.state = kNoNewMeasurement;
+    view.state = translated(kNoNewMeasurement);
     view.exchangeError = true;
-    view.exchange = "Ошибка в обмене";
+    view.exchange = translated(QT_TRANSLATE_NOOP("kve::MeasurementView", "Ошибка в обмене"));
     view.contacts = {};
     return view;
 }

@@ -10,6 +10,8 @@
 #include "link/transport.h"
 #include "view/units.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,7 +76,7 @@ MeasurementView ViewMeasurement(const MeasurementRecord& record, uint16_t izmerr
 // and the state says no measurement came.
 MeasurementView ViewMeasurementRead(const MeasurementView& shown, const MeasurementRecord& record,
                                     ExchangeStatus status, uint16_t exception);
-inline constexpr const char* kNoNewMeasurement = "Измерение не получено";
+inline constexpr const char* kNoNewMeasurement = QT_TRANSLATE_NOOP("kve::MeasurementView", "Измерение не получено");
 
 // The four counters of the cyclic poll; each wraps at 65536.
 struct PollCounters

@@ -4,6 +4,7 @@
 #include "view/choice_lists.h"
 #include "view/numeric.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <optional>
 
@@ -93,19 +94,23 @@ Gathered<QStringList> CheckMetranFields(const MetranFields& fields)
 {
     using Result = Gathered<QStringList>;
     if (sensorTypeOf(fields.sensorType).failed)
-        return Result::failure(
-            QStringLiteral("Исполнение по типу сенсора не получается представить целым числом от 0 до 65535."));
+        return Result::failure(QCoreApplication::translate(
+            "kve::MetranView", "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535."));
     const std::optional<double> hundredths = hundredthsOf(fields.accuracy);
     if (!hundredths)
-        return Result::failure(QStringLiteral("Точность не удается представить числом. Проверьте поле ввода."));
+        return Result::failure(QCoreApplication::translate(
+            "kve::MetranView", "Точность не удается представить числом. Проверьте поле ввода."));
     const std::optional<int32_t> material = decimalInteger(fields.material);
     if (!material)
-        return Result::failure(QStringLiteral("Код материала не получается представить целым числом."));
+        return Result::failure(
+            QCoreApplication::translate("kve::MetranView", "Код материала не получается представить целым числом."));
     QStringList warnings;
     if (!accuracyFits(*hundredths))
-        warnings << QStringLiteral("Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.");
+        warnings << QCoreApplication::translate("kve::MetranView",
+                                                "Точность вне диапазона от 0 до 2.55 % будет записана как 2.55 %.");
     if (!materialFits(*material))
-        warnings << QStringLiteral("Код материала вне диапазона от 0 до 127 будет записан как 127.");
+        warnings << QCoreApplication::translate("kve::MetranView",
+                                                "Код материала вне диапазона от 0 до 127 будет записан как 127.");
     return {warnings, {}};
 }
 

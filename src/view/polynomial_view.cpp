@@ -2,6 +2,7 @@
 
 #include "view/numeric.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace kve {
@@ -55,7 +56,8 @@ Gathered<PolynomialSet> ParsePolynomialFields(const CoefficientTexts& fields, co
         if (parsed.failed)
             return Gathered<PolynomialSet>::failure(
                 QString::fromStdString(CoefficientName(i))
-                + QStringLiteral(" не удается представить числом. Проверьте поле ввода."));
+                + QCoreApplication::translate("kve::PolynomialView",
+                                              " не удается представить числом. Проверьте поле ввода."));
         CoefficientAt(set, i) = parsed.value;
     }
     return {set, {}};
@@ -79,10 +81,12 @@ bool CoefficientsSendable(const PolynomialSet& set, Dialogs& dialogs)
     for (size_t i = 0; i < kCoefficientCount; ++i) {
         const float value = CoefficientAt(set, i);
         if (!std::isfinite(value)) {
-            dialogs.inputError(QStringLiteral("Коэффициент %1 не конечное число (%2); такое значение в прибор не "
-                                              "записывается. Исправьте поле ввода.")
-                                   .arg(QString::fromStdString(CoefficientName(i)),
-                                        QString::fromStdString(FormatExp(value)).trimmed()));
+            dialogs.inputError(
+                QCoreApplication::translate("kve::PolynomialView",
+                                            "Коэффициент %1 не конечное число (%2); такое значение в прибор не "
+                                            "записывается. Исправьте поле ввода.")
+                    .arg(QString::fromStdString(CoefficientName(i)),
+                         QString::fromStdString(FormatExp(value)).trimmed()));
             return false;
         }
     }

@@ -9,6 +9,7 @@
 #include "files/settings_file.h"
 #include "view/bus_search.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,10 @@ namespace kve {
 inline const QString kRecentProfile = QStringLiteral("recent.prf");
 inline const QString kDesignListsFile = QStringLiteral("konstr_type.dat");
 // What the profile dialogs offer: profiles first, any file still reachable.
-inline const QString kProfileFileFilter = QStringLiteral("Профили настроек (*.prf);;Все файлы (*)");
+inline QString ProfileFileFilter()
+{
+    return QCoreApplication::translate("kve::Profile", "Профили настроек (*.prf);;Все файлы (*)");
+}
 
 // The bus search's choices, as the search page shows them (1 chosen, 0 not).
 struct SearchChoices

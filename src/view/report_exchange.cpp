@@ -4,6 +4,8 @@
 #include "link/network_entry.h"
 #include "link/open_port.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 
 namespace {
@@ -22,13 +24,15 @@ QString portText(const PortIdentity& port)
 
 std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
 {
-    const QString exchangeError = QStringLiteral("Ошибка в обмене.");
-    const QString deviceError = QStringLiteral("Устройство сообщает об ошибке");
+    const QString exchangeError = QCoreApplication::translate("kve::ReportExchange", "Ошибка в обмене.");
+    const QString deviceError = QCoreApplication::translate("kve::ReportExchange", "Устройство сообщает об ошибке");
     const unsigned bits = status & 0xFF;
     if (status & kBroadcastRefused)
-        return ExchangeMessage{exchangeError,
-                               QStringLiteral("Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
-                                              "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.")};
+        return ExchangeMessage{
+            exchangeError,
+            QCoreApplication::translate("kve::ReportExchange",
+                                        "Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
+                                        "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.")};
     // A port that is gone also received nothing; a silent device also raises
     // the length, address, function and CRC bits, and an exception answer is
     // short: these come first.
@@ -39,18 +43,23 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     const bool gateway = portKindOf(entry) == PortKind::ModbusTcp;
     if (isNetworkEntry(entry)) {
         const QString which = portText(port);
-        const QString server = gateway ? QStringLiteral("Нет соединения со шлюзом Modbus TCP ")
-                                       : QStringLiteral("Нет соединения с сервером последовательного порта ");
+        const QString server = gateway ? QCoreApplication::translate("kve::ReportExchange",
+                                                                     "Нет соединения со шлюзом Modbus TCP ")
+                                       : QCoreApplication::translate(
+                                           "kve::ReportExchange", "Нет соединения с сервером последовательного порта ");
         if (bits & kPortGone)
             return ExchangeMessage{exchangeError, port.reason.isEmpty()
                                                       ? server + which + u'.'
                                                       : server + (port.name.isEmpty() ? port.devicePath : port.name)
                                                             + QStringLiteral(": ") + port.reason + u'.'};
         if (bits & kNothingReceived)
-            return ExchangeMessage{exchangeError,
-                                   (gateway ? QStringLiteral("Ответа не было. Шлюз Modbus TCP ")
-                                            : QStringLiteral("Ответа не было. Сервер последовательного порта "))
-                                       + which + QStringLiteral(" на связи, но ответа прибора не передал.")};
+            return ExchangeMessage{
+                exchangeError,
+                (gateway ? QCoreApplication::translate("kve::ReportExchange", "Ответа не было. Шлюз Modbus TCP ")
+                         : QCoreApplication::translate("kve::ReportExchange",
+                                                       "Ответа не было. Сервер последовательного порта "))
+                    + which
+                    + QCoreApplication::translate("kve::ReportExchange", " на связи, но ответа прибора не передал.")};
     }
     // Whatever the frame held, it was not the answer: these name why.
     if (status & kWrongTransaction)
@@ -64,13 +73,17 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{
-            exchangeError, QStringLiteral("Последовательный порт ") + (which.isEmpty() ? QString() : which + u' ')
-                               + (port.notATerminal ? QStringLiteral("недоступен: устройство в ports.dat — ")
-                                                          + kNotASerialPortText + u'.'
-                                                    : QStringLiteral("недоступен: адаптер отключен или порт закрыт."))};
+            exchangeError,
+            QCoreApplication::translate("kve::ReportExchange", "Последовательный порт ")
+                + (which.isEmpty() ? QString() : which + u' ')
+                + (port.notATerminal
+                       ? QCoreApplication::translate("kve::ReportExchange", "недоступен: устройство в ports.dat — ")
+                             + kNotASerialPortText + u'.'
+                       : QCoreApplication::translate("kve::ReportExchange",
+                                                     "недоступен: адаптер отключен или порт закрыт."))};
     }
     if (bits & kNothingReceived)
-        return ExchangeMessage{exchangeError, QStringLiteral("Ответа не было.")};
+        return ExchangeMessage{exchangeError, QCoreApplication::translate("kve::ReportExchange", "Ответа не было.")};
     if (bits & kDeviceException) {
         const QString gatewayError = QStringLiteral("Шлюз сообщает об ошибке");
         switch (exception) {
@@ -80,31 +93,44 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
         case modbus::kGatewayTargetFailed:
             return ExchangeMessage{gatewayError, QStringLiteral("Прибор за шлюзом не ответил.")};
         case 1:
-            return ExchangeMessage{deviceError, QStringLiteral("Неподдерживаемая функция.")};
+            return ExchangeMessage{deviceError,
+                                   QCoreApplication::translate("kve::ReportExchange", "Неподдерживаемая функция.")};
         case 2:
-            return ExchangeMessage{deviceError, QStringLiteral("Адрес данных выходит за допустимые границы.")};
+            return ExchangeMessage{
+                deviceError,
+                QCoreApplication::translate("kve::ReportExchange", "Адрес данных выходит за допустимые границы.")};
         case 3:
-            return ExchangeMessage{deviceError, QStringLiteral("Величина данных превышает допустимое значение.")};
+            return ExchangeMessage{
+                deviceError,
+                QCoreApplication::translate("kve::ReportExchange", "Величина данных превышает допустимое значение.")};
         case 4:
-            return ExchangeMessage{deviceError, QStringLiteral("Ошибка в работе адресуемого устройства.")};
+            return ExchangeMessage{deviceError, QCoreApplication::translate("kve::ReportExchange",
+                                                                            "Ошибка в работе адресуемого устройства.")};
         default:
-            return ExchangeMessage{deviceError, QStringLiteral("Ошибка устройства ") + QString::number(exception)};
+            return ExchangeMessage{deviceError, QCoreApplication::translate("kve::ReportExchange", "Ошибка устройства ")
+                                                    + QString::number(exception)};
         }
     }
     if (bits & kLineError)
-        return ExchangeMessage{exchangeError, QStringLiteral("При приеме ответа ошибка паритета.")};
-    if (bits & kWrongLength)
         return ExchangeMessage{
-            exchangeError,
-            QStringLiteral("При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
+            exchangeError, QCoreApplication::translate("kve::ReportExchange", "При приеме ответа ошибка паритета.")};
+    if (bits & kWrongLength)
+        return ExchangeMessage{exchangeError,
+                               QCoreApplication::translate(
+                                   "kve::ReportExchange",
+                                   "При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
     if (bits & kWrongAddress)
         return ExchangeMessage{
             exchangeError,
-            QStringLiteral("При приеме в ответе указан не адрес того устройства к которому обращались.")};
+            QCoreApplication::translate("kve::ReportExchange",
+                                        "При приеме в ответе указан не адрес того устройства к которому обращались.")};
     if (bits & kCrcMismatch)
-        return ExchangeMessage{exchangeError, QStringLiteral("При приеме в ответе не сошлась контрольная сумма.")};
+        return ExchangeMessage{
+            exchangeError,
+            QCoreApplication::translate("kve::ReportExchange", "При приеме в ответе не сошлась контрольная сумма.")};
     if (bits & kWrongFunction)
-        return ExchangeMessage{exchangeError, QStringLiteral("В ответе указан не тот номер команды.")};
+        return ExchangeMessage{
+            exchangeError, QCoreApplication::translate("kve::ReportExchange", "В ответе указан не тот номер команды.")};
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/unlocked_writes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -28,17 +29,22 @@ QString SerialMismatchText(const SerialCheck& check)
 {
     const auto number = [](const std::optional<uint32_t>& serial) { return QString::number(*serial); };
     if (!check.saved && !check.device)
-        return QStringLiteral("Заводского номера датчика нет ни в файле, ни в ответе прибора: не видно, с этого ли "
-                              "датчика сохранена конфигурация.");
+        return QCoreApplication::translate(
+            "kve::RestorePlan", "Заводского номера датчика нет ни в файле, ни в ответе прибора: не видно, с этого ли "
+                                "датчика сохранена конфигурация.");
     if (!check.saved)
-        return QStringLiteral("В файле нет заводского номера датчика, с которого сохранена конфигурация; у "
-                              "подключённого датчика номер %1.")
+        return QCoreApplication::translate(
+                   "kve::RestorePlan", "В файле нет заводского номера датчика, с которого сохранена конфигурация; у "
+                                       "подключённого датчика номер %1.")
             .arg(number(check.device));
     if (!check.device)
-        return QStringLiteral("Конфигурация сохранена с датчика с заводским номером %1, а номер подключённого "
-                              "датчика не прочитан.")
+        return QCoreApplication::translate(
+                   "kve::RestorePlan", "Конфигурация сохранена с датчика с заводским номером %1, а номер подключённого "
+                                       "датчика не прочитан.")
             .arg(number(check.saved));
-    return QStringLiteral("Конфигурация сохранена с датчика с заводским номером %1, а подключён датчик с номером %2.")
+    return QCoreApplication::translate(
+               "kve::RestorePlan",
+               "Конфигурация сохранена с датчика с заводским номером %1, а подключён датчик с номером %2.")
         .arg(number(check.saved), number(check.device));
 }
 
@@ -104,13 +110,16 @@ Gathered<RestorePlan> PlanRestore(const DeviceDump& device, const SavedDump& sav
         const QString section = QString::fromStdString(name);
         const DumpSection* current = device.section(name);
         if (!current || !current->read)
-            return Gathered<RestorePlan>::failure(QStringLiteral("[%1]: не прочитан из прибора").arg(section));
+            return Gathered<RestorePlan>::failure(
+                QCoreApplication::translate("kve::RestorePlan", "[%1]: не прочитан из прибора").arg(section));
         const auto found = saved.sections.find(name);
         if (found == saved.sections.end())
-            return Gathered<RestorePlan>::failure(QStringLiteral("[%1]: раздела нет в файле").arg(section));
+            return Gathered<RestorePlan>::failure(
+                QCoreApplication::translate("kve::RestorePlan", "[%1]: раздела нет в файле").arg(section));
         if (const auto error = found->second.find("error"); error != found->second.end())
-            return Gathered<RestorePlan>::failure(QStringLiteral("[%1]: при сохранении не прочитан (%2)")
-                                                      .arg(section, QString::fromStdString(error->second)));
+            return Gathered<RestorePlan>::failure(
+                QCoreApplication::translate("kve::RestorePlan", "[%1]: при сохранении не прочитан (%2)")
+                    .arg(section, QString::fromStdString(error->second)));
         const SavedKeys& keys = used.emplace(name, SavedKeys(found->second)).first->second;
         if (const std::string error = group.restore(keys, plan.target); !error.empty())
             return Gathered<RestorePlan>::failure(

@@ -3,6 +3,8 @@
 #include "device/operations.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,9 @@ namespace kve {
 
 namespace {
 
-const QString kReadingPanel = QStringLiteral("Чтение измеренного значения , смещения и подстройки диапазона");
+// The busy text, translated where it is shown.
+constexpr const char* kReadingPanel = QT_TRANSLATE_NOOP(
+    "kve::SensorPage", "Чтение измеренного значения , смещения и подстройки диапазона");
 
 // Pauses between the averaged readings: the zero's readings lie further
 // apart, so its default 32 steps span about 11 s, the span's about 8 s.
@@ -46,7 +50,9 @@ QString AdjustTargetRefusal(const DeviceParams& params, float target)
     const double slack = 0.001 * (hi - lo);
     if (std::isfinite(target) && target >= lo - slack && target <= hi + slack)
         return {};
-    return QStringLiteral("Требуемое значение %1 %2 лежит вне диапазона датчика (от %3 до %4 %2). Ничего не записано.")
+    return QCoreApplication::translate(
+               "kve::SensorPage",
+               "Требуемое значение %1 %2 лежит вне диапазона датчика (от %3 до %4 %2). Ничего не записано.")
         .arg(number(target), unitText(params), number(lo), number(hi));
 }
 
@@ -65,13 +71,17 @@ QString AdjustReadingsRefusal(const std::vector<AdjustReading>& readings, double
     const auto faulty = std::find_if(readings.begin(), readings.end(),
                                      [](const AdjustReading& r) { return (r.errorWord & 0x0FFF) != 0; });
     if (faulty != readings.end())
-        return QStringLiteral("Показание %1 из %2 пришло с ошибкой измерения (слово ошибок 0x%3). Ничего не записано.")
+        return QCoreApplication::translate(
+                   "kve::SensorPage",
+                   "Показание %1 из %2 пришло с ошибкой измерения (слово ошибок 0x%3). Ничего не записано.")
             .arg(faulty - readings.begin() + 1)
             .arg(readings.size())
             .arg(faulty->errorWord, 4, 16, QLatin1Char('0'));
     const double spread = ReadingsSpread(readings);
     if (!(spread <= limit))
-        return QStringLiteral("Показания не установились: их разброс %1 больше допустимого %2. Ничего не записано.")
+        return QCoreApplication::translate(
+                   "kve::SensorPage",
+                   "Показания не установились: их разброс %1 больше допустимого %2. Ничего не записано.")
             .arg(number(spread), number(limit));
     return {};
 }
@@ -165,7 +175,7 @@ std::optional<float> SensorAdjustment::averageFor(bool span, const AdjustSetting
 {
     DeviceParams& params = m_device.params;
     m_readings.clear();
-    m_host.showStatus(kReadingPanel);
+    m_host.showStatus(QCoreApplication::translate("kve::SensorPage", kReadingPanel));
     uint16_t exception = 0;
     ExchangeStatus status = ReadShiftGroup(m_device, exception);
     if (exchangeClean(status, exception))
@@ -194,7 +204,7 @@ std::optional<float> SensorAdjustment::averageFor(bool span, const AdjustSetting
         m_host.showStatus(QString());
         return std::nullopt;
     }
-    m_host.showStatus(QStringLiteral("Накапливаем результаты измерений"));
+    m_host.showStatus(QCoreApplication::translate("kve::SensorPage", "Накапливаем результаты измерений"));
     m_readings.push_back({processing.IZMPsensun.value, processing.EXERR});
     const std::optional<float> average = span ? averageReadings(settings.spanCount, kSpanPauseMs)
                                               : averageReadings(settings.zeroCount, kZeroPauseMs);
@@ -206,8 +216,8 @@ std::optional<float> SensorAdjustment::averageFor(bool span, const AdjustSetting
 SensorAdjustment::Calculated SensorAdjustment::calculate(Adjustment kind, const AdjustSettings& settings)
 {
     const bool span = kind == Adjustment::Span;
-    const QString notReady = span ? QStringLiteral("Коррекция диапазона не рассчитана")
-                                  : QStringLiteral("Смещение не рассчитано");
+    const QString notReady = span ? QCoreApplication::translate("kve::SensorPage", "Коррекция диапазона не рассчитана")
+                                  : QCoreApplication::translate("kve::SensorPage", "Смещение не рассчитано");
     SpanBasis basis;
     const std::optional<float> average = averageFor(span, settings, basis);
     if (!average) {
@@ -220,7 +230,7 @@ SensorAdjustment::Calculated SensorAdjustment::calculate(Adjustment kind, const 
     }
     DeviceParams& params = m_device.params;
     if (!span) {
-        m_host.showStatus(QStringLiteral("Рассчитываем смещение"));
+        m_host.showStatus(QCoreApplication::translate("kve::SensorPage", "Рассчитываем смещение"));
         const float shiftUsr = AdjustedUserShift(params, settings.zeroTarget, *average);
         if (const QString refusal = AdjustedShiftRefusal(shiftUsr); !refusal.isEmpty()) {
             m_host.showStatus(notReady);
@@ -230,12 +240,13 @@ SensorAdjustment::Calculated SensorAdjustment::calculate(Adjustment kind, const 
         params.SHIFT_USR = shiftUsr;
         m_zeroAverage = average;
         m_host.showFields();
-        m_host.showStatus(QStringLiteral("Смещение рассчитано, его можно записать"));
+        m_host.showStatus(QCoreApplication::translate("kve::SensorPage", "Смещение рассчитано, его можно записать"));
         return Calculated::Ready;
     }
-    m_host.showStatus(QStringLiteral("Рассчитываем коррекцию диапазона"));
+    m_host.showStatus(QCoreApplication::translate("kve::SensorPage", "Рассчитываем коррекцию диапазона"));
     if (SpanDenominatorNearZero(params, basis, *average)
-        && !m_dialogs.critical(QStringLiteral("Выберите другое требуемое значение или подстройтесь вручную."))) {
+        && !m_dialogs.critical(QCoreApplication::translate(
+            "kve::SensorPage", "Выберите другое требуемое значение или подстройтесь вручную."))) {
         m_host.showStatus(notReady);
         return Calculated::NotReady;
     }
@@ -251,7 +262,8 @@ SensorAdjustment::Calculated SensorAdjustment::calculate(Adjustment kind, const 
     params.DIAP_USR = 1.0f;
     m_spanAverage = average;
     m_host.showFields();
-    m_host.showStatus(QStringLiteral("Коррекция диапазона рассчитана, ее можно записать"));
+    m_host.showStatus(
+        QCoreApplication::translate("kve::SensorPage", "Коррекция диапазона рассчитана, ее можно записать"));
     return Calculated::Ready;
 }
 
@@ -264,19 +276,20 @@ SensorAdjustment::Written SensorAdjustment::write(Adjustment kind)
         m_dialogs.error(refusal);
         return written;
     }
-    if (!m_dialogs.confirm(zero ? QStringLiteral("Данные смещения будут переписаны.")
-                                : QStringLiteral("Данные подстройки диапазона будут переписаны.")))
+    if (!m_dialogs.confirm(
+            zero ? QCoreApplication::translate("kve::SensorPage", "Данные смещения будут переписаны.")
+                 : QCoreApplication::translate("kve::SensorPage", "Данные подстройки диапазона будут переписаны.")))
         return written;
     written.status = zero ? WriteShiftGroup(m_device, written.exception) : WriteRangeGroup(m_device, written.exception);
     if (!exchangeClean(written.status, written.exception)) {
         written.end = WriteEnd::Failed;
-        m_host.showStatus(zero ? QStringLiteral("Смещение не записано")
-                               : QStringLiteral("Коррекция диапазона не записана"));
+        m_host.showStatus(zero ? QCoreApplication::translate("kve::SensorPage", "Смещение не записано")
+                               : QCoreApplication::translate("kve::SensorPage", "Коррекция диапазона не записана"));
         return written;
     }
     written.end = WriteEnd::Written;
-    m_host.showStatus(zero ? QStringLiteral("Смещение записано в прибор")
-                           : QStringLiteral("Коррекция диапазона записана в прибор"));
+    m_host.showStatus(zero ? QCoreApplication::translate("kve::SensorPage", "Смещение записано в прибор")
+                           : QCoreApplication::translate("kve::SensorPage", "Коррекция диапазона записана в прибор"));
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "view/numeric.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace kve {
@@ -57,19 +58,24 @@ struct ShareField
 // In the order the page reads them.
 const ShareField kShareFields[] = {
     {&SensorSettingsFields::nulCutoff, &SensorSettingsInput::NULCUTOFF,
-     "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.", "отсечки в 0"},
+     QT_TRANSLATE_NOOP("kve::SensorView", "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода."),
+     QT_TRANSLATE_NOOP("kve::SensorView", "отсечки в 0")},
     {&SensorSettingsFields::maxCutoff, &SensorSettingsInput::MAXCUTOFF,
-     "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода.",
-     "отсечки на краях диапазона"},
+     QT_TRANSLATE_NOOP("kve::SensorView",
+                       "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода."),
+     QT_TRANSLATE_NOOP("kve::SensorView", "отсечки на краях диапазона")},
     {&SensorSettingsFields::minOverload, &SensorSettingsInput::MINOVLD,
-     "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода.",
-     "допустимого выхода за диапазон в min"},
+     QT_TRANSLATE_NOOP("kve::SensorView",
+                       "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода."),
+     QT_TRANSLATE_NOOP("kve::SensorView", "допустимого выхода за диапазон в min")},
     {&SensorSettingsFields::maxOverload, &SensorSettingsInput::MAXOVLD,
-     "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода.",
-     "допустимого выхода за диапазон в max"},
+     QT_TRANSLATE_NOOP("kve::SensorView",
+                       "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода."),
+     QT_TRANSLATE_NOOP("kve::SensorView", "допустимого выхода за диапазон в max")},
     {&SensorSettingsFields::linCutoff, &SensorSettingsInput::LINCUTOFF,
-     "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода.",
-     "линейной области при корнеизвлечении"},
+     QT_TRANSLATE_NOOP("kve::SensorView",
+                       "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода."),
+     QT_TRANSLATE_NOOP("kve::SensorView", "линейной области при корнеизвлечении")},
 };
 
 float limitOf(const ShareField& field)
@@ -86,16 +92,17 @@ float numberOr0(const std::string& typed)
 // What the write does to a typed share besides converting it, in words.
 void warnAboutShare(const ShareField& field, float percent, QStringList& warnings)
 {
-    const QString named = QString::fromUtf8(field.named);
+    const QString named = QCoreApplication::translate("kve::SensorView", field.named);
     if (percent < 0.0f)
-        warnings << QStringLiteral("Отрицательное значение %1 будет взято по модулю.").arg(named);
+        warnings << QCoreApplication::translate("kve::SensorView", "Отрицательное значение %1 будет взято по модулю.")
+                        .arg(named);
     const float limit = limitOf(field);
     if (std::fabs(percent) <= limit)
         return;
     if (limit == kLinearZoneLimit)
-        warnings << kLinearZoneWarning;
+        warnings << LinearZoneWarningText();
     else
-        warnings << QStringLiteral("Значение %1 будет ограничено 100%.").arg(named);
+        warnings << QCoreApplication::translate("kve::SensorView", "Значение %1 будет ограничено 100%.").arg(named);
 }
 
 } // namespace
@@ -180,7 +187,8 @@ Gathered<SensorSettingsInput> ParseSensorSettingsFields(const SensorSettingsFiel
     for (const ShareField& field : kShareFields) {
         const Parsed<float> percent = ParseFieldFloat(fields.*field.text);
         if (percent.failed)
-            return Gathered<SensorSettingsInput>::failure(QString::fromUtf8(field.message));
+            return Gathered<SensorSettingsInput>::failure(
+                QCoreApplication::translate("kve::SensorView", field.message));
         warnAboutShare(field, percent.value, input.warnings);
         input.*field.share = ShareOfPercent(percent.value, limitOf(field));
     }

@@ -9,6 +9,7 @@
 #include "view/gathered.h"
 #include "view/trim_view.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -94,7 +95,10 @@ struct SensorSettingsInput
 // linear zone to 10 %), each with a warning.
 Gathered<SensorSettingsInput> ParseSensorSettingsFields(const SensorSettingsFields& fields, const DeviceParams& held);
 
-inline const QString kLinearZoneWarning = QStringLiteral("Линейная область при корнеизвлечении будет ограничена 10%.");
+inline QString LinearZoneWarningText()
+{
+    return QCoreApplication::translate("kve::SensorView", "Линейная область при корнеизвлечении будет ограничена 10%.");
+}
 
 // What the settings profile keeps of the page, taken at shut-down without a
 // word to the user: the ranges and trim values as well, a text that is not a

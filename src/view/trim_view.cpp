@@ -3,6 +3,7 @@
 #include "view/numeric.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace kve {
@@ -65,8 +66,8 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
 
     const Parsed<float> zero = ParseFieldFloat(fields.shiftUsr);
     if (zero.failed)
-        return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
+        return Gathered<TrimInput>::failure(QCoreApplication::translate(
+            "kve::TrimView", "Данные пользовательского смещения не удается представить числом. Проверьте поле ввода."));
     const auto zeroKpa = static_cast<float>(toKpa(inUnit, zero.value));
     const auto share = static_cast<float>(std::fabs(static_cast<long double>(zeroKpa))
                                           / (static_cast<long double>(held.diap_max) - held.diap_min));
@@ -77,8 +78,10 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
         const long double limit = std::fabs(KpaToUnit(limitKpa, inUnit.unit, held.diap_min, held.diap_max)
                                             - KpaToUnit(0, inUnit.unit, held.diap_min, held.diap_max));
         return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
-                           "Допустимо от -%1 до %1 %2 (30 % диапазона датчика).")
+            QCoreApplication::translate(
+                "kve::TrimView",
+                "Данные пользовательского смещения выходят за допустимый диапазон. Проверьте значение. "
+                "Допустимо от -%1 до %1 %2 (30 % диапазона датчика).")
                 .arg(QString::number(static_cast<double>(limit), 'g', 6),
                      QString::fromUtf8(MeasurementUnitText(inUnit.unit))));
     }
@@ -86,12 +89,13 @@ Gathered<TrimInput> ParseTrimFields(const TrimFields& fields, const DeviceParams
 
     const Parsed<float> factor = ParseFieldFloat(fields.diapUsr);
     if (factor.failed)
-        return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
+        return Gathered<TrimInput>::failure(QCoreApplication::translate(
+            "kve::TrimView",
+            "Данные пользовательской подстройки не удается представить числом. Проверьте поле ввода."));
     if (factor.value < kMinUserFactor || factor.value > kMaxUserFactor)
-        return Gathered<TrimInput>::failure(
-            QStringLiteral("Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение. "
-                           "Допустимо от 0.98 до 1.02."));
+        return Gathered<TrimInput>::failure(QCoreApplication::translate(
+            "kve::TrimView", "Данные пользовательской подстройки выходят за допустимый диапазон. Проверьте значение. "
+                             "Допустимо от 0.98 до 1.02."));
     input.DIAP_USR = factor.value;
     return {input, {}};
 }
@@ -118,19 +122,21 @@ Gathered<AdjustInput> ParseAdjustFields(const AdjustFields& fields, const Device
     };
     static const Field kFields[] = {
         {&AdjustFields::shiftUsr, &AdjustInput::SHIFT_USR,
-         "Данные смещения не удается представить числом. Проверьте поле ввода."},
+         QT_TRANSLATE_NOOP("kve::TrimView", "Данные смещения не удается представить числом. Проверьте поле ввода.")},
         {&AdjustFields::diapUsr, &AdjustInput::DIAP_USR,
-         "Данные подстройки не удается представить числом. Проверьте поле ввода."},
+         QT_TRANSLATE_NOOP("kve::TrimView", "Данные подстройки не удается представить числом. Проверьте поле ввода.")},
         {&AdjustFields::zeroTarget, &AdjustInput::zeroTarget,
-         "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода."},
+         QT_TRANSLATE_NOOP("kve::TrimView",
+                           "Данные для подстройки смещения не удается представить числом. Проверьте поле ввода.")},
         {&AdjustFields::spanTarget, &AdjustInput::spanTarget,
-         "Данные для подстройки не удается представить числом. Проверьте поле ввода."},
+         QT_TRANSLATE_NOOP("kve::TrimView",
+                           "Данные для подстройки не удается представить числом. Проверьте поле ввода.")},
     };
     AdjustInput input;
     for (const Field& field : kFields) {
         const Parsed<float> parsed = ParseFieldFloat(fields.*field.text);
         if (parsed.failed)
-            return Gathered<AdjustInput>::failure(QString::fromUtf8(field.message));
+            return Gathered<AdjustInput>::failure(QCoreApplication::translate("kve::TrimView", field.message));
         input.*field.value = parsed.value;
     }
     input.SHIFT_USR = static_cast<float>(toKpa(held, input.SHIFT_USR));
@@ -163,17 +169,17 @@ bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std:
         const char* question;
     };
     const Check checks[] = {
-        {&diapUsr, false, "Величина diap_usr слишком мала."},
-        {&diapUsr, true, "Величина diap_usr слишком велика."},
-        {&diap, false, "Величина diap слишком мала."},
-        {&diap, true, "Величина diap слишком велика."},
+        {&diapUsr, false, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком мала.")},
+        {&diapUsr, true, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком велика.")},
+        {&diap, false, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком мала.")},
+        {&diap, true, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком велика.")},
     };
     for (const Check& check : checks) {
         const double bound = check.high ? kHighFactor : kLowFactor;
         const bool doubtful = check.high ? *check.factor > bound : *check.factor < bound;
         if (!doubtful)
             continue;
-        if (!ask(QString::fromUtf8(check.question)))
+        if (!ask(QCoreApplication::translate("kve::TrimView", check.question)))
             return false;
         if (limit)
             *check.factor = static_cast<float>(bound);
@@ -219,9 +225,9 @@ namespace {
 QString trimValueFault(float value, bool positive)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("оно должно быть конечным числом");
+        return QCoreApplication::translate("kve::TrimView", "оно должно быть конечным числом");
     if (positive && !(value > 0.0f))
-        return QStringLiteral("оно должно быть больше нуля");
+        return QCoreApplication::translate("kve::TrimView", "оно должно быть больше нуля");
     return {};
 }
 
@@ -253,7 +259,8 @@ QString TrimWriteRefusal(const DeviceParams& params, TrimGroup group)
         const float held = params.*value.field;
         const QString fault = trimValueFault(held, value.positive);
         if (!fault.isEmpty())
-            return QStringLiteral("Значение %1 = %2 нельзя записать в прибор: %3. Ничего не записано.")
+            return QCoreApplication::translate("kve::TrimView",
+                                               "Значение %1 = %2 нельзя записать в прибор: %3. Ничего не записано.")
                 .arg(QString::fromLatin1(value.name), valueText(held), fault);
     }
     return {};
@@ -264,7 +271,9 @@ QString AdjustedShiftRefusal(float shiftUsr)
     const QString fault = trimValueFault(shiftUsr, false);
     if (fault.isEmpty())
         return {};
-    return QStringLiteral("Смещение не рассчитано: получается SHIFT_USR = %1, а %2. Проверьте требуемое значение.")
+    return QCoreApplication::translate(
+               "kve::TrimView",
+               "Смещение не рассчитано: получается SHIFT_USR = %1, а %2. Проверьте требуемое значение.")
         .arg(valueText(shiftUsr), fault);
 }
 
@@ -273,8 +282,10 @@ QString AdjustedDiapRefusal(float diap)
     const QString fault = trimValueFault(diap, true);
     if (fault.isEmpty())
         return {};
-    return QStringLiteral("Коррекция диапазона не рассчитана: получается DIAP = %1, а %2. Выберите другое требуемое "
-                          "значение или подстройтесь вручную.")
+    return QCoreApplication::translate(
+               "kve::TrimView",
+               "Коррекция диапазона не рассчитана: получается DIAP = %1, а %2. Выберите другое требуемое "
+               "значение или подстройтесь вручную.")
         .arg(valueText(diap), fault);
 }
 

@@ -2,6 +2,8 @@
 
 #include "view/numeric.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 namespace {
 
@@ -71,9 +73,11 @@ ParseUserRegisterFields(const std::array<QString, kUserRegisterCount>& cells)
     for (size_t i = 0; i < kUserRegisterCount; ++i) {
         const std::optional<uint16_t> value = UserRegisterValue(cells[i]);
         if (!value)
-            return Result::failure(QStringLiteral("Значение регистра 0x%1 не удается представить шестнадцатеричным "
-                                                  "числом от 0 до FFFF. Проверьте поле ввода.")
-                                       .arg(QString::number(kFirstUserRegister + i, 16).toUpper()));
+            return Result::failure(
+                QCoreApplication::translate("kve::UserRegistersView",
+                                            "Значение регистра 0x%1 не удается представить шестнадцатеричным "
+                                            "числом от 0 до FFFF. Проверьте поле ввода.")
+                    .arg(QString::number(kFirstUserRegister + i, 16).toUpper()));
         values[i] = *value;
     }
     return {values, {}};

@@ -2,17 +2,22 @@
 
 #include "device/operations.h"
 
+#include <QCoreApplication>
+
 namespace kve {
 
 QString NeverReadQuestion(NeverRead what)
 {
     switch (what) {
     case NeverRead::Settings:
-        return QStringLiteral("Данные настроек еще ни разу не считывались, продолжить?");
+        return QCoreApplication::translate("kve::WriteGuard",
+                                           "Данные настроек еще ни разу не считывались, продолжить?");
     case NeverRead::Polynomials:
-        return QStringLiteral("Данные полинома еще ни разу не считывались, продолжить?");
+        return QCoreApplication::translate("kve::WriteGuard",
+                                           "Данные полинома еще ни разу не считывались, продолжить?");
     case NeverRead::Configuration:
-        return QStringLiteral("Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.");
+        return QCoreApplication::translate(
+            "kve::WriteGuard", "Данные конфигурации ни разу не считывались из модуля. Вы просто запишите новые?.");
     }
     return {};
 }
@@ -42,7 +47,7 @@ bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs, const PortId
     case IdentityCheck::NoMatch:
         break;
     }
-    return dialogs.confirm(kIdentityQuestion);
+    return dialogs.confirm(IdentityQuestion());
 }
 
 } // namespace kve

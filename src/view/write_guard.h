@@ -5,6 +5,7 @@
 #include "device/device_context.h"
 #include "view/dialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace kve {
@@ -49,8 +50,12 @@ bool ConfirmUnreadOnce(bool& mark, Dialogs& dialogs, NeverRead what = NeverRead:
 // asked: a silent device would only fail the write after the question.
 bool ConfirmDeviceIdentity(DeviceContext& device, Dialogs& dialogs, const PortIdentity& port = {});
 
-inline const QString kIdentityQuestion = QStringLiteral(
-    "При проверке возможности смены параметров не удалось получить подтверждение что мы обращаемся к прибору "
-    "КВЕ 10/20 MB/Варнек100.  Продолжить все равно?");
+inline QString IdentityQuestion()
+{
+    return QCoreApplication::translate(
+        "kve::WriteGuard",
+        "При проверке возможности смены параметров не удалось получить подтверждение что мы обращаемся к прибору "
+        "КВЕ 10/20 MB/Варнек100.  Продолжить все равно?");
+}
 
 } // namespace kve

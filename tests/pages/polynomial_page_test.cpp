@@ -456,7 +456,7 @@ private Q_SLOTS:
         m_dialogs.fileNames = {QStringLiteral("mine.pol")};
         ui().BitBtn2->click();
         QCOMPARE(ui().Edit42->text(), QStringLiteral("1.234500E-05")); // C3
-        QCOMPARE(m_dialogs.fileFilters.value(0), kPolynomialFileFilter);
+        QCOMPARE(m_dialogs.fileFilters.value(0), PolynomialFileFilter());
         QCOMPARE(ui().Edit79->text(), QStringLiteral("2.500000E+02"));
         QCOMPARE(ui().Edit19->text(), QStringLiteral("1.000000E+00")); // A0 missing
         QVERIFY(m_bus->events.empty());

@@ -168,7 +168,7 @@ private Q_SLOTS:
         f.bus->set(1154, {0x0015});
         f.dialogs.answers = {true, false};
         ui().Button10->click();
-        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), kIdentityQuestion}));
+        QCOMPARE(f.boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), IdentityQuestion()}));
         QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Подтвердите действие"));
         QCOMPARE(f.bus->events, kIdentity);
     }

@@ -186,7 +186,7 @@ TEST(ExchangeView, TypedIntegersTakenWholeOrRefused)
     EXPECT_EQ(whole.value.serialLow, 0xFFFF);
     for (const char* bad : {"4294967296", "70000x", ""}) {
         f.serialWhole = QString::fromUtf8(bad);
-        EXPECT_EQ(ParseExchangePageFields(f).error, kSerialNotANumber) << bad;
+        EXPECT_EQ(ParseExchangePageFields(f).error, SerialNotANumberText()) << bad;
     }
 }
 

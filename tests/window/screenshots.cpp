@@ -3,6 +3,7 @@
 // against a kvesim of its own, and each page shows what its read button
 // brings (the measured value page a few seconds of cyclic readings), as a
 // user would see it. Files are named by the page's caption.
+#include "app/language.h"
 #include "kvesim_window.h"
 #include "pages/numeric_entry.h"
 #include "pages/page.h"
@@ -32,10 +33,12 @@ void pause(int ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kve_screenshots OUTPUT-FOLDER\n");
+    const QString language = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ru");
+    if (argc < 2 || argc > 3 || (language != QLatin1String("ru") && language != QLatin1String("en"))) {
+        std::fprintf(stderr, "usage: kve_screenshots OUTPUT-FOLDER [ru|en]\n");
         return 2;
     }
+    kve::InstallLanguage(language == QLatin1String("en") ? kve::Language::English : kve::Language::Russian);
     const QDir out(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "kve_screenshots: cannot create %s\n", argv[1]);
@@ -118,7 +121,9 @@ int main(int argc, char** argv)
         sensor.ui().Panel41->show();
         sensor.ui().Panel41->raise();
         QApplication::processEvents();
-        save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), QStringLiteral("-подстройка.png")));
+        const QString adjustment = language == QLatin1String("en") ? QStringLiteral("-adjustment.png")
+                                                                   : QStringLiteral("-подстройка.png");
+        save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), adjustment));
         sensor.ui().Panel41->hide();
     }
     // The smallest the window can be made, every page whole.

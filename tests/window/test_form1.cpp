@@ -120,7 +120,7 @@ private Q_SLOTS:
             form.ui().N3->trigger();
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
             QVERIFY(QFile::exists(QStringLiteral("saved.prf")));
-            QCOMPARE(dialogs.fileFilters, QStringList{kProfileFileFilter});
+            QCOMPARE(dialogs.fileFilters, QStringList{ProfileFileFilter()});
 
             // Change what every page carries.
             const auto edit = [&](const char* name, const QString& text) {

@@ -126,7 +126,7 @@ private Q_SLOTS:
         const long written = stat("write");
         m_dialogs.answers = {true, false};
         ui().Button10->click();
-        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), kIdentityQuestion}));
+        QCOMPARE(boxes(), (QStringList{QStringLiteral("Данные канала будут переписаны."), IdentityQuestion()}));
         QCOMPARE(stat("received"), received + 1); // the identity read alone
         QCOMPARE(stat("write"), written);
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         m_dialogs.shown.clear();
         ui().Button10->click();
         QCOMPARE(boxes().last(), refused);
-        QVERIFY(!boxes().contains(kIdentityQuestion));
+        QVERIFY(!boxes().contains(IdentityQuestion()));
         QCOMPARE(stat("received"), received);
     }
 
