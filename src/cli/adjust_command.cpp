@@ -176,7 +176,7 @@ private:
     static const AnswerOption* optionFor(const QString& title, const QString& text)
     {
         Answer answer = Answer::Identity;
-        if (text == kIdentityQuestion)
+        if (text == IdentityQuestion())
             answer = Answer::Identity;
         else if (title == QStringLiteral("Критическое значение") && text.startsWith(QStringLiteral("Величина diap")))
             answer = Answer::Factors;

@@ -5,6 +5,7 @@
 #include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/open_port.h"
+#include "view/text_tables.h"
 
 namespace kve::cli {
 
