@@ -3044,6 +3044,10 @@ Write anyway?</translation>
         <source> — нет устройства</source>
         <translation> — no device</translation>
     </message>
+    <message>
+        <source>(mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, скорость и паритет — только для тайм-аутов)</source>
+        <translation>(mbtcp: Modbus TCP gateway; the gateway sets the line behind it, rate and parity only set the time-outs)</translation>
+    </message>
 </context>
 <context>
     <name>kve::Main</name>
@@ -3365,14 +3369,6 @@ Write anyway?</translation>
         <translation>Network address 0 is the broadcast address: the device does not answer it, and the request was not sent. Choose the device&apos;s address in the &quot;Network address&quot; field.</translation>
     </message>
     <message>
-        <source>сервером последовательного порта </source>
-        <translation>serial port server </translation>
-    </message>
-    <message>
-        <source>Нет соединения с </source>
-        <translation>No connection to </translation>
-    </message>
-    <message>
         <source>Ответа не было. Сервер последовательного порта </source>
         <translation>No answer. The serial port server </translation>
     </message>
@@ -3435,6 +3431,38 @@ Write anyway?</translation>
     <message>
         <source>В ответе указан не тот номер команды.</source>
         <translation>The answer has the wrong function code.</translation>
+    </message>
+    <message>
+        <source>Нет соединения со шлюзом Modbus TCP </source>
+        <translation>No connection to the Modbus TCP gateway </translation>
+    </message>
+    <message>
+        <source>Нет соединения с сервером последовательного порта </source>
+        <translation>No connection to the serial port server </translation>
+    </message>
+    <message>
+        <source>Ответа не было. Шлюз Modbus TCP </source>
+        <translation>No answer. The Modbus TCP gateway </translation>
+    </message>
+    <message>
+        <source>Шлюз Modbus TCP прислал ответ с чужим номером транзакции: ответ не принят.</source>
+        <translation>The Modbus TCP gateway sent an answer with another transaction identifier: the answer was not taken.</translation>
+    </message>
+    <message>
+        <source>Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или протокол не сходятся с ответом, или ответ оборвался): ответ не принят.</source>
+        <translation>The Modbus TCP gateway sent an answer with a bad MBAP header (its length or protocol does not match the answer, or the answer was cut short): the answer was not taken.</translation>
+    </message>
+    <message>
+        <source>Шлюз сообщает об ошибке</source>
+        <translation>The gateway reports an error</translation>
+    </message>
+    <message>
+        <source>Путь к прибору через шлюз недоступен: шлюз не настроен на этот адрес или его линия занята.</source>
+        <translation>The path to the device through the gateway is unavailable: the gateway is not set up for this address or its line is busy.</translation>
+    </message>
+    <message>
+        <source>Прибор за шлюзом не ответил.</source>
+        <translation>The device behind the gateway did not answer.</translation>
     </message>
 </context>
 <context>
@@ -3664,6 +3692,18 @@ Open the report?</translation>
     <message>
         <source>Параметры прибора скопированы в область заводских установок.</source>
         <translation>Device parameters copied to the factory settings area.</translation>
+    </message>
+    <message>
+        <source>Требуемое значение %1 %2 лежит вне диапазона датчика (от %3 до %4 %2). Ничего не записано.</source>
+        <translation>The required value %1 %2 lies outside the sensor&apos;s range (%3 to %4 %2). Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Показание %1 из %2 пришло с ошибкой измерения (слово ошибок 0x%3). Ничего не записано.</source>
+        <translation>Reading %1 of %2 came with a measurement error (error word 0x%3). Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Показания не установились: их разброс %1 больше допустимого %2. Ничего не записано.</source>
+        <translation>The readings did not settle: their spread %1 is larger than the permitted %2. Nothing was written.</translation>
     </message>
 </context>
 <context>

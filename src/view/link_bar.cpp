@@ -70,8 +70,9 @@ QString ShowLinkSummary(const LinkSettings& s, PortKind kind)
         text += QCoreApplication::translate("kve::LinkBar",
                                             "(tcp: линию задает сервер, скорость и паритет — только для тайм-аутов)");
     else if (kind == PortKind::ModbusTcp)
-        text += QStringLiteral("(mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, скорость и паритет — только "
-                               "для тайм-аутов)");
+        text += QCoreApplication::translate(
+            "kve::LinkBar", "(mbtcp: шлюз Modbus TCP, линию за ним задает шлюз, скорость и паритет — только "
+                            "для тайм-аутов)");
     return text;
 }
 

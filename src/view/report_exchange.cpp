@@ -64,12 +64,15 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     // Whatever the frame held, it was not the answer: these name why.
     if (status & kWrongTransaction)
         return ExchangeMessage{exchangeError,
-                               QStringLiteral("Шлюз Modbus TCP прислал ответ с чужим номером транзакции: "
-                                              "ответ не принят.")};
+                               QCoreApplication::translate("kve::ReportExchange",
+                                                           "Шлюз Modbus TCP прислал ответ с чужим номером транзакции: "
+                                                           "ответ не принят.")};
     if (status & kBadMbapHeader)
         return ExchangeMessage{
-            exchangeError, QStringLiteral("Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или "
-                                          "протокол не сходятся с ответом, или ответ оборвался): ответ не принят.")};
+            exchangeError,
+            QCoreApplication::translate("kve::ReportExchange",
+                                        "Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или "
+                                        "протокол не сходятся с ответом, или ответ оборвался): ответ не принят.")};
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{
@@ -85,13 +88,16 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     if (bits & kNothingReceived)
         return ExchangeMessage{exchangeError, QCoreApplication::translate("kve::ReportExchange", "Ответа не было.")};
     if (bits & kDeviceException) {
-        const QString gatewayError = QStringLiteral("Шлюз сообщает об ошибке");
+        const QString gatewayError = QCoreApplication::translate("kve::ReportExchange", "Шлюз сообщает об ошибке");
         switch (exception) {
         case modbus::kGatewayPathUnavailable:
-            return ExchangeMessage{gatewayError, QStringLiteral("Путь к прибору через шлюз недоступен: шлюз не "
-                                                                "настроен на этот адрес или его линия занята.")};
+            return ExchangeMessage{gatewayError,
+                                   QCoreApplication::translate("kve::ReportExchange",
+                                                               "Путь к прибору через шлюз недоступен: шлюз не "
+                                                               "настроен на этот адрес или его линия занята.")};
         case modbus::kGatewayTargetFailed:
-            return ExchangeMessage{gatewayError, QStringLiteral("Прибор за шлюзом не ответил.")};
+            return ExchangeMessage{gatewayError,
+                                   QCoreApplication::translate("kve::ReportExchange", "Прибор за шлюзом не ответил.")};
         case 1:
             return ExchangeMessage{deviceError,
                                    QCoreApplication::translate("kve::ReportExchange", "Неподдерживаемая функция.")};

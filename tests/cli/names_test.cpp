@@ -105,7 +105,8 @@ TEST_F(KvectlNames, SetThenGetRoundTripsThroughTheDeviceRegisters)
     EXPECT_EQ(written.out.substr(0, written.out.find("sensor.unit=")),
               "written [SENSOR]\nwritten [SHIFT]\nwritten [RANGE]\nwritten [HEAD_CHECK]\nwritten [ADC]\n"
               "written [METRAN]\nwritten [USER_REGISTERS]\nwritten [EXCHANGE]\n"
-              "the device now answers at address 1, 19200 baud, parity none\n");
+              "the device now answers at address 1, 19200 baud, parity none\n"
+              "dev.dat unchanged: this run's link came from the command line\n");
     EXPECT_EQ(written.out.substr(written.out.find("sensor.unit=")), lines + "written and read back\n");
     for (const auto& row : rows)
         EXPECT_EQ(sim.control("get " + std::string(row.registers)), row.held) << row.assignment;
