@@ -283,39 +283,19 @@ void putRaw(const RegisterField<Record>& field, Record& record, uint16_t index, 
         field.member);
 }
 
-template <class Record>
-std::span<const uint16_t> wordsOf(const RegisterField<Record>& field, const Record& record)
-{
-    return std::visit(
-        [&](auto m) -> std::span<const uint16_t> {
-            const auto& value = record.*m;
-            using T = std::remove_cvref_t<decltype(value)>;
-            if constexpr (
-                std::is_same_v<
-                    T,
-                    std::array<
-                        uint16_t,
-                        2>> || std::is_same_v<T, std::array<uint16_t, 8>> || std::is_same_v<T, std::array<uint16_t, 16>>)
-                return value;
-            else
-                return {};
-        },
-        field.member);
-}
+template <class T>
+constexpr bool kWordArray = (std::is_same_v<T, std::array<uint16_t, 2>>) || (std::is_same_v<T, std::array<uint16_t, 8>>)
+                            || (std::is_same_v<T, std::array<uint16_t, 16>>);
 
-template <class Record>
-std::span<uint16_t> wordsOf(const RegisterField<Record>& field, Record& record)
+// The words of a word-array field, writable when record is; empty for any other field.
+template <class Record, class Held>
+auto wordsOf(const RegisterField<Record>& field, Held& record)
 {
+    using Span = std::span<std::conditional_t<std::is_const_v<Held>, const uint16_t, uint16_t>>;
     return std::visit(
-        [&](auto m) -> std::span<uint16_t> {
+        [&](auto m) -> Span {
             auto& value = record.*m;
-            using T = std::remove_cvref_t<decltype(value)>;
-            if constexpr (
-                std::is_same_v<
-                    T,
-                    std::array<
-                        uint16_t,
-                        2>> || std::is_same_v<T, std::array<uint16_t, 8>> || std::is_same_v<T, std::array<uint16_t, 16>>)
+            if constexpr (kWordArray<std::remove_cvref_t<decltype(value)>>)
                 return value;
             else
                 return {};
