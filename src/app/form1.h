@@ -121,6 +121,7 @@ public Q_SLOTS:
     void LockControlsForSearch(bool locked);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -137,6 +138,7 @@ private:
     void makeTabSheets();
     void makeServicePagesMenu(QMenu& view);
     void showServicePageCaption();
+    void colourTabCaptions();
     void startPages(StartPhase phase);
 
     // Settings profile

@@ -680,7 +680,15 @@ private Q_SLOTS:
             auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
             QVERIFY2(panel, name);
             QVERIFY(!panel->isVisible());
-            QCOMPARE(panel->palette().color(QPalette::Window), QColor(216, 240, 255));
+            QCOMPARE(panel->palette().color(panel->backgroundRole()), QColor(216, 240, 255));
+            QCOMPARE(panel->palette().color(panel->foregroundRole()), QColor(Qt::black));
+        }
+        // The other two have the desktop's button face, as the classic
+        // inactive-caption colour they were designed with was.
+        for (const char* name : {"Panel45", "Panel47"}) {
+            auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
+            QVERIFY2(panel, name);
+            QCOMPARE(panel->palette().color(panel->backgroundRole()), QApplication::palette().color(QPalette::Button));
         }
     }
 };
