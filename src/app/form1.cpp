@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -228,15 +229,31 @@ void TForm1::startFrame()
 // The tabs, from the page list: shown at once, empty until the pages are
 // built behind the splash card. The window opens on "Параметры обмена" until
 // the settings profile chooses.
+//
+// Each page lies in a scroll area inside its tab, so that the window fits a
+// small screen (1280 × 800, a large desktop font): a page that cannot shrink
+// to the room it has (the 67 polynomial fields) scrolls, and tabbing through
+// its fields brings each into view, where it would otherwise be cut off.
 void TForm1::makeTabSheets()
 {
     QTabWidget* tabs = m_ui->PageControl1;
     for (const PageSlot& slot : PageList()) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QString::fromLatin1(slot.tab.sheetName));
-        auto* layout = new QVBoxLayout(sheet);
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        // The tab's own background shows through, as it did without one.
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(6, 6, 6, 6);
-        m_sheets[size_t(slot.tab.index)] = sheet;
+        scroll->setWidget(body);
+        body->setAutoFillBackground(false);
+        sheetLayout->addWidget(scroll);
+        m_sheets[size_t(slot.tab.index)] = body;
         tabs->insertTab(slot.tab.index, sheet, QString::fromUtf8(slot.tab.caption));
         tabs->setTabVisible(slot.tab.index, slot.tab.shown);
     }

@@ -3,17 +3,27 @@
 // against a kvesim of its own, and each page shows what its read button
 // brings (the measured value page a few seconds of cyclic readings), as a
 // user would see it. Files are named by the page's caption.
+//
+//   kve_screenshots [--size WxH] [--dark] OUTPUT-FOLDER
+//
+// Without --size the window is 1280 × 800 and a second set shows it at the
+// smallest size it allows; with it, one set at that size (the window as a
+// small screen leaves it room). --dark draws it in Fusion with a dark
+// palette, as a desktop in dark mode does.
 #include "kvesim_window.h"
 #include "pages/numeric_entry.h"
 #include "pages/page.h"
 #include "pages/sensor_page.h"
+#include "support/dark_palette.h"
 #include "ui_sensor_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,13 +42,36 @@ void pause(int ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kve_screenshots OUTPUT-FOLDER\n");
+    QSize size(1280, 800);
+    bool smallest = true;
+    bool dark = false;
+    QString folder;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dark")) {
+            dark = true;
+        } else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+            smallest = false;
+        } else if (folder.isEmpty()) {
+            folder = args[i];
+        } else {
+            folder.clear();
+            break;
+        }
+    }
+    if (folder.isEmpty() || size.isEmpty()) {
+        std::fprintf(stderr, "usage: kve_screenshots [--size WxH] [--dark] OUTPUT-FOLDER\n");
         return 2;
     }
-    const QDir out(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(kve::test::darkPalette());
+    }
+    const QDir out(QDir::current().absoluteFilePath(folder));
     if (!QDir().mkpath(out.path())) {
-        std::fprintf(stderr, "kve_screenshots: cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "kve_screenshots: cannot create %s\n", qPrintable(folder));
         return 1;
     }
 
@@ -52,7 +85,7 @@ int main(int argc, char** argv)
         return 1;
     }
     kve::TForm1& form = window.form();
-    form.resize(1280, 800);
+    form.resize(size);
     form.show();
     QApplication::processEvents();
     int failures = 0;
@@ -124,7 +157,7 @@ int main(int argc, char** argv)
     // The smallest the window can be made, every page whole.
     form.resize(form.minimumSize());
     QApplication::processEvents();
-    for (int i = 0; i < pages->count(); ++i) {
+    for (int i = 0; smallest && i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
         save(nameOf(QStringLiteral("smallest-"), i));
