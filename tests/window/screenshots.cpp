@@ -154,7 +154,8 @@ int main(int argc, char** argv)
         save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), QStringLiteral("-подстройка.png")));
         sensor.ui().Panel41->hide();
     }
-    // The smallest the window can be made, every page whole.
+    // The smallest the window can be made: the link bar whole, each page
+    // scrolling in the room left to it.
     form.resize(form.minimumSize());
     QApplication::processEvents();
     for (int i = 0; smallest && i < pages->count(); ++i) {
