@@ -130,6 +130,22 @@
         <source>Записать</source>
         <translation>Write</translation>
     </message>
+    <message>
+        <source>Код (hex), нижний</source>
+        <translation>Code (hex), lower</translation>
+    </message>
+    <message>
+        <source>Код (hex), верхний</source>
+        <translation>Code (hex), upper</translation>
+    </message>
+    <message>
+        <source>Использовать нижний код</source>
+        <translation>Use the lower code</translation>
+    </message>
+    <message>
+        <source>Использовать верхний код</source>
+        <translation>Use the upper code</translation>
+    </message>
 </context>
 <context>
     <name>CheckPage</name>
@@ -232,6 +248,10 @@
     <message>
         <source>Повторить точку</source>
         <translation>Repeat point</translation>
+    </message>
+    <message>
+        <source>Единицы</source>
+        <translation>Units</translation>
     </message>
 </context>
 <context>
@@ -351,6 +371,22 @@ between bytes, ms</translation>
     <message>
         <source>Записать все на закладке</source>
         <translation>Write all on this page</translation>
+    </message>
+    <message>
+        <source>Номер прибора в списке приборов</source>
+        <translation>Device number in the device list</translation>
+    </message>
+    <message>
+        <source>Длинный заводской номер</source>
+        <translation>Long serial number</translation>
+    </message>
+    <message>
+        <source>Заводской номер, старшая часть</source>
+        <translation>Serial number, high part</translation>
+    </message>
+    <message>
+        <source>Заводской номер, младшая часть</source>
+        <translation>Serial number, low part</translation>
     </message>
 </context>
 <context>
@@ -1422,6 +1458,54 @@ between bytes, ms</translation>
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Диапазон датчика в кПа, минимум</source>
+        <translation>Sensor range in kPa, minimum</translation>
+    </message>
+    <message>
+        <source>Диапазон датчика в кПа, максимум</source>
+        <translation>Sensor range in kPa, maximum</translation>
+    </message>
+    <message>
+        <source>Выход за нижнюю границу без ошибки, %</source>
+        <translation>Below the lower limit without error, %</translation>
+    </message>
+    <message>
+        <source>Выход за верхнюю границу без ошибки, %</source>
+        <translation>Above the upper limit without error, %</translation>
+    </message>
+    <message>
+        <source>Отсечка в нуле, %</source>
+        <translation>Cut-off at zero, %</translation>
+    </message>
+    <message>
+        <source>Отсечка на краях диапазона, %</source>
+        <translation>Cut-off at the range ends, %</translation>
+    </message>
+    <message>
+        <source>Доля линейного участка вблизи нуля, %</source>
+        <translation>Share of the linear part near zero, %</translation>
+    </message>
+    <message>
+        <source>Не используется</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>Величина смещения</source>
+        <translation>Shift value</translation>
+    </message>
+    <message>
+        <source>Требуемое значение при подстройке нуля</source>
+        <translation>Target value for the zero trim</translation>
+    </message>
+    <message>
+        <source>Величина подстройки диапазона</source>
+        <translation>Span trim value</translation>
+    </message>
+    <message>
+        <source>Требуемое значение при подстройке диапазона</source>
+        <translation>Target value for the span trim</translation>
     </message>
 </context>
 <context>
@@ -2996,6 +3080,10 @@ radio modem or other delaying channels the answer may come late and the device i
     <message>
         <source>PNG (*.png);;Все файлы (*)</source>
         <translation>PNG (*.png);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Интервал</source>
+        <translation>Interval</translation>
     </message>
 </context>
 <context>

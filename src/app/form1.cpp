@@ -8,6 +8,7 @@
 #include "device/guard_words.h"
 #include "link/link_codes.h"
 #include "pages/check_page.h"
+#include "pages/colours.h"
 #include "pages/exchange_page.h"
 #include "pages/input_gate.h"
 #include "pages/line_poll_page.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -170,7 +172,7 @@ void TForm1::makeServicePagesMenu(QMenu& view)
     }
     m_servicePageCaption = new QLabel(m_ui->PageControl1);
     m_servicePageCaption->setObjectName(QStringLiteral("LabelServicePage"));
-    m_servicePageCaption->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 160); padding: 0 6px; }"));
+    m_servicePageCaption->setContentsMargins(6, 0, 6, 0);
     m_ui->PageControl1->setCornerWidget(m_servicePageCaption, Qt::TopRightCorner);
     showServicePageCaption();
 }
@@ -228,15 +230,31 @@ void TForm1::startFrame()
 // The tabs, from the page list: shown at once, empty until the pages are
 // built behind the splash card. The window opens on "Параметры обмена" until
 // the settings profile chooses.
+//
+// Each page lies in a scroll area inside its tab, so that the window fits a
+// small screen (1280 × 800, a large desktop font): a page that cannot shrink
+// to the room it has (the 67 polynomial fields) scrolls, and tabbing through
+// its fields brings each into view, where it would otherwise be cut off.
 void TForm1::makeTabSheets()
 {
     QTabWidget* tabs = m_ui->PageControl1;
     for (const PageSlot& slot : PageList()) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QString::fromLatin1(slot.tab.sheetName));
-        auto* layout = new QVBoxLayout(sheet);
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(sheet);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        // The tab's own background shows through, as it did without one.
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(6, 6, 6, 6);
-        m_sheets[size_t(slot.tab.index)] = sheet;
+        scroll->setWidget(body);
+        body->setAutoFillBackground(false);
+        sheetLayout->addWidget(scroll);
+        m_sheets[size_t(slot.tab.index)] = body;
         tabs->insertTab(slot.tab.index, sheet, PageCaption(slot.tab));
         tabs->setTabVisible(slot.tab.index, slot.tab.shown);
     }
@@ -367,15 +385,36 @@ void TForm1::Timer10Timer()
 void TForm1::HighlightActivePage()
 {
     showServicePageCaption();
+    colourTabCaptions();
+    Timer7->start(200);
+}
+
+// The current tab's caption, and the service page's name beside the tabs, in
+// the desktop's link colour, made to read on the tab whether the theme is
+// light or dark; the other captions in the plain text colour.
+void TForm1::colourTabCaptions()
+{
     QTabBar* bar = m_ui->PageControl1->tabBar();
+    const QColor accent = colours::accent(bar->palette(), bar->palette().color(QPalette::Window));
+    if (m_servicePageCaption) {
+        QPalette p = m_servicePageCaption->palette();
+        p.setColor(QPalette::WindowText, accent);
+        m_servicePageCaption->setPalette(p);
+    }
     const int active = m_ui->PageControl1->currentIndex();
     // A hidden tab that is current still leaves a sliver of its caption at
     // the bar's edge; it is drawn in no colour at all.
     for (int i = 0; i < bar->count(); ++i)
         bar->setTabTextColor(i, !bar->isTabVisible(i) ? QColor(Qt::transparent)
-                                : i == active         ? QColor(0, 0, 160)
-                                                      : palette().color(QPalette::WindowText));
-    Timer7->start(200);
+                                : i == active         ? accent
+                                                      : bar->palette().color(QPalette::WindowText));
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_pagesBuilt)
+        colourTabCaptions();
 }
 
 void TForm1::PageControl1Change(int index)

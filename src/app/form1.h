@@ -121,6 +121,7 @@ public Q_SLOTS:
     void LockControlsForSearch(bool locked);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -138,6 +139,7 @@ private:
     void makeServicePagesMenu(QMenu& view);
     void makeLanguageMenu(QMenu& view);
     void showServicePageCaption();
+    void colourTabCaptions();
     void startPages(StartPhase phase);
 
     // Settings profile

@@ -111,7 +111,7 @@ void TForm1::FillPortList()
             tip += tr(" — сервер последовательного порта");
         if (i == view.absent) {
             tip += tr(" — устройство не найдено");
-            box->setItemData(i, QColor(Qt::gray), Qt::ForegroundRole);
+            box->setItemData(i, palette().color(QPalette::PlaceholderText), Qt::ForegroundRole);
         }
         box->setItemData(i, tip, Qt::ToolTipRole);
     }

@@ -1,6 +1,7 @@
 #include "app/traffic_monitor.h"
 
 #include "files/whole_file.h"
+#include "pages/colours.h"
 #include "view/dialogs.h"
 #include "view/report_exchange.h"
 
@@ -29,7 +30,7 @@ enum Column
     kColumns,
 };
 
-const QColor kFailed(255, 255, 0); // the exchange error colour of the measured value page
+const QColor kFailed = colours::kYellow; // the exchange error colour of the measured value page
 
 } // namespace
 
@@ -55,6 +56,8 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const
     const TrafficFrame& frame = m_history.at(size_t(index.row()));
     if (role == Qt::BackgroundRole)
         return TrafficFailed(frame) ? QVariant(QBrush(kFailed)) : QVariant();
+    if (role == Qt::ForegroundRole)
+        return TrafficFailed(frame) ? QVariant(QBrush(colours::inkOn(kFailed))) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

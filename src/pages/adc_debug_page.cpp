@@ -37,10 +37,9 @@ AdcDebugPage::AdcDebugPage(PageServices& services, PollControl& poll, QWidget* p
 {
     m_ui->setupUi(this);
     // The bars grow from the left edge of their frames; they start empty.
+    // They are filled with the desktop's selection colour, light or dark.
     for (QFrame* bar : {m_ui->Panel49, m_ui->Panel50}) {
-        QPalette p = bar->palette();
-        p.setColor(QPalette::Window, QColor(0, 0, 160));
-        bar->setPalette(p);
+        bar->setBackgroundRole(QPalette::Highlight);
         bar->setAutoFillBackground(true);
         setBar(*bar, 0);
     }

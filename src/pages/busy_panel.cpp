@@ -1,5 +1,6 @@
 #include "pages/busy_panel.h"
 
+#include "pages/colours.h"
 #include "pages/input_gate.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ BusyPanel::BusyPanel(const QString& objectName, QWidget* page) : QLabel(page)
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);
     setFont(f);
+    setBackgroundRole(QPalette::Button);
+    setForegroundRole(QPalette::ButtonText);
     setAutoFillBackground(true);
     QLabel::hide();
     page->installEventFilter(this);
@@ -44,10 +47,10 @@ void BusyPanel::hideNow()
 void BusyPanel::setColour(const QColor& colour)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
     // The text takes black or white against the panel, never the style's own
     // text colour, which a dark style makes as light as the panel.
-    p.setColor(QPalette::WindowText, colour.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white));
+    p.setColor(QPalette::ButtonText, colours::inkOn(colour));
     setPalette(p);
 }
 

@@ -6,15 +6,11 @@
 
 namespace kve {
 
-namespace colours {
-// The light grey of the classic inactive-caption-text colour, which the busy
-// panels of the polynomial and Metran pages were designed with.
-inline const QColor kBusyGrey{212, 208, 200};
-} // namespace colours
-
 // A panel laid over a page while a sequence of exchanges runs. It keeps itself
 // centred over its page whatever the page's size, and shows its text before
-// the first transaction starts (show() repaints at once).
+// the first transaction starts (show() repaints at once). Unless it is given a
+// colour of its own it has the desktop's button face, as the classic
+// inactive-caption colour its design asked for was.
 class BusyPanel final : public QLabel, public BusyDisplay
 {
     Q_OBJECT
@@ -28,7 +24,7 @@ public:
 
     void showText(const QString& text);
     void hideNow();
-    // The background; the text takes black or white, whichever reads on it.
+    // A fixed background; the text takes black or white, whichever reads on it.
     void setColour(const QColor& colour);
 
 protected:

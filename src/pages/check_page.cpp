@@ -2,6 +2,7 @@
 
 #include "device/busy_display.h"
 #include "files/whole_file.h"
+#include "pages/colours.h"
 #include "print/pdf_document.h"
 #include "ui_check_page.h"
 #include "view/numeric.h"
@@ -451,8 +452,10 @@ void CheckPage::showResults()
         for (int c = 0; c < int(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             // Yellow, the colour of an error elsewhere in the window.
-            if (c == int(cells.size()) - 1 && p.measured() && verdict == Verdict::Fail)
-                item->setBackground(QColor(255, 255, 0));
+            if (c == int(cells.size()) - 1 && p.measured() && verdict == Verdict::Fail) {
+                item->setBackground(colours::kYellow);
+                item->setForeground(colours::inkOn(colours::kYellow));
+            }
             m_table->setItem(i, c, item);
         }
     }

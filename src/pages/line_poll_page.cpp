@@ -133,13 +133,19 @@ void LinePollPage::showRows()
             if (item->text() != texts[c])
                 item->setText(texts[c]);
             QColor background;
+            QColor ink;
             if ((c == kValue || c == kState) && v.measurementError)
                 background = colours::kYellow;
             if (c == kExchange && v.exchangeError)
                 background = colours::kYellow;
-            if (v.stale && c >= kValue && c <= kState)
-                background = colours::kStale;
+            if (background.isValid())
+                ink = colours::inkOn(background);
+            if (v.stale && c >= kValue && c <= kState) {
+                background = colours::stale();
+                ink = colours::staleInk();
+            }
             item->setBackground(background.isValid() ? QBrush(background) : QBrush());
+            item->setForeground(ink.isValid() ? QBrush(ink) : QBrush());
         }
     }
 }

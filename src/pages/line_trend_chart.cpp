@@ -1,6 +1,7 @@
 #include "pages/line_trend_chart.h"
 
 #include "files/whole_file.h"
+#include "pages/chart_colours.h"
 #include "view/dialogs.h"
 #include "view/trend.h"
 #include "view/units.h"
@@ -12,9 +13,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -29,10 +32,15 @@ namespace kve {
 
 namespace {
 
-// Told apart on a laptop screen and on a grey printout alike.
+// Told apart on a laptop screen and on a grey printout alike; on a dark
+// theme each is lightened as far as it takes to stand out from the background.
 const QColor kDeviceColours[] = {{0, 0, 160},   {200, 0, 0},   {0, 130, 0},     {160, 0, 160},
                                  {200, 120, 0}, {0, 140, 160}, {100, 100, 100}, {120, 60, 0}};
-const QColor kMarkerColour(0, 0, 0);
+
+QColor deviceColour(size_t i, const QPalette& palette)
+{
+    return lineColourOn(kDeviceColours[i % std::size(kDeviceColours)], palette);
+}
 
 struct SpanChoice
 {
@@ -67,7 +75,7 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     m_chart->addAxis(m_axis, Qt::AlignLeft);
     for (size_t i = 0; i < m_markerLines.size(); ++i) {
         auto* line = new QLineSeries(this);
-        line->setPen(QPen(kMarkerColour, 1, i == 0 ? Qt::DashLine : Qt::DashDotLine));
+        line->setPen(QPen(palette().color(QPalette::Text), 1, i == 0 ? Qt::DashLine : Qt::DashDotLine));
         m_chart->addSeries(line);
         line->attachAxis(m_time);
         line->attachAxis(m_axis);
@@ -91,6 +99,10 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     percent->setObjectName(QStringLiteral("LineTrendPercent"));
     m_span = new QComboBox(this);
     m_span->setObjectName(QStringLiteral("LineTrendSpan"));
+    // The list's label is its name for a screen reader.
+    auto* spanLabel = new QLabel(tr("Интервал"), this);
+    spanLabel->setObjectName(QStringLiteral("LineTrendSpanLabel"));
+    spanLabel->setBuddy(m_span);
     for (const SpanChoice& span : kSpans)
         m_span->addItem(tr(span.text));
     auto* csv = new QPushButton(tr("Сохранить CSV…"), this);
@@ -114,7 +126,7 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     m_stats->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* buttons = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{pause, clearButton, percent, m_span, csv, png})
+    for (QWidget* w : std::initializer_list<QWidget*>{pause, clearButton, percent, spanLabel, m_span, csv, png})
         buttons->addWidget(w);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
@@ -122,7 +134,23 @@ LineTrendChart::LineTrendChart(Dialogs& dialogs, QWidget* parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_stats);
     layout->addLayout(buttons);
+    paintChartInPalette(*m_chart, palette());
     redraw();
+}
+
+void LineTrendChart::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    paintChartInPalette(*m_chart, palette());
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i]->setPen(QPen(deviceColour(i, palette()), 1.5));
+    for (QLineSeries* line : m_markerLines) {
+        QPen pen = line->pen();
+        pen.setColor(palette().color(QPalette::Text));
+        line->setPen(pen);
+    }
 }
 
 void LineTrendChart::setDevices(const std::vector<LineDevice>& devices)
@@ -143,7 +171,7 @@ void LineTrendChart::setDevices(const std::vector<LineDevice>& devices)
     for (size_t i = 0; i < m_devices.size(); ++i) {
         auto* line = new QLineSeries(this);
         line->setName(tr("Адрес %1").arg(m_devices[i].address));
-        line->setPen(QPen(kDeviceColours[i % std::size(kDeviceColours)], 1.5));
+        line->setPen(QPen(deviceColour(i, palette()), 1.5));
         m_chart->addSeries(line);
         line->attachAxis(m_time);
         line->attachAxis(m_axis);

@@ -65,6 +65,7 @@ public:
     const std::vector<QLineSeries*>& lines() const { return m_lines; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

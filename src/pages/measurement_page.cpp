@@ -85,7 +85,7 @@ void MeasurementPage::showView(const MeasurementView& view)
     ui.Panel3->setText(text(view.percent));
     // An earlier reading, or none, is greyed whatever it said.
     const auto colour = [&view](const QColor& error, const QColor& normal) {
-        return !view.current ? colours::kStale : view.measurementError ? error : normal;
+        return !view.current ? colours::stale() : view.measurementError ? error : normal;
     };
     for (ValuePanel* panel : {ui.Panel1, ui.Panel2, ui.Panel3, ui.Panel4})
         panel->setColour(colour(colours::kYellow, colours::kWhite));
@@ -99,7 +99,7 @@ void MeasurementPage::showView(const MeasurementView& view)
     ValuePanel* const contacts[] = {ui.Panel11, ui.Panel7, ui.Panel8, ui.Panel9, ui.Panel10};
     static_assert(std::size(contacts) == kContactIndicators.size());
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
-        contacts[i]->setColour(!view.current      ? colours::kStale
+        contacts[i]->setColour(!view.current      ? colours::stale()
                                : view.contacts[i] ? colours::kLime
                                                   : colours::buttonFace());
 }

@@ -18,7 +18,6 @@ MetranPage::MetranPage(PageServices& services, PollControl& poll, QWidget* paren
     fillChoiceList(*m_ui->ComboBox25, MetranClimateChoices());
     fillChoiceList(*m_ui->ComboBox26, MetranExecutionChoices());
     m_panel47 = new BusyPanel(QStringLiteral("Panel47"), this);
-    m_panel47->setColour(colours::kBusyGrey);
     // What the field shows is what is sent: the device keeps 32 characters.
     m_ui->Edit95->setMaxLength(kMetranTextLength);
 

@@ -64,13 +64,25 @@ void setMarkColour(QWidget* control, const QColor& colour)
         panel->setColour(colour);
         return;
     }
+    // The mark's colours are fixed, so the text on them is too: black on
+    // white and aqua, where a dark style's own light text would vanish.
+    // A disabled field keeps its text greyed.
     QPalette p = control->palette();
-    p.setColor(QPalette::Base, colour);
+    const auto fill = [&p, &colour](QPalette::ColorRole back, QPalette::ColorRole text) {
+        const QColor ink = colours::inkOn(colour);
+        p.setColor(back, colour);
+        p.setColor(text, ink);
+        p.setColor(QPalette::Disabled, text, colours::mix(ink, colour, 0.5));
+    };
+    fill(QPalette::Base, QPalette::Text);
     if (qobject_cast<QCheckBox*>(control)) {
+        // The mark shows in the box itself (base and text); the caption beside
+        // it stays in the desktop's colours, on the button face the box fills
+        // its background with.
         p.setColor(QPalette::Window, colour);
         control->setAutoFillBackground(true);
     } else if (qobject_cast<QComboBox*>(control)) {
-        p.setColor(QPalette::Button, colour);
+        fill(QPalette::Button, QPalette::ButtonText);
     }
     control->setPalette(p);
 }

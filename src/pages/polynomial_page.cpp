@@ -21,7 +21,6 @@ PolynomialPage::PolynomialPage(PageServices& services, PollControl& poll, QWidge
 {
     m_ui->setupUi(this);
     m_panel45 = new BusyPanel(QStringLiteral("Panel45"), this);
-    m_panel45->setColour(colours::kBusyGrey);
 
     Ui::PolynomialPage& ui = *m_ui;
     connect(ui.Button18, &QPushButton::clicked, this, &PolynomialPage::Button18Click);

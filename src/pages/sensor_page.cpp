@@ -16,6 +16,7 @@
 #include "view/units.h"
 #include "view/write_guard.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -45,9 +46,6 @@ public:
         return Acceptable;
     }
 };
-
-const QColor kLavender(230, 230, 250);
-const QColor kCaptionInk(40, 40, 120);
 
 // A caption painted onto the picture just above a control, its left edge
 // aligned with left and its baseline above the control's top.
@@ -91,8 +89,13 @@ SensorPage::SensorPage(PageServices& services, PollControl& poll, QWidget* paren
     busy.setColor(QPalette::Window, colours::kBusyBlue);
     // Black on the light blue whatever the style: a dark one would make its
     // own text colour as light as the panel.
-    busy.setColor(QPalette::WindowText, Qt::black);
+    busy.setColor(QPalette::WindowText, colours::inkOn(colours::kBusyBlue));
     m_ui->Panel44->setPalette(busy);
+    // The overlay's picture is painted in the colours of the fields (base and
+    // text), so its labels take the text colour that reads on it.
+    QPalette overlay = m_ui->Panel41->palette();
+    overlay.setColor(QPalette::WindowText, overlay.color(QPalette::Text));
+    m_ui->Panel41->setPalette(overlay);
     // The unit labels paint no background of their own: the gradient shows
     // through them, where one flat colour would stand out as a pale box.
     for (QLabel* label : {m_ui->Label209, m_ui->Label221, m_ui->Label222, m_ui->LabelSpanTargetUnit})
@@ -144,14 +147,20 @@ void SensorPage::paintAdjustPicture()
     const QSize size = m_ui->Panel41->size();
     QPixmap picture(size);
     QPainter painter(&picture);
+    // A light wash of the selection colour over the fields' background, in
+    // the desktop's own colours, light or dark.
+    const QPalette scheme = palette();
+    const QColor base = scheme.color(QPalette::Base);
+    const QColor wash = colours::mix(base, scheme.color(QPalette::Highlight), 0.1);
     QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0.0, Qt::white);
-    gradient.setColorAt(1.0, kLavender);
+    gradient.setColorAt(0.0, base);
+    gradient.setColorAt(1.0, wash);
     painter.fillRect(picture.rect(), gradient);
-    painter.setPen(QPen(QColor(170, 170, 210), 1));
+    painter.setPen(QPen(colours::mix(base, scheme.color(QPalette::Highlight), 0.4), 1));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
 
-    painter.setPen(kCaptionInk);
+    painter.setPen(
+        colours::readableOn(colours::mix(scheme.color(QPalette::Text), scheme.color(QPalette::Highlight), 0.5), wash));
     QFont title = font();
     title.setPointSizeF(title.pointSizeF() * 1.5);
     title.setBold(true);
@@ -169,6 +178,22 @@ void SensorPage::paintAdjustPicture()
     painter.end();
 
     m_ui->Image1->setPixmap(picture);
+}
+
+void SensorPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        QPalette overlay = m_ui->Panel41->palette();
+        overlay.setColor(QPalette::WindowText, palette().color(QPalette::Text));
+        m_ui->Panel41->setPalette(overlay);
+        paintAdjustPicture();
+    }
+}
+
+QSize SensorPage::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(m_ui->Panel41->size());
 }
 
 void SensorPage::resizeEvent(QResizeEvent* event)

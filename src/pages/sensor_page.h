@@ -125,7 +125,11 @@ public Q_SLOTS:
     void Button54Click();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Never smaller than the adjustment overlay, which keeps its size: where
+    // the window is too small the page scrolls rather than cut the overlay.
+    QSize minimumSizeHint() const override;
 
 private:
     class PanelOperation;

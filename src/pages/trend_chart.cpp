@@ -1,12 +1,15 @@
 #include "pages/trend_chart.h"
 
 #include "files/whole_file.h"
+#include "pages/chart_colours.h"
+#include "pages/colours.h"
 #include "view/dialogs.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLegendMarker>
@@ -23,9 +26,8 @@ namespace kve {
 
 namespace {
 
-const QColor kValueColour(0, 0, 160);
+// A reading in error is marked red on any background.
 const QColor kErrorColour(230, 0, 0);
-const QColor kLimitColour(120, 120, 120);
 
 } // namespace
 
@@ -38,12 +40,8 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     // The runs of readings have no legend entries of their own; this empty
     // series names them all.
     m_legend->setName(tr("Измеренное значение"));
-    m_legend->setPen(QPen(kValueColour, 1.5));
     m_errors->setName(tr("Ошибка измерения"));
-    m_errors->setColor(kErrorColour);
     m_errors->setMarkerSize(7);
-    for (QLineSeries* limit : {m_lower, m_upper})
-        limit->setPen(QPen(kLimitColour, 1, Qt::DashLine));
     m_lower->setName(tr("Пределы диапазона"));
 
     m_chart->legend()->setAlignment(Qt::AlignBottom);
@@ -91,7 +89,33 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
+    paintInPalette();
     fitAxes();
+}
+
+// The value line in the desktop's link colour, the limits in a faded text
+// colour, all on the fields' background, each made to stand out from it.
+void TrendChart::paintInPalette()
+{
+    const QPalette scheme = palette();
+    paintChartInPalette(*m_chart, scheme);
+    const QPen value(lineColourOn(scheme.color(QPalette::Link), scheme), 1.5);
+    m_legend->setPen(value);
+    for (QLineSeries* run : m_runs)
+        run->setPen(value);
+    m_errors->setColor(lineColourOn(kErrorColour, scheme));
+    m_errors->setBorderColor(m_errors->color());
+    const QColor limit = lineColourOn(colours::mix(scheme.color(QPalette::Text), scheme.color(QPalette::Base), 0.45),
+                                      scheme);
+    for (QLineSeries* limitLine : {m_lower, m_upper})
+        limitLine->setPen(QPen(limit, 1, Qt::DashLine));
+}
+
+void TrendChart::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintInPalette();
 }
 
 void TrendChart::addReading(const TrendPoint& point, std::optional<TrendLimits> limits)

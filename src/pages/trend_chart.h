@@ -54,7 +54,11 @@ public:
     QString unit() const { return m_unit; }
     const QValueAxis& valueAxis() const { return *m_axis; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void paintInPalette();
     void add(const TrendPoint& point);
     QLineSeries* newRun();
     void showLoneReading(QLineSeries& run);

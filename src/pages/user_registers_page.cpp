@@ -8,7 +8,7 @@
 #include "view/profile.h"
 #include "view/user_registers_view.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,7 +54,7 @@ QTableWidgetItem* fixedCell(const QString& text, const QFont& font)
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
     item->setBackground(colours::buttonFace());
-    item->setForeground(Qt::black);
+    item->setForeground(QApplication::palette().color(QPalette::ButtonText));
     item->setFont(font);
     item->setTextAlignment(Qt::AlignCenter);
     return item;
@@ -64,7 +64,7 @@ QTableWidgetItem* valueCell(const QFont& font)
 {
     auto* item = new QTableWidgetItem;
     item->setBackground(colours::kWhite);
-    item->setForeground(Qt::black);
+    item->setForeground(colours::inkOn(colours::kWhite));
     item->setFont(font);
     item->setTextAlignment(Qt::AlignCenter);
     return item;
@@ -247,11 +247,14 @@ void UserRegistersPage::StringGrid1DrawCell(QPainter& painter, const QRect& rect
     painter.save();
     painter.fillRect(rect, fill);
     const QTableWidgetItem* item = m_ui->StringGrid1->item(row, column);
-    painter.setPen(Qt::black);
+    // The value cells' white and aqua are fixed and take black; the title
+    // row and the address column are the desktop's button face and text.
+    const QColor ink = valueCell ? colours::inkOn(fill) : QApplication::palette().color(QPalette::ButtonText);
+    painter.setPen(ink);
     painter.setFont(font);
     painter.drawText(rect.translated(2, 2), Qt::AlignCenter, item ? item->text() : QString());
     if (focused) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setPen(QPen(ink, 1, Qt::DotLine));
         painter.drawRect(rect.adjusted(1, 1, -2, -2));
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #include "pages/value_panel.h"
 
 #include <QApplication>
+#include <QEvent>
 
 namespace kve {
 
@@ -17,16 +18,38 @@ ValuePanel::ValuePanel(QWidget* parent) : QLabel(parent)
 
 void ValuePanel::setColour(const QColor& colour)
 {
+    m_face = colour == colours::buttonFace() ? Face::Button : colour == colours::stale() ? Face::Stale : Face::Fixed;
+    m_fixed = colour;
+    paint();
+}
+
+void ValuePanel::paint()
+{
     QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
     // On the style's own face its own text colour; on a fixed colour black or
     // white, since a dark style's text would be as light as yellow or lime.
-    const QPalette style = QApplication::palette();
-    p.setColor(QPalette::WindowText, colour == colours::kStale                 ? QColor(112, 112, 112)
-                                     : colour == style.color(QPalette::Button) ? style.color(QPalette::ButtonText)
-                                     : colour.lightness() >= 128               ? QColor(Qt::black)
-                                                                               : QColor(Qt::white));
+    switch (m_face) {
+    case Face::Button:
+        p.setColor(QPalette::Window, colours::buttonFace());
+        p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+        break;
+    case Face::Stale:
+        p.setColor(QPalette::Window, colours::stale());
+        p.setColor(QPalette::WindowText, colours::staleInk());
+        break;
+    case Face::Fixed:
+        p.setColor(QPalette::Window, m_fixed);
+        p.setColor(QPalette::WindowText, colours::inkOn(m_fixed));
+        break;
+    }
     setPalette(p);
+}
+
+bool ValuePanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        paint();
+    return QLabel::event(event);
 }
 
 QColor ValuePanel::colour() const
@@ -37,12 +60,7 @@ QColor ValuePanel::colour() const
 void ShowPanelsCurrent(QWidget& page, bool current)
 {
     for (ValuePanel* panel : page.findChildren<ValuePanel*>())
-        panel->setColour(current ? colours::buttonFace() : colours::kStale);
-}
-
-QColor colours::buttonFace()
-{
-    return QApplication::palette().color(QPalette::Button);
+        panel->setColour(current ? colours::buttonFace() : colours::stale());
 }
 
 } // namespace kve

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/colours.h"
+
 #include <QLabel>
 
 namespace kve {
@@ -15,24 +17,28 @@ public:
 
     void setColour(const QColor& colour);
     QColor colour() const;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void paint();
+
+    // What the panel was asked to show: the button face and the stale grey
+    // follow the desktop's palette, a fixed colour stays.
+    enum class Face
+    {
+        Button,
+        Stale,
+        Fixed
+    };
+    Face m_face = Face::Button;
+    QColor m_fixed;
 };
 
 // The value panels of a page whose panels carry no other colour: on the
 // button face while their texts are those of the last read, grey while a
 // poll brings nothing new.
 void ShowPanelsCurrent(QWidget& page, bool current);
-
-// The colours that carry meaning.
-namespace colours {
-inline const QColor kWhite{255, 255, 255};
-inline const QColor kYellow{255, 255, 0};
-inline const QColor kLime{0, 255, 0};
-inline const QColor kAqua{0, 255, 255};
-inline const QColor kBusyBlue{216, 240, 255}; // busy panels over a page
-// A value of an earlier reading, shown while no new one comes: grey, with
-// grey text, so that nothing old reads as current.
-inline const QColor kStale{214, 214, 214};
-QColor buttonFace();
-} // namespace colours
 
 } // namespace kve

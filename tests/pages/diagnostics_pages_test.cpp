@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(adc().Panel13->text(), QStringLiteral("7"));
         QCOMPARE(adc().Panel15->text(), QStringLiteral("5"));
         for (ValuePanel* panel : {adc().Panel13, adc().Panel15, adc().Panel27})
-            QCOMPARE(panel->colour(), colours::kStale);
+            QCOMPARE(panel->colour(), colours::stale());
         QCOMPARE(lines(QStringLiteral("adc.txt")).size(), 4); // the log keeps one line a tick
 
         // "Обнулить": minimum and maximum restart from the last reading.
@@ -312,7 +312,7 @@ private Q_SLOTS:
         nextOutcome(0, kSilentDevice);
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("187.5000   "));
-        QCOMPARE(processing().Panel28->colour(), colours::kStale);
+        QCOMPARE(processing().Panel28->colour(), colours::stale());
         m_processing->Timer6Timer();
         QCOMPARE(processing().Panel28->text(), QStringLiteral("50.0000    "));
         QCOMPARE(processing().Panel28->colour(), colours::buttonFace());

@@ -216,7 +216,7 @@ private Q_SLOTS:
             }
             QCOMPARE(reading(), shown);
             for (ValuePanel* panel : {ui().Panel1, ui().Panel2, ui().Panel3, ui().Panel4, ui().Panel5, ui().Panel7})
-                QCOMPARE(panel->colour(), colours::kStale);
+                QCOMPARE(panel->colour(), colours::stale());
             QCOMPARE(ui().Panel5->text(), QStringLiteral("Измерение не получено"));
             QCOMPARE(ui().Panel6->text(), QStringLiteral("Ошибка в обмене"));
             QCOMPARE(ui().Panel6->colour(), kYellow);

@@ -3,18 +3,28 @@
 // against a kvesim of its own, and each page shows what its read button
 // brings (the measured value page a few seconds of cyclic readings), as a
 // user would see it. Files are named by the page's caption.
+//
+//   kve_screenshots [--size WxH] [--dark] OUTPUT-FOLDER [ru|en]
+//
+// Without --size the window is 1280 × 800 and a second set shows it at the
+// smallest size it allows; with it, one set at that size (the window as a
+// small screen leaves it room). --dark draws it in Fusion with a dark
+// palette, as a desktop in dark mode does; "en" shows the English window.
 #include "app/language.h"
 #include "kvesim_window.h"
 #include "pages/numeric_entry.h"
 #include "pages/page.h"
 #include "pages/sensor_page.h"
+#include "support/dark_palette.h"
 #include "ui_sensor_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,15 +43,44 @@ void pause(int ms)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString language = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ru");
-    if (argc < 2 || argc > 3 || (language != QLatin1String("ru") && language != QLatin1String("en"))) {
-        std::fprintf(stderr, "usage: kve_screenshots OUTPUT-FOLDER [ru|en]\n");
+    QSize size(1280, 800);
+    bool smallest = true;
+    bool dark = false;
+    QString folder;
+    QString language = QStringLiteral("ru");
+    bool usage = false;
+    int positional = 0;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dark")) {
+            dark = true;
+        } else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            size = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+            smallest = false;
+        } else if (positional == 0) {
+            folder = args[i];
+            ++positional;
+        } else if (positional == 1) {
+            language = args[i];
+            ++positional;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || folder.isEmpty() || size.isEmpty()
+        || (language != QLatin1String("ru") && language != QLatin1String("en"))) {
+        std::fprintf(stderr, "usage: kve_screenshots [--size WxH] [--dark] OUTPUT-FOLDER [ru|en]\n");
         return 2;
     }
     kve::InstallLanguage(language == QLatin1String("en") ? kve::Language::English : kve::Language::Russian);
-    const QDir out(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(kve::test::darkPalette());
+    }
+    const QDir out(QDir::current().absoluteFilePath(folder));
     if (!QDir().mkpath(out.path())) {
-        std::fprintf(stderr, "kve_screenshots: cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "kve_screenshots: cannot create %s\n", qPrintable(folder));
         return 1;
     }
 
@@ -55,7 +94,7 @@ int main(int argc, char** argv)
         return 1;
     }
     kve::TForm1& form = window.form();
-    form.resize(1280, 800);
+    form.resize(size);
     form.show();
     QApplication::processEvents();
     int failures = 0;
@@ -126,10 +165,11 @@ int main(int argc, char** argv)
         save(nameOf(QString(), kve::kPageSensor).replace(QStringLiteral(".png"), adjustment));
         sensor.ui().Panel41->hide();
     }
-    // The smallest the window can be made, every page whole.
+    // The smallest the window can be made: the link bar whole, each page
+    // scrolling in the room left to it.
     form.resize(form.minimumSize());
     QApplication::processEvents();
-    for (int i = 0; i < pages->count(); ++i) {
+    for (int i = 0; smallest && i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
         QApplication::processEvents();
         save(nameOf(QStringLiteral("smallest-"), i));

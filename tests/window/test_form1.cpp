@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -678,6 +680,50 @@ private Q_SLOTS:
         QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char(' '))));
     }
 
+    // On a 1280 × 800 screen, less a title bar and a desktop panel, the
+    // window fits: the link bar's buttons show, no page needs scrolling
+    // sideways, and a page taller than the room scrolls down to its last
+    // control rather than cut it off.
+    void fitsA1280By800Screen()
+    {
+        test::ScriptedDialogs dialogs;
+        TForm1 form(&dialogs);
+        const QSize room(1280, 720);
+        QVERIFY2(form.minimumWidth() <= room.width() && form.minimumHeight() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(form.minimumWidth()).arg(form.minimumHeight())));
+        form.resize(room);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), room);
+        for (QWidget* button : {static_cast<QWidget*>(form.ui().Button1), static_cast<QWidget*>(form.ui().Button2)})
+            QVERIFY2(form.rect().contains(QRect(button->mapTo(&form, QPoint(0, 0)), button->size())),
+                     qPrintable(button->objectName()));
+        QTabWidget* pages = form.ui().PageControl1;
+        QStringList sideways;
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            auto* scroll = pages->widget(i)->findChild<QScrollArea*>();
+            QVERIFY(scroll);
+            if (scroll->horizontalScrollBar()->maximum() > 0)
+                sideways << pages->widget(i)->objectName();
+            // The last control of the page can be scrolled into view.
+            const QList<QPushButton*> buttons = scroll->widget()->findChildren<QPushButton*>();
+            QVERIFY(!buttons.isEmpty());
+            QPushButton* lowest = buttons.front();
+            for (QPushButton* button : buttons)
+                if (button->isVisible()
+                    && button->mapTo(scroll->widget(), QPoint(0, button->height())).y()
+                           > lowest->mapTo(scroll->widget(), QPoint(0, lowest->height())).y())
+                    lowest = button;
+            scroll->ensureWidgetVisible(lowest, 0, 0);
+            const QRect shown(lowest->mapTo(scroll->viewport(), QPoint(0, 0)), lowest->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown),
+                     qPrintable(pages->widget(i)->objectName() + QLatin1Char('/') + lowest->objectName()));
+        }
+        QVERIFY2(sideways.isEmpty(), qPrintable(sideways.join(QLatin1Char(' '))));
+    }
+
     void splashIsACardOverThePages()
     {
         test::ScriptedDialogs dialogs;
@@ -704,7 +750,15 @@ private Q_SLOTS:
             auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
             QVERIFY2(panel, name);
             QVERIFY(!panel->isVisible());
-            QCOMPARE(panel->palette().color(QPalette::Window), QColor(216, 240, 255));
+            QCOMPARE(panel->palette().color(panel->backgroundRole()), QColor(216, 240, 255));
+            QCOMPARE(panel->palette().color(panel->foregroundRole()), QColor(Qt::black));
+        }
+        // The other two have the desktop's button face, as the classic
+        // inactive-caption colour they were designed with was.
+        for (const char* name : {"Panel45", "Panel47"}) {
+            auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
+            QVERIFY2(panel, name);
+            QCOMPARE(panel->palette().color(panel->backgroundRole()), QApplication::palette().color(QPalette::Button));
         }
     }
 };
