@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <type_traits>
+
 extern "C" __attribute__((visibility("default"))) int
 kve_write_pdf(const char* path, const char* html, const char* title, KvePdfFailure failed, void* context)
 {
