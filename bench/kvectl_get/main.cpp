@@ -5,11 +5,13 @@
 // the wire floor of its one read (request and answer characters at 10 bits
 // each, plus the device's reply delay). For reference, "kvectl read 1280 1",
 // the same single transaction without names, and "kvectl names", which opens
-// no port: the process's start-up and exit alone (the dynamic loader and Qt,
-// Gui included for the certificate's PDF), so that what get itself costs
-// beyond the start-up shows as the difference. On a pty only kvesim's
+// no port: the process's start-up and exit alone (the dynamic loader and Qt
+// Core; the certificate's PDF writer is a module loaded only for it), so that
+// what get itself costs beyond the start-up shows as the difference. On a pty only kvesim's
 // answers are paced, so the floor is an upper bound of what the wire takes
-// here. Goal: the process time minus the floor at most 6 ms.
+// here. Goal: the process time minus the floor at most 6 ms. The process's
+// CPU time (user + system, from wait4) is printed beside the wall time: the
+// machine may be shared, and CPU time drifts less with its load.
 
 #include "link/link_codes.h"
 #include "link/link_settings.h"
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +40,19 @@ constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
 constexpr int kRuns = 20;
 constexpr double kGoalMs = 6.0;
 
-// Wall time of one kvectl run in milliseconds; negative when it failed.
-double timedRun(const std::vector<std::string>& args, const std::string& folder)
+struct Run
+{
+    double wallMs = -1; // negative when the run failed
+    double cpuMs = 0;   // user + system
+};
+
+double milliseconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+}
+
+// Wall and CPU time of one kvectl run.
+Run timedRun(const std::vector<std::string>& args, const std::string& folder)
 {
     const auto start = Clock::now();
     const pid_t pid = ::fork();
@@ -55,31 +69,42 @@ double timedRun(const std::vector<std::string>& args, const std::string& folder)
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1,
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 struct Figures
 {
     double median = 0;
     double best = 0;
+    double cpuMedian = 0;
     bool failed = false;
 };
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return (values[kRuns / 2 - 1] + values[kRuns / 2]) / 2;
+}
 
 Figures measure(const std::vector<std::string>& args, const std::string& folder)
 {
     std::vector<double> times;
+    std::vector<double> cpu;
     Figures f;
     timedRun(args, folder); // dev.dat and ports.dat are made by the first run
     for (int i = 0; i < kRuns; ++i) {
-        const double ms = timedRun(args, folder);
-        f.failed |= ms < 0;
-        times.push_back(ms);
+        const Run run = timedRun(args, folder);
+        f.failed |= run.wallMs < 0;
+        times.push_back(run.wallMs);
+        cpu.push_back(run.cpuMs);
     }
-    std::sort(times.begin(), times.end());
-    f.median = (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2;
-    f.best = times.front();
+    f.median = medianOf(times);
+    f.best = *std::min_element(times.begin(), times.end());
+    f.cpuMedian = medianOf(cpu);
     return f;
 }
 
@@ -110,12 +135,15 @@ int main()
     const Figures reference = measure(read, where);
     const Figures startUp = measure({"names"}, where);
     std::printf("kvectl get sensor.unit against kvesim --realtime at 115200 baud, %d runs each\n", kRuns);
-    std::printf("%-26s %10s %10s %10s %12s\n", "command", "median ms", "best ms", "floor ms", "median-floor");
-    std::printf("%-26s %10.2f %10.2f %10.2f %12.2f%s\n", "get sensor.unit", ours.median, ours.best, floorMs,
-                ours.median - floorMs, ours.failed ? "  (runs failed!)" : "");
-    std::printf("%-26s %10.2f %10.2f %10.2f %12.2f%s\n", "read 1280 1 (reference)", reference.median, reference.best,
-                floorMs, reference.median - floorMs, reference.failed ? "  (runs failed!)" : "");
-    std::printf("%-26s %10.2f %10.2f %10s %12s\n", "names (start-up alone)", startUp.median, startUp.best, "-", "-");
+    std::printf("%-26s %10s %10s %10s %12s %12s\n", "command", "median ms", "best ms", "floor ms", "median-floor",
+                "cpu ms (med)");
+    std::printf("%-26s %10.2f %10.2f %10.2f %12.2f %12.2f%s\n", "get sensor.unit", ours.median, ours.best, floorMs,
+                ours.median - floorMs, ours.cpuMedian, ours.failed ? "  (runs failed!)" : "");
+    std::printf("%-26s %10.2f %10.2f %10.2f %12.2f %12.2f%s\n", "read 1280 1 (reference)", reference.median,
+                reference.best, floorMs, reference.median - floorMs, reference.cpuMedian,
+                reference.failed ? "  (runs failed!)" : "");
+    std::printf("%-26s %10.2f %10.2f %10s %12s %12.2f\n", "names (start-up alone)", startUp.median, startUp.best, "-",
+                "-", startUp.cpuMedian);
     std::printf("get beyond start-up and wire floor: %.2f ms (median), %.2f ms (best)\n",
                 ours.median - startUp.median - floorMs, ours.best - startUp.best - floorMs);
     const double over = ours.median - floorMs;

@@ -10,7 +10,7 @@
 
 #include "device/busy_display.h"
 #include "files/whole_file.h"
-#include "print/pdf_document.h"
+#include "print/pdf_loader.h"
 #include "view/check_certificate.h"
 #include "view/units.h"
 
@@ -436,7 +436,7 @@ int run(CommandContext& c, const std::vector<std::string>& args)
                 c.err << "kvectl: " << message << '\n';
             return finish(c, document, kExitFailed, json::messageError(message));
         };
-        if (const FileResult r = WritePdf(pdf, CertificateHtml(info, checks), title); !r)
+        if (const FileResult r = WritePdfByModule(pdf, CertificateHtml(info, checks), title); !r)
             return unwritten(r);
         if (const FileResult r = SaveWholeFile(CsvBeside(pdf), CertificateCsv(info, checks)); !r)
             return unwritten(r);

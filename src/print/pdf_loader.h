@@ -1,0 +1,21 @@
+#pragma once
+
+#include "files/settings_file.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kve {
+
+// Where the PDF writer module is looked for, first found wins: beside an
+// installed program (<bindir>/../lib/kveconf/), then where the build put it.
+QStringList PdfModuleCandidates();
+
+// WritePdf (pdf_document.h) through the module, loaded on the first call and
+// kept: Qt Gui is mapped into the process only then. With no module found,
+// or one without the entry, nothing is written and the message names the file.
+FileResult WritePdfByModule(const QString& path, const QString& html, const QString& title);
+FileResult WritePdfByModule(const QStringList& candidates, const QString& path, const QString& html,
+                            const QString& title);
+
+} // namespace kve

@@ -1,0 +1,23 @@
+#pragma once
+
+// The door between kvectl and the PDF writer it loads on demand: kvectl itself
+// starts on Qt Core alone, and Qt Gui (the fonts and the text layout a PDF
+// needs) comes in only with the module, only when a certificate is written.
+// Plain C types, so that nothing of either side's C++ crosses it.
+
+extern "C" {
+
+// Called once by the entry with the FileResult's message and reason (UTF-8)
+// when the file was not written.
+using KvePdfFailure = void (*)(void* context, const char* message, const char* reason);
+
+// Writes the PDF of html (UTF-8) with its title at path (UTF-8), as WritePdf
+// does: 1 when it was written, 0 when not (failed has then been called).
+using KveWritePdf = int (*)(const char* path, const char* html, const char* title, KvePdfFailure failed, void* context);
+}
+
+namespace kve {
+
+inline constexpr const char* kWritePdfEntry = "kve_write_pdf";
+
+} // namespace kve
