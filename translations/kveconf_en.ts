@@ -3552,6 +3552,10 @@ Write anyway?</translation>
         <source>Прибор за шлюзом не ответил.</source>
         <translation>The device behind the gateway did not answer.</translation>
     </message>
+    <message>
+        <source>недоступен: </source>
+        <translation>is unavailable: </translation>
+    </message>
 </context>
 <context>
     <name>kve::RestorePlan</name>

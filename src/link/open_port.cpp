@@ -1,5 +1,6 @@
 #include "link/open_port.h"
 
+#include "link/device_entry.h"
 #include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "link/network_entry.h"
@@ -19,13 +20,17 @@ PortOpenResult failed(QString reason, PortFailureReporter* reporter, const QStri
     return {false, std::move(reason), text};
 }
 
-// The port's own account when it has one, else the device and errno.
+// The port's own account when it has one (a server's names the server; a
+// device's follows its path), else the device and errno.
 PortOpenResult openFailed(const SerialPort& port, const std::string& devicePath, PortFailureReporter* reporter)
 {
-    const std::string own = port.openFailureText();
-    const QString text = isNetworkEntry(devicePath) ? kServerFailureText : kPortFailureText;
-    return failed(own.empty() ? portFailureReason(devicePath, port.openError()) : QString::fromStdString(own), reporter,
-                  text);
+    const QString own = QString::fromStdString(port.openFailureText());
+    if (isNetworkEntry(devicePath))
+        return failed(own.isEmpty() ? portFailureReason(devicePath, port.openError()) : own, reporter,
+                      kServerFailureText);
+    if (own.isEmpty())
+        return failed(portFailureReason(devicePath, port.openError()), reporter);
+    return failed(QString::fromStdString(parseDeviceEntry(devicePath).path) + QStringLiteral(": ") + own, reporter);
 }
 
 } // namespace

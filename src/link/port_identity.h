@@ -15,6 +15,9 @@ struct PortIdentity
     QString reason = {};
     // The last reopen found the device but no terminal behind it.
     bool notATerminal = false;
+    // The last reopen found the terminal, but it would not be driven as
+    // ports.dat asks (an option its driver lacks): why, without the path.
+    QString refusal = {};
 };
 
 } // namespace kve

@@ -1,5 +1,6 @@
 #include "link/port_keeper.h"
 
+#include "link/network_entry.h"
 #include "link/open_port.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@ bool PortKeeper::ensureOpen()
     if (m_port.isOpen()) {
         m_lastFailure.clear();
         m_notATerminal = false;
+        m_refusal.clear();
         return true;
     }
     const std::string path = m_identity().devicePath.toStdString();
@@ -23,6 +25,7 @@ bool PortKeeper::ensureOpen()
                                                m_settings.parity, m_settings.timeOut, nullptr);
     m_lastFailure = opened.reason;
     m_notATerminal = !opened.ok && m_port.openError() == ENOTTY;
+    m_refusal = opened.ok || isNetworkEntry(path) ? QString() : QString::fromStdString(m_port.openFailureText());
     return opened.ok;
 }
 
@@ -31,6 +34,7 @@ PortIdentity PortKeeper::identity() const
     PortIdentity identity = m_identity();
     identity.reason = m_lastFailure;
     identity.notATerminal = m_notATerminal;
+    identity.refusal = m_refusal;
     return identity;
 }
 

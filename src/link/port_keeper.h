@@ -33,6 +33,7 @@ private:
     IdentitySource m_identity;
     QString m_lastFailure;
     bool m_notATerminal = false;
+    QString m_refusal;
 };
 
 } // namespace kve

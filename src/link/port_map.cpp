@@ -1,5 +1,6 @@
 #include "link/port_map.h"
 
+#include "link/device_entry.h"
 #include "link/link_codes.h"
 #include "link/network_entry.h"
 #include "link/posix_serial_port.h"
@@ -112,7 +113,7 @@ std::vector<uint16_t> PortMap::EnumeratePorts()
     std::vector<QString> mappedDevices(kMaxPort + 1);
     for (uint16_t n = 1; n <= kMaxPort; ++n)
         if (!mapped[n].isEmpty() && !isNetworkEntry(mapped[n].toStdString()))
-            mappedDevices[n] = canonical(mapped[n]);
+            mappedDevices[n] = canonical(QFile::decodeName(parseDeviceEntry(mapped[n].toStdString()).path.c_str()));
 
     const QHash<QString, QString> links = stableLinks(m_devRoot);
     for (const QString& name : serialDeviceNames()) {

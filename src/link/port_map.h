@@ -18,7 +18,9 @@ inline constexpr const char* kPortMapFileName = "ports.dat";
 // keeps its device between runs; a hand-written entry (a pty, a
 // /dev/serial/by-id link) is honoured like any other, and so is a serial
 // device server on the network ("COM5=tcp:10.0.0.5:4001",
-// "COM6=rfc2217:gw.plant:4002", see network_entry.h).
+// "COM6=rfc2217:gw.plant:4002", see network_entry.h). A device's path may
+// carry options ("COM3=/dev/ttyS1;rs485", see device_entry.h); devicePath()
+// returns the entry whole, the port reads them when it opens.
 class PortMap
 {
 public:

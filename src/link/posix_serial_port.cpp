@@ -1,10 +1,12 @@
 #include "link/posix_serial_port.h"
 
+#include "link/device_entry.h"
 #include "link/timed_receive.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -95,6 +97,20 @@ void closeExclusive(int fd)
     ::close(fd);
 }
 
+// The kernel drives the transceiver: RTS on while a frame goes out, off as
+// soon as the last stop bit has left, so the device's answer is heard. The
+// delays the driver already holds (from the board's description) are kept.
+// On failure errno says why; a driver without the mode says ENOTTY.
+bool enableRs485(int fd)
+{
+    serial_rs485 mode{};
+    if (::ioctl(fd, TIOCGRS485, &mode) != 0)
+        return false;
+    mode.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    mode.flags &= ~uint32_t(SER_RS485_RTS_AFTER_SEND | SER_RS485_RX_DURING_TX);
+    return ::ioctl(fd, TIOCSRS485, &mode) == 0;
+}
+
 } // namespace
 
 // The descriptor as the timed reception sees it, for one receive or settle:
@@ -147,17 +163,34 @@ PosixSerialPort::~PosixSerialPort()
     close();
 }
 
-bool PosixSerialPort::open(const std::string& devicePath)
+bool PosixSerialPort::open(const std::string& entry)
 {
     close();
-    const int fd = openExclusive(devicePath);
+    m_failureText.clear();
+    const DeviceEntry device = parseDeviceEntry(entry);
+    if (!device.unknownOption.empty()) {
+        m_openError = EINVAL;
+        m_failureText = "неизвестный параметр «" + device.unknownOption + "» в ports.dat (допустим только rs485)";
+        return false;
+    }
+    const int fd = openExclusive(device.path);
     if (fd < 0) {
         m_openError = errno;
         return false;
     }
+    if (device.rs485 && !enableRs485(fd)) {
+        const int error = errno;
+        closeExclusive(fd);
+        // Not ENOTTY: the device is a terminal, only the mode is missing.
+        m_openError = error == ENOTTY ? EOPNOTSUPP : error;
+        m_failureText = std::string("драйвер порта не поддерживает режим RS-485 с передатчиком по RTS (")
+                        + std::strerror(error) + "); уберите «;rs485» из ports.dat, если адаптер переключает "
+                        + "передатчик сам";
+        return false;
+    }
     m_openError = 0;
     m_fd = fd;
-    m_path = devicePath;
+    m_path = device.path;
     ++m_generation;
     m_lineErrors = lineErrorCount();
     return true;
@@ -177,9 +210,9 @@ void PosixSerialPort::dropVanished()
     close();
 }
 
-bool PosixSerialPort::canOpenExclusively(const std::string& devicePath)
+bool PosixSerialPort::canOpenExclusively(const std::string& entry)
 {
-    const int fd = openExclusive(devicePath);
+    const int fd = openExclusive(parseDeviceEntry(entry).path);
     if (fd < 0)
         return false;
     closeExclusive(fd);

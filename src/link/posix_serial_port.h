@@ -18,10 +18,15 @@ public:
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-    bool open(const std::string& devicePath) override;
+    // A ports.dat device entry: the path, with options after ";"
+    // (device_entry.h). With rs485 the kernel's RS-485 mode is switched on,
+    // and a driver without one makes the open fail; openFailureText() then
+    // says why, without the path.
+    bool open(const std::string& entry) override;
     void close() override;
     bool isOpen() const override { return m_fd >= 0; }
     int openError() const override { return m_openError; }
+    std::string openFailureText() const override { return m_failureText; }
 
     bool configure(const LineSettings& line) override;
     void setTimeouts(const ReadTimeouts& timeouts) override { m_timeouts = timeouts; }
@@ -39,9 +44,9 @@ public:
 
     const std::string& devicePath() const { return m_path; }
 
-    // Whether the device answers as a tty that this process could open
-    // exclusively right now (it is closed again at once).
-    static bool canOpenExclusively(const std::string& devicePath);
+    // Whether the device of an entry answers as a tty that this process could
+    // open exclusively right now (it is closed again at once).
+    static bool canOpenExclusively(const std::string& entry);
 
 private:
     class Source;
@@ -54,6 +59,7 @@ private:
 
     int m_fd = -1;
     int m_openError = 0;
+    std::string m_failureText;
     std::string m_path;
     ReadTimeouts m_timeouts;
     uint64_t m_lineErrors = 0;

@@ -82,6 +82,8 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
                 + (port.notATerminal
                        ? QCoreApplication::translate("kve::ReportExchange", "недоступен: устройство в ports.dat — ")
                              + kNotASerialPortText + u'.'
+                   : !port.refusal.isEmpty()
+                       ? QCoreApplication::translate("kve::ReportExchange", "недоступен: ") + port.refusal + u'.'
                        : QCoreApplication::translate("kve::ReportExchange",
                                                      "недоступен: адаптер отключен или порт закрыт."))};
     }

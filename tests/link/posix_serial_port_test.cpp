@@ -1,3 +1,4 @@
+#include "link/device_entry.h"
 #include "link/link_codes.h"
 #include "link/modbus_master.h"
 #include "link/open_port.h"
@@ -185,6 +186,88 @@ TEST(PosixSerialPort, WhatIsNoTerminalIsNoSerialPort)
         EXPECT_EQ(message->text,
                   QStringLiteral("Последовательный порт COM3 (") + path + QStringLiteral(") ") + row.report);
     }
+}
+
+// ports.dat may add options after the device's path.
+TEST(DeviceEntry, PathAndOptions)
+{
+    struct Row
+    {
+        const char* entry;
+        const char* path;
+        bool rs485;
+        const char* unknown;
+    };
+    const Row rows[] = {
+        {"/dev/ttyS1", "/dev/ttyS1", false, ""},
+        {"/dev/ttyS1;rs485", "/dev/ttyS1", true, ""},
+        {" /dev/ttyS1 ; RS485 ;", "/dev/ttyS1", true, ""},
+        {"/dev/ttyS1;;rs485", "/dev/ttyS1", true, ""},
+        {"/dev/ttyS1;rs-485;rs485;half", "/dev/ttyS1", true, "rs-485"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        const DeviceEntry parsed = parseDeviceEntry(row.entry);
+        EXPECT_EQ(parsed.path, row.path);
+        EXPECT_EQ(parsed.rs485, row.rs485);
+        EXPECT_EQ(parsed.unknownOption, row.unknown);
+    }
+}
+
+// A pseudo-terminal has no RS-485 mode: the open fails and says so, naming
+// the device, without calling it no terminal; the device is not left held,
+// and the link's exchange says the same. An unknown option is refused too.
+TEST(PosixSerialPort, Rs485OptionOnADriverWithoutIt)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.valid());
+    const QString path = QString::fromStdString(pty.slavePath());
+    const QString noMode = QStringLiteral("драйвер порта не поддерживает режим RS-485 с передатчиком по RTS (")
+                           + QString::fromLocal8Bit(std::strerror(ENOTTY))
+                           + QStringLiteral(
+                               "); уберите «;rs485» из ports.dat, если адаптер переключает передатчик сам");
+    struct Row
+    {
+        const char* what;
+        std::string entry;
+        int error;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"rs485 on a pty", pty.slavePath() + ";rs485", EOPNOTSUPP, noMode},
+        {"unknown option", pty.slavePath() + ";rts-toggle", EINVAL,
+         QStringLiteral("неизвестный параметр «rts-toggle» в ports.dat (допустим только rs485)")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PosixSerialPort port;
+        EXPECT_EQ(openPortPath(port, row.entry, kBaudIndex19200, 8, kParityNone, 2000, nullptr).message(),
+                  QStringLiteral("Невозможно открыть последовательный порт\n") + path + QStringLiteral(": ")
+                      + row.reason);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(port.openError(), row.error);
+        EXPECT_TRUE(PosixSerialPort::canOpenExclusively(pty.slavePath()));
+
+        LinkSettings settings;
+        settings.attempts = 1;
+        std::vector<std::string> calls;
+        RecordingWaiter waiter(calls);
+        ExchangeLog log;
+        ModbusMaster master(port, settings, waiter, log);
+        const QString entry = QString::fromStdString(row.entry);
+        PortKeeper keeper(port, settings, [&entry] { return PortIdentity{QStringLiteral("COM3"), entry}; });
+        master.setPortKeeper(&keeper);
+        uint16_t values[1];
+        uint16_t exception = 0;
+        EXPECT_NE(master.ReadRegisters(0, 1, values, exception) & kPortGone, 0);
+        const auto message = exchangeMessage(kPortGone, 0, keeper.identity());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, QStringLiteral("Последовательный порт COM3 (") + entry
+                                     + QStringLiteral(") недоступен: ") + row.reason + u'.');
+    }
+    // Without options the same pty opens as always.
+    PosixSerialPort port;
+    EXPECT_TRUE(port.open(pty.slavePath() + " ; "));
 }
 
 TEST(PosixSerialPort, SendsAndPurges)
@@ -403,10 +486,11 @@ TEST(PortMapOnPty, HandMappedPtyIsListedWhileFree)
     ASSERT_TRUE(pty.valid());
     QFile f(dir.filePath("ports.dat"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[PORTS]\r\nCOM7=" + QByteArray::fromStdString(pty.slavePath()) + "\r\nCOM9=/nonexistent/tty\r\n");
+    f.write("[PORTS]\r\nCOM7=" + QByteArray::fromStdString(pty.slavePath()) + ";rs485\r\nCOM9=/nonexistent/tty\r\n");
     f.close();
     PortMap map(dir.filePath("ports.dat"), dir.filePath("no-sys"), dir.filePath("no-dev"));
-    EXPECT_EQ(map.devicePath(7), pty.slavePath());
+    // Listed by its device, whatever the options after it say.
+    EXPECT_EQ(map.devicePath(7), pty.slavePath() + ";rs485");
     EXPECT_EQ(map.EnumeratePorts(), (std::vector<uint16_t>{7}));
     PosixSerialPort port;
     ASSERT_TRUE(port.open(pty.slavePath()));
