@@ -81,7 +81,7 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
                 + (which.isEmpty() ? QString() : which + u' ')
                 + (port.notATerminal
                        ? QCoreApplication::translate("kve::ReportExchange", "недоступен: устройство в ports.dat — ")
-                             + kNotASerialPortText + u'.'
+                             + PortFailureTranslated(kNotASerialPortText) + u'.'
                        : QCoreApplication::translate("kve::ReportExchange",
                                                      "недоступен: адаптер отключен или порт закрыт."))};
     }

@@ -1,0 +1,92 @@
+// The kvectl binary against kvesim in three locales: English outside a
+// Russian one, with no Cyrillic in a message but what the device itself
+// says; Russian, as it always was, in ru_RU.
+#include "support/kvectl_run.h"
+#include "support/kvesim_process.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kve::test;
+
+namespace {
+
+struct Run
+{
+    int code;
+    QString err;
+};
+
+Run kvectlIn(const QString& locale, const QString& workingFolder, const QStringList& args)
+{
+    QProcess child;
+    child.setWorkingDirectory(workingFolder);
+    child.setProcessEnvironment(kvectlEnvironment(locale));
+    child.start(QStringLiteral(KVECTL_PATH), args);
+    if (!child.waitForFinished(60000))
+        return {-1, QStringLiteral("kvectl did not finish")};
+    return {child.exitCode(), QString::fromUtf8(child.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(KvectlLanguage, MessagesFollowTheLocale)
+{
+    KvesimProcess sim{KVESIM_PATH};
+    ASSERT_FALSE(sim.pty().empty());
+    QTemporaryDir dir;
+    const QString port = QString::fromStdString(sim.pty());
+    struct Row
+    {
+        const char* what;
+        QStringList args;
+        int code;
+        const char* russian;
+        const char* english;
+    };
+    const Row rows[] = {
+        {"silent address",
+         {"--port", port, "--address", "9", "read", "0", "1"},
+         1,
+         "Ошибка в обмене. Ответа не было.",
+         "Exchange error. No answer."},
+        {"device exception",
+         {"--port", port, "read", "0x7000", "1"},
+         1,
+         "Устройство сообщает об ошибке Адрес данных выходит за допустимые границы.",
+         "The device reports an error The data address is out of range."},
+        {"bad argument",
+         {"--port", port, "adjust", "zero", "--target", "abc"},
+         2,
+         "adjust: --target: нужно число в единицах прибора: abc",
+         "adjust: --target: a number in the device's unit is needed: abc"},
+        {"adjust without --target",
+         {"--port", port, "adjust", "span"},
+         2,
+         "adjust: нужен --target VALUE",
+         "adjust: --target VALUE is needed"},
+        {"setting out of range",
+         {"--port", port, "set", "link.reply_delay=300"},
+         2,
+         "link.reply_delay: допустимо от 0 до 255 мс.",
+         "link.reply_delay: allowed from 0 to 255 мс."},
+    };
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const Row& row : rows) {
+        for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "ru_RU.UTF-8"}) {
+            SCOPED_TRACE(std::string(row.what) + " in " + locale);
+            const bool russian = QString::fromLatin1(locale).startsWith(QLatin1String("ru"));
+            const Run r = kvectlIn(QString::fromLatin1(locale), dir.path(), row.args);
+            EXPECT_EQ(r.code, row.code) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(russian ? row.russian : row.english))) << r.err.toStdString();
+            // The unit is the device's word, shown as the window shows it.
+            if (!russian)
+                EXPECT_FALSE(QString(r.err).remove(QStringLiteral("мс")).contains(cyrillic)) << r.err.toStdString();
+        }
+    }
+}
