@@ -16,13 +16,13 @@ using namespace kve::test;
 
 namespace {
 
-struct Run
+struct ChildRun
 {
     int code;
     QString err;
 };
 
-Run kvectlIn(const QString& locale, const QString& workingFolder, const QStringList& args)
+ChildRun kvectlIn(const QString& locale, const QString& workingFolder, const QStringList& args)
 {
     QProcess child;
     child.setWorkingDirectory(workingFolder);
@@ -81,12 +81,13 @@ TEST(KvectlLanguage, MessagesFollowTheLocale)
         for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "ru_RU.UTF-8"}) {
             SCOPED_TRACE(std::string(row.what) + " in " + locale);
             const bool russian = QString::fromLatin1(locale).startsWith(QLatin1String("ru"));
-            const Run r = kvectlIn(QString::fromLatin1(locale), dir.path(), row.args);
+            const ChildRun r = kvectlIn(QString::fromLatin1(locale), dir.path(), row.args);
             EXPECT_EQ(r.code, row.code) << r.err.toStdString();
             EXPECT_TRUE(r.err.contains(QString::fromUtf8(russian ? row.russian : row.english))) << r.err.toStdString();
-            // The unit is the device's word, shown as the window shows it.
-            if (!russian)
+            // A setting's unit is part of what set and get read and write.
+            if (!russian) {
                 EXPECT_FALSE(QString(r.err).remove(QStringLiteral("мс")).contains(cyrillic)) << r.err.toStdString();
+            }
         }
     }
 }
