@@ -3209,6 +3209,22 @@ Write anyway?</translation>
         <source>Измерение не получено</source>
         <translation>No measurement received</translation>
     </message>
+    <message>
+        <source>Смена стр. индикации</source>
+        <translation>Display page change</translation>
+    </message>
+    <message>
+        <source>Установка нуля</source>
+        <translation>Zero set</translation>
+    </message>
+    <message>
+        <source>Установки по умолчанию</source>
+        <translation>Default settings</translation>
+    </message>
+    <message>
+        <source>Заводские установки</source>
+        <translation>Factory settings</translation>
+    </message>
 </context>
 <context>
     <name>kve::MetranPage</name>
@@ -3254,6 +3270,49 @@ Write anyway?</translation>
     <message>
         <source>Код материала вне диапазона от 0 до 127 будет записан как 127.</source>
         <translation>A material code outside 0 to 127 will be written as 127.</translation>
+    </message>
+</context>
+<context>
+    <name>kve::OpenPort</name>
+    <message>
+        <source> — нет прав: пользователь не в группе dialout</source>
+        <translation> — permission denied: the user is not in the dialout group</translation>
+    </message>
+    <message>
+        <source> — порт занят другой программой</source>
+        <translation> — the port is in use by another program</translation>
+    </message>
+    <message>
+        <source>устройство порта не задано</source>
+        <translation>no port device given</translation>
+    </message>
+    <message>
+        <source>%1 нет в %2</source>
+        <translation>%1 is not in %2</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Невозможно открыть последовательный порт</source>
+        <translation>Cannot open the serial port</translation>
+    </message>
+    <message>
+        <source>Невозможно подключиться к серверу последовательного порта</source>
+        <translation>Cannot connect to the serial port server</translation>
+    </message>
+    <message>
+        <source>не последовательный порт</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1» в ports.dat (допустим только rs485)</source>
+        <translation>unknown option «%1» in ports.dat (only rs485 is allowed)</translation>
+    </message>
+    <message>
+        <source>драйвер порта не поддерживает режим RS-485 с передатчиком по RTS (%1); уберите «;rs485» из ports.dat, если адаптер переключает передатчик сам</source>
+        <translation>the port&apos;s driver has no RS-485 mode with the transmitter switched by RTS (%1); remove «;rs485» from ports.dat if the adapter switches its transmitter itself</translation>
     </message>
 </context>
 <context>
@@ -3854,6 +3913,81 @@ Open the report?</translation>
     </message>
 </context>
 <context>
+    <name>kve::SettingNames</name>
+    <message>
+        <source>Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The zero cut-off is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The cut-off at the range ends is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The square root linear zone is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The allowed over-range is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The allowed under-range is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The number of cycles before self-calibration is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Вводимое время задержки не получается представить целым числом.</source>
+        <translation>The reply delay entered is not an integer.</translation>
+    </message>
+    <message>
+        <source>Исполнение по типу сенсора не получается представить целым числом от 0 до 65535.</source>
+        <translation>The sensor type version is not an integer from 0 to 65535.</translation>
+    </message>
+    <message>
+        <source>Точность не удается представить числом. Проверьте поле ввода.</source>
+        <translation>The accuracy is not a number. Check the input field.</translation>
+    </message>
+    <message>
+        <source>Код материала не получается представить целым числом.</source>
+        <translation>The material code is not an integer.</translation>
+    </message>
+    <message>
+        <source>«%1» не целое число.</source>
+        <translation>“%1” is not an integer.</translation>
+    </message>
+    <message>
+        <source>«%1» не число.</source>
+        <translation>“%1” is not a number.</translation>
+    </message>
+    <message>
+        <source>допустимо от %1 до %2%3.</source>
+        <translation>allowed from %1 to %2%3.</translation>
+    </message>
+    <message>
+        <source>не более %1 символов, а введено %2.</source>
+        <translation>at most %1 characters, but %2 were entered.</translation>
+    </message>
+    <message>
+        <source>символ «%1» нельзя записать в кодировке Windows-1251.</source>
+        <translation>the character “%1” cannot be written in the Windows-1251 encoding.</translation>
+    </message>
+    <message>
+        <source>«%1» нет в списке (или код как #N): %2.</source>
+        <translation>“%1” is not in the list (or a code as #N): %2.</translation>
+    </message>
+    <message>
+        <source>&lt;ошибка&gt;</source>
+        <translation>&lt;error&gt;</translation>
+    </message>
+    <message>
+        <source>только для чтения.</source>
+        <translation>read-only.</translation>
+    </message>
+</context>
+<context>
     <name>kve::Splash</name>
     <message>
         <source>Варнек100 · сервис и настройка</source>
@@ -4276,6 +4410,149 @@ Write to the device?</translation>
     <message>
         <source>При проверке возможности смены параметров не удалось получить подтверждение что мы обращаемся к прибору КВЕ 10/20 MB/Варнек100.  Продолжить все равно?</source>
         <translation>Could not confirm while checking whether parameters can be changed that this is a КВЕ 10/20 MB/Варнек100 device.  Continue anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>kvectl</name>
+    <message>
+        <source>первым аргументом нужен zero или span</source>
+        <translation>the first argument must be zero or span</translation>
+    </message>
+    <message>
+        <source>лишний аргумент &apos;%1&apos;</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1: нужно значение</source>
+        <translation>%1: a value is needed</translation>
+    </message>
+    <message>
+        <source>--target: нужно число в единицах прибора: %1</source>
+        <translation>--target: a number in the device&apos;s unit is needed: %1</translation>
+    </message>
+    <message>
+        <source>--readings: от 1 до 1000: %1</source>
+        <translation>--readings: from 1 to 1000: %1</translation>
+    </message>
+    <message>
+        <source>--stable: число не меньше 0 в единицах прибора: %1</source>
+        <translation>--stable: a number not below 0 in the device&apos;s unit: %1</translation>
+    </message>
+    <message>
+        <source>нужен --target VALUE</source>
+        <translation>--target VALUE is needed</translation>
+    </message>
+    <message>
+        <source>настройки датчика не прочитаны, расчёт идёт с прочитанными раньше: </source>
+        <translation>the sensor settings were not read, the calculation uses those read before: </translation>
+    </message>
+    <message>
+        <source>Защита от записи не восстановлена, прибор может остаться открытым для записи: %1</source>
+        <translation>The write protection was not restored, the device may stay open for writing: %1</translation>
+    </message>
+    <message>
+        <source>Обмен не удался, слово состояния 0x%1.</source>
+        <translation>The exchange failed, status word 0x%1.</translation>
+    </message>
+    <message>
+        <source>ответ Да даёт %1 или --yes</source>
+        <translation>%1 or --yes answers Yes</translation>
+    </message>
+    <message>
+        <source>ответ Да даёт --yes</source>
+        <translation>--yes answers Yes</translation>
+    </message>
+    <message>
+        <source>вопрос без ответа: «%1» (%2).</source>
+        <translation>question left unanswered: “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>Подстройка прервана сигналом. Ничего не записано.</source>
+        <translation>The adjustment was stopped by a signal. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Ничего не записано.</source>
+        <translation>Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Смещение не рассчитано.</source>
+        <translation>Shift not calculated.</translation>
+    </message>
+    <message>
+        <source>Коррекция диапазона не рассчитана.</source>
+        <translation>Span correction not calculated.</translation>
+    </message>
+    <message>
+        <source>Записано не всё: группа прервана на этой записи.</source>
+        <translation>Not everything was written: the group stopped at this write.</translation>
+    </message>
+    <message>
+        <source>Записано, но не прочитано обратно: %1</source>
+        <translation>Written, but not read back: %1</translation>
+    </message>
+    <message>
+        <source>Прибор хранит %1 = %2, а записано %3.</source>
+        <translation>The device holds %1 = %2, but %3 was written.</translation>
+    </message>
+    <message>
+        <source>Подстройка нуля: требуемое %1 %2, среднее %3 показаний %4 %2, разброс %5</source>
+        <translation>Zero adjustment: required %1 %2, average of %3 readings %4 %2, spread %5</translation>
+    </message>
+    <message>
+        <source>Подстройка диапазона: требуемое %1 %2, среднее %3 показаний %4 %2, разброс %5</source>
+        <translation>Span adjustment: required %1 %2, average of %3 readings %4 %2, spread %5</translation>
+    </message>
+    <message>
+        <source>Записано в прибор и прочитано обратно.</source>
+        <translation>Written to the device and read back.</translation>
+    </message>
+    <message>
+        <source>Записано в прибор.</source>
+        <translation>Written to the device.</translation>
+    </message>
+    <message>
+        <source>Рассчитано, не записано (--dry-run).</source>
+        <translation>Calculated, not written (--dry-run).</translation>
+    </message>
+    <message>
+        <source>Показание после записи %1 %2</source>
+        <translation>Reading after the write %1 %2</translation>
+    </message>
+    <message>
+        <source>Диапазон %1 … %2 %3; допускаемая погрешность ±%4 %, вариация %5 % диапазона</source>
+        <translation>Range %1 … %2 %3; permissible error ±%4 %, hysteresis %5 % of span</translation>
+    </message>
+    <message>
+        <source>№ ход точка,% эталон прибор разброс погрешность γ,% вариация,% вывод</source>
+        <translation>No. stroke point,% reference device spread error γ,% hysteresis,% verdict</translation>
+    </message>
+    <message>
+        <source>вниз</source>
+        <translation>down</translation>
+    </message>
+    <message>
+        <source>вверх</source>
+        <translation>up</translation>
+    </message>
+    <message>
+        <source>Заключение: %1</source>
+        <translation>Conclusion: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка измерения</source>
+        <translation>Measurement error</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>контакты: %1</source>
+        <translation>contacts: %1</translation>
+    </message>
+    <message>
+        <source>переспрос</source>
+        <translation>retried</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QStringList>
 #include <QTranslator>
 
 namespace kve {
@@ -14,7 +13,7 @@ const QString kEnglishName = QStringLiteral("en");
 
 struct Translators
 {
-    QTranslator program; // kveconf_en, built into the program
+    QTranslator program; // kveconf_en, built into kve_view
     QTranslator qt;      // qtbase_ru from the system's Qt translations
     Language language = Language::Russian;
 };
@@ -37,13 +36,7 @@ Language LanguageFor(LanguageChoice choice, const QLocale& system)
     case LanguageChoice::System:
         break;
     }
-    return system.language() == QLocale::Russian ? Language::Russian : Language::English;
-}
-
-QLocale SystemLanguageLocale()
-{
-    const QStringList languages = QLocale::system().uiLanguages();
-    return languages.isEmpty() ? QLocale::system() : QLocale(languages.first());
+    return LanguageOfLocale(system);
 }
 
 LanguageChoice ReadLanguageChoice(const QString& profilePath)
@@ -74,7 +67,7 @@ void InstallLanguage(Language language)
     t.language = language;
     if (language == Language::English) {
         // The texts are written in Russian; English is their translation.
-        if (t.program.load(QStringLiteral(":/i18n/kveconf_en.qm")))
+        if (LoadEnglishTranslation(t.program))
             QCoreApplication::installTranslator(&t.program);
     } else if (t.qt.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         // Qt's own texts are English already; only Russian needs them.

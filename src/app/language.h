@@ -7,17 +7,12 @@
 // of the profile reads, so a profile stays the same in either language.
 
 #include "files/settings_file.h"
+#include "view/language.h"
 
 #include <QLocale>
 #include <QString>
 
 namespace kve {
-
-enum class Language
-{
-    Russian,
-    English,
-};
 
 enum class LanguageChoice
 {
@@ -29,11 +24,8 @@ enum class LanguageChoice
 inline const QString kLanguageSection = QStringLiteral("LANGUAGE");
 inline const QString kLanguageKey = QStringLiteral("Name");
 
-// Russian for a Russian locale (ru, ru_RU, ru_UA …), English for any other.
+// The chosen language, or the locale's (view/language.h) for System.
 Language LanguageFor(LanguageChoice choice, const QLocale& system);
-// The locale whose language the user reads (LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG), rather than the one numbers are written in.
-QLocale SystemLanguageLocale();
 
 // The choice a profile keeps: "ru" or "en"; anything else, or none, follows
 // the system.

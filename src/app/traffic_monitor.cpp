@@ -198,7 +198,7 @@ void TrafficMonitor::copy()
     QModelIndexList rows = m_view->selectionModel()->selectedRows();
     QString text;
     if (rows.isEmpty()) {
-        text = history.text();
+        text = history.text(Wording::Shown);
     } else {
         std::sort(rows.begin(), rows.end());
         for (const QModelIndex& row : rows)

@@ -4,6 +4,7 @@
 // goes to stderr, and the device is locked again on every way out, a signal
 // included.
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
@@ -15,6 +16,7 @@
 #include "device/registers.h"
 #include "view/numeric.h"
 #include "view/sensor_adjustment.h"
+#include "view/trim_view.h"
 #include "view/units.h"
 #include "view/write_guard.h"
 
@@ -82,7 +84,7 @@ AdjustArgs adjustArgs(const std::vector<std::string>& args)
         return a;
     };
     if (args.empty() || (args[0] != "zero" && args[0] != "span"))
-        return fail("первым аргументом нужен zero или span");
+        return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "первым аргументом нужен zero или span")));
     a.kind = args[0] == "zero" ? Adjustment::Zero : Adjustment::Span;
     bool targetGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -100,30 +102,31 @@ AdjustArgs adjustArgs(const std::vector<std::string>& args)
         if (isAnswer)
             continue;
         if (o != "--target" && o != "--readings" && o != "--stable")
-            return fail("лишний аргумент '" + o + "'");
+            return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "лишний аргумент '%1'"), o));
         if (i + 1 >= args.size())
-            return fail(o + ": нужно значение");
+            return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "%1: нужно значение"), o));
         const std::string& v = args[++i];
         if (o == "--target") {
             // The panel's own reader: "," as the decimal point, nothing beyond a float.
             const Parsed<float> target = ParseFieldFloat(v);
             if (target.failed)
-                return fail("--target: нужно число в единицах прибора: " + v);
+                return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "--target: нужно число в единицах прибора: %1"), v));
             a.target = target.value;
             targetGiven = true;
         } else if (o == "--readings") {
             const auto n = parseNumber(v, 1, kMaxReadings);
             if (!n)
-                return fail("--readings: от 1 до 1000: " + v);
+                return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "--readings: от 1 до 1000: %1"), v));
             a.readings = uint16_t(*n);
         } else {
             a.stable = parseDouble(v);
             if (!a.stable || *a.stable < 0)
-                return fail("--stable: число не меньше 0 в единицах прибора: " + v);
+                return fail(
+                    cliText(QT_TRANSLATE_NOOP("kvectl", "--stable: число не меньше 0 в единицах прибора: %1"), v));
         }
     }
     if (!targetGiven)
-        return fail("нужен --target VALUE");
+        return fail(cliText(QT_TRANSLATE_NOOP("kvectl", "нужен --target VALUE")));
     return a;
 }
 
@@ -143,8 +146,8 @@ public:
     {
         // The write's own confirmation is the command line itself: it asked
         // for the adjustment (--dry-run asks for none).
-        if (text == QStringLiteral("Данные смещения будут переписаны.")
-            || text == QStringLiteral("Данные подстройки диапазона будут переписаны."))
+        if (text == QCoreApplication::translate("kve::SensorPage", "Данные смещения будут переписаны.")
+            || text == QCoreApplication::translate("kve::SensorPage", "Данные подстройки диапазона будут переписаны."))
             return true;
         const AnswerOption* option = optionFor(title, text);
         if (m_args.yes || (option && given(option->answer)))
@@ -178,9 +181,9 @@ private:
         Answer answer = Answer::Identity;
         if (text == IdentityQuestion())
             answer = Answer::Identity;
-        else if (title == QStringLiteral("Критическое значение") && text.startsWith(QStringLiteral("Величина diap")))
+        else if (title == Dialogs::CriticalTitle() && IsFactorQuestion(text))
             answer = Answer::Factors;
-        else if (title == QStringLiteral("Критическое значение"))
+        else if (title == Dialogs::CriticalTitle())
             answer = Answer::SmallDifference;
         else
             return nullptr;
@@ -241,7 +244,9 @@ public:
         uint16_t exception = 0;
         const ExchangeStatus status = ReadSensorSettings(m_device, busy, exception);
         if (!exchangeClean(status, exception)) {
-            m_c.err << "kvectl: настройки датчика не прочитаны, расчёт идёт с прочитанными раньше: ";
+            m_c.err << "kvectl: "
+                    << cliText(QT_TRANSLATE_NOOP(
+                           "kvectl", "настройки датчика не прочитаны, расчёт идёт с прочитанными раньше: "));
             reportFailure(m_c.err, status, exception, m_c.port);
         }
     }
@@ -348,9 +353,10 @@ public:
         const SensorAdjustment::LockOutcome lock = m_adjustment.lock();
         if (lock.sent && !exchangeClean(lock.status, lock.exception)) {
             m_out.locked = false;
-            const std::string unlocked = "Защита от записи не восстановлена, прибор может остаться открытым для "
-                                         "записи: "
-                                         + exchangeText(lock.status, lock.exception);
+            const std::string unlocked = cliText(QT_TRANSLATE_NOOP("kvectl",
+                                                                   "Защита от записи не восстановлена, прибор может "
+                                                                   "остаться открытым для записи: %1"),
+                                                 exchangeText(lock.status, lock.exception));
             if (m_out.exit == kExitOk) {
                 m_out.exit = kExitFailed;
                 m_out.exchange = {lock.status, lock.exception};
@@ -378,7 +384,7 @@ private:
     {
         if (const auto message = exchangeMessage(status, exception, m_c.port))
             return PrintableLines((message->title + QLatin1Char(' ') + message->text).toStdString());
-        return "Обмен не удался, слово состояния 0x" + FormatHex4(status) + '.';
+        return cliText(QT_TRANSLATE_NOOP("kvectl", "Обмен не удался, слово состояния 0x%1."), FormatHex4(status));
     }
     // A step that answered No or reported: the question left unanswered
     // (exit 2), the exchange that failed, or what was said.
@@ -386,10 +392,12 @@ private:
     {
         if (m_dialogs.unanswered) {
             const auto& q = *m_dialogs.unanswered;
-            std::string how = *q.option ? std::string("ответ Да даёт ") + q.option + " или --yes"
-                                        : "ответ Да даёт --yes";
+            const std::string how = *q.option
+                                        ? cliText(QT_TRANSLATE_NOOP("kvectl", "ответ Да даёт %1 или --yes"), q.option)
+                                        : cliText(QT_TRANSLATE_NOOP("kvectl", "ответ Да даёт --yes"));
             end(Verdict::Refused, kExitBadUsage,
-                "вопрос без ответа: «" + q.text.toStdString() + "» (" + how + "). " + consequence);
+                cliText(QT_TRANSLATE_NOOP("kvectl", "вопрос без ответа: «%1» (%2)."), q.text.toStdString(), how) + ' '
+                    + consequence);
             return;
         }
         if (m_failure) {
@@ -407,14 +415,15 @@ private:
     {
         if (!StopOnSignals::requested())
             return false;
-        end(Verdict::Stopped, kExitFailed, "Подстройка прервана сигналом. Ничего не записано.");
+        end(Verdict::Stopped, kExitFailed,
+            cliText(QT_TRANSLATE_NOOP("kvectl", "Подстройка прервана сигналом. Ничего не записано.")));
         return true;
     }
 
     void adjust()
     {
         const bool zero = m_args.kind == Adjustment::Zero;
-        const std::string nothing = "Ничего не записано.";
+        const std::string nothing = cliText(QT_TRANSLATE_NOOP("kvectl", "Ничего не записано."));
         // The unit and the sensor range first: the target is checked against
         // them before anything is written.
         uint16_t exception = 0;
@@ -445,7 +454,9 @@ private:
         if (stopped())
             return;
         if (calculated != SensorAdjustment::Calculated::Ready)
-            return endOnRefusal((zero ? "Смещение не рассчитано. " : "Коррекция диапазона не рассчитана. ") + nothing);
+            return endOnRefusal((zero ? cliText(QT_TRANSLATE_NOOP("kvectl", "Смещение не рассчитано."))
+                                      : cliText(QT_TRANSLATE_NOOP("kvectl", "Коррекция диапазона не рассчитана.")))
+                                + ' ' + nothing);
         m_out.average = m_adjustment.average(m_args.kind);
         takeAsShown(settings);
         for (const Register& r : writtenRegisters(m_args.kind))
@@ -460,7 +471,9 @@ private:
 
         const SensorAdjustment::Written written = m_adjustment.write(m_args.kind);
         if (written.end == SensorAdjustment::WriteEnd::Failed)
-            return endOnExchange(written.status, written.exception, "Записано не всё: группа прервана на этой записи.");
+            return endOnExchange(
+                written.status, written.exception,
+                cliText(QT_TRANSLATE_NOOP("kvectl", "Записано не всё: группа прервана на этой записи.")));
         if (written.end != SensorAdjustment::WriteEnd::Written)
             return endOnRefusal(nothing);
         m_out.written = true;
@@ -495,7 +508,8 @@ private:
             m_out.exchange = {status, exception};
             m_out.verdict = Verdict::Written;
             m_out.exit = kExitFailed;
-            m_out.message = "Записано, но не прочитано обратно: " + exchangeText(status, exception);
+            m_out.message = cliText(QT_TRANSLATE_NOOP("kvectl", "Записано, но не прочитано обратно: %1"),
+                                    exchangeText(status, exception));
             return;
         }
         for (const auto& [r, value] : m_out.computed) {
@@ -503,8 +517,8 @@ private:
             if (std::memcmp(&held, &value, sizeof value) != 0) {
                 m_out.verdict = Verdict::Written;
                 m_out.exit = kExitFailed;
-                m_out.message = std::string("Прибор хранит ") + r->name + " = " + numberText(held) + ", а записано "
-                                + numberText(value) + '.';
+                m_out.message = cliText(QT_TRANSLATE_NOOP("kvectl", "Прибор хранит %1 = %2, а записано %3."), r->name,
+                                        numberText(held), numberText(value));
                 return;
             }
         }
@@ -572,18 +586,29 @@ void printText(CommandContext& c, const AdjustArgs& args, const AdjustOutcome& o
     const std::string unit = o.unit.toStdString();
     const bool zero = args.kind == Adjustment::Zero;
     if (o.average)
-        c.out << (zero ? "Подстройка нуля" : "Подстройка диапазона") << ": требуемое " << numberText(args.target) << ' '
-              << unit << ", среднее " << o.readings << " показаний " << numberText(*o.average) << ' ' << unit
-              << ", разброс " << QString::number(o.spread, 'g', 6).toStdString() << '\n';
+        c.out << (zero ? cliText(
+                      QT_TRANSLATE_NOOP("kvectl",
+                                        "Подстройка нуля: требуемое %1 %2, среднее %3 показаний %4 %2, разброс %5"),
+                      numberText(args.target), unit, std::to_string(o.readings), numberText(*o.average),
+                      QString::number(o.spread, 'g', 6).toStdString())
+                       : cliText(QT_TRANSLATE_NOOP(
+                                     "kvectl",
+                                     "Подстройка диапазона: требуемое %1 %2, среднее %3 показаний %4 %2, разброс %5"),
+                                 numberText(args.target), unit, std::to_string(o.readings), numberText(*o.average),
+                                 QString::number(o.spread, 'g', 6).toStdString()))
+              << '\n';
     for (size_t i = 0; i < o.computed.size() && i < o.before.size(); ++i)
         c.out << o.computed[i].first->name << ' ' << numberText(o.before[i].second) << " -> "
               << numberText(o.computed[i].second) << '\n';
     if (o.written)
-        c.out << "Записано в прибор" << (o.exit == kExitOk ? " и прочитано обратно" : "") << ".\n";
+        c.out << (o.exit == kExitOk ? cliText(QT_TRANSLATE_NOOP("kvectl", "Записано в прибор и прочитано обратно."))
+                                    : cliText(QT_TRANSLATE_NOOP("kvectl", "Записано в прибор.")))
+              << '\n';
     else if (o.verdict == Verdict::Calculated)
-        c.out << "Рассчитано, не записано (--dry-run).\n";
+        c.out << cliText(QT_TRANSLATE_NOOP("kvectl", "Рассчитано, не записано (--dry-run).")) << '\n';
     if (o.valueAfter)
-        c.out << "Показание после записи " << numberText(*o.valueAfter) << ' ' << unit << '\n';
+        c.out << cliText(QT_TRANSLATE_NOOP("kvectl", "Показание после записи %1 %2"), numberText(*o.valueAfter), unit)
+              << '\n';
     c.out << std::flush;
     if (o.exit != kExitOk)
         c.err << "kvectl: " << PrintableLines(o.message) << '\n';

@@ -3,6 +3,7 @@
 // calibrator's driver can pipe them), the results go to stdout as text or
 // CSV, and on request the certificate with its raw readings beside it.
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "cli/command.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
@@ -197,6 +198,14 @@ std::vector<PointRow> pointRows(const CheckRecord& record, const CheckFigures& f
     return rows;
 }
 
+// The verdict as the check page shows it; the CSV keeps the Russian of the
+// certificate's table.
+std::string shownVerdict(Verdict verdict)
+{
+    return QCoreApplication::translate("kve::CalibrationCheck", VerdictText(verdict).toUtf8().constData())
+        .toStdString();
+}
+
 void printResults(std::ostream& out, const CheckRecord& record, bool csv)
 {
     const CheckFigures f = record.figures();
@@ -205,10 +214,14 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
     if (csv)
         out << "point,stroke,percent,nominal,reference,mean,spread,error,gamma,variation,verdict\n";
     else
-        out << "Диапазон " << text(PressureText(record.scale.lower)) << " … " << text(PressureText(record.scale.upper))
-            << ' ' << unit << "; допускаемая погрешность ±" << text(PercentText(record.limits.error)) << " %, вариация "
-            << text(PercentText(record.limits.variation)) << " % диапазона\n"
-            << "№ ход точка,% эталон прибор разброс погрешность γ,% вариация,% вывод\n";
+        out << cliText(
+            QT_TRANSLATE_NOOP("kvectl", "Диапазон %1 … %2 %3; допускаемая погрешность ±%4 %, вариация %5 % диапазона"),
+            text(PressureText(record.scale.lower)), text(PressureText(record.scale.upper)), unit,
+            text(PercentText(record.limits.error)), text(PercentText(record.limits.variation)))
+            << '\n'
+            << cliText(
+                   QT_TRANSLATE_NOOP("kvectl", "№ ход точка,% эталон прибор разброс погрешность γ,% вариация,% вывод"))
+            << '\n';
     for (size_t i = 0; i < record.points.size(); ++i) {
         const CheckPoint& p = record.points[i];
         const PointFigures& pf = f.points[i];
@@ -225,15 +238,16 @@ void printResults(std::ostream& out, const CheckRecord& record, bool csv)
                 << text(VerdictText(verdict)) << '\n';
         } else {
             const auto cell = [](const std::string& s) { return s.empty() ? std::string("—") : s; };
-            out << i + 1 << ' ' << (down ? "вниз" : "вверх") << ' ' << text(QString::number(p.percent, 'g', 6)) << ' '
-                << text(PressureText(p.reference)) << ' ' << cell(value(PressureText(pf.mean))) << ' '
-                << cell(value(PressureText(pf.spread))) << ' ' << cell(value(PressureText(pf.error))) << ' '
-                << cell(value(PercentText(pf.gamma))) << ' ' << cell(variation) << ' ' << text(VerdictText(verdict))
-                << '\n';
+            out << i + 1 << ' '
+                << (down ? cliText(QT_TRANSLATE_NOOP("kvectl", "вниз")) : cliText(QT_TRANSLATE_NOOP("kvectl", "вверх")))
+                << ' ' << text(QString::number(p.percent, 'g', 6)) << ' ' << text(PressureText(p.reference)) << ' '
+                << cell(value(PressureText(pf.mean))) << ' ' << cell(value(PressureText(pf.spread))) << ' '
+                << cell(value(PressureText(pf.error))) << ' ' << cell(value(PercentText(pf.gamma))) << ' '
+                << cell(variation) << ' ' << shownVerdict(verdict) << '\n';
         }
     }
     if (!csv)
-        out << "Заключение: " << text(VerdictText(f.overall)) << '\n';
+        out << cliText(QT_TRANSLATE_NOOP("kvectl", "Заключение: %1"), shownVerdict(f.overall)) << '\n';
     out << std::flush;
 }
 

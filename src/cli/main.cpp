@@ -1,9 +1,27 @@
 #include "cli/cli.h"
+#include "view/language.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <clocale>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The texts are written in Russian and a Russian locale reads them as
+    // they stand; any other gets the English translation, which needs an
+    // application object to hold the translator.
+    if (kve::LanguageOfLocale(kve::SystemLanguageLocale()) == kve::Language::Russian)
+        return kve::cli::runKvectl(args, std::cout, std::cerr);
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    // The application object takes the locale's categories from the
+    // environment; numbers kvectl writes stay in the C locale's form.
+    std::setlocale(LC_NUMERIC, "C");
+    QTranslator english;
+    if (kve::LoadEnglishTranslation(english))
+        QCoreApplication::installTranslator(&english);
     return kve::cli::runKvectl(args, std::cout, std::cerr);
 }

@@ -1,5 +1,6 @@
 // kvectl measure: the measurement block, read once or on a steady cadence, in
 // the words of the measured value page or as CSV for a log file.
+#include "cli/cli_text.h"
 #include "cli/command.h"
 
 #include "cli/cli.h"
@@ -246,7 +247,8 @@ std::vector<std::string> closedContacts(const MeasurementView& v)
     std::vector<std::string> contacts;
     for (size_t i = 0; i < kContactIndicators.size(); ++i)
         if (v.contacts[i])
-            contacts.emplace_back(kContactIndicators[i].caption);
+            contacts.push_back(
+                QCoreApplication::translate("kve::MeasurementView", kContactIndicators[i].caption).toStdString());
     return contacts;
 }
 
@@ -257,7 +259,7 @@ std::string stateOf(const MeasurementView& v)
         return v.state;
     if (const std::string words = trimmed(v.state); !words.empty())
         return words;
-    return "Ошибка измерения";
+    return cliText(QT_TRANSLATE_NOOP("kvectl", "Ошибка измерения"));
 }
 
 // "187.5000 кПа; 75.00 %; 21.25 °C; Нормальное измерение; контакты: нет;
@@ -269,14 +271,16 @@ std::string readingLine(const MeasurementRecord& r, ExchangeStatus status, int d
     std::string line = trimmed(FixedRight(r.PIZMF.value, digits, 0));
     if (!v.unit.empty())
         line += ' ' + v.unit;
-    line += "; " + percentOf(r) + " %; " + trimmed(v.temperature) + " °C; " + stateOf(v) + "; контакты: ";
     std::string contacts;
     for (const std::string& contact : closedContacts(v))
         contacts += (contacts.empty() ? "" : ", ") + contact;
-    line += contacts.empty() ? "нет" : contacts;
+    if (contacts.empty())
+        contacts = cliText(QT_TRANSLATE_NOOP("kvectl", "нет"));
+    line += "; " + percentOf(r) + " %; " + trimmed(v.temperature) + " °C; " + stateOf(v) + "; "
+            + cliText(QT_TRANSLATE_NOOP("kvectl", "контакты: %1"), contacts);
     line += "; IZMERR=" + hexWord(r.IZMERR) + " STATP=" + hexWord(r.STATP) + " BTN=" + hexWord(r.BTN);
     if (status & kRetried)
-        line += "; переспрос";
+        line += "; " + cliText(QT_TRANSLATE_NOOP("kvectl", "переспрос"));
     return line;
 }
 

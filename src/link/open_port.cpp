@@ -6,18 +6,25 @@
 #include "link/network_entry.h"
 #include "link/port_map.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
 namespace kve {
+
+QString PortFailureTranslated(const QString& text)
+{
+    return QCoreApplication::translate("kve::OpenPort", text.toUtf8().constData());
+}
 
 namespace {
 
 PortOpenResult failed(QString reason, PortFailureReporter* reporter, const QString& text = kPortFailureText)
 {
     if (reporter)
-        reporter->showPortFailureReason(kPortFailureTitle, text, reason);
-    return {false, std::move(reason), text};
+        reporter->showPortFailureReason(PortFailureTranslated(kPortFailureTitle), PortFailureTranslated(text), reason);
+    return {false, std::move(reason), PortFailureTranslated(text)};
 }
 
 // The port's own account when it has one (a server's names the server; a
@@ -43,12 +50,12 @@ QString portFailureReason(const std::string& devicePath, int error)
     // The device is there but no terminal (a file, a directory, /dev/null in
     // ports.dat): the system's word for it ("Inappropriate ioctl") says nothing.
     if (error == ENOTTY)
-        return reason + QStringLiteral(": ") + kNotASerialPortText;
+        return reason + QStringLiteral(": ") + PortFailureTranslated(kNotASerialPortText);
     reason += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     if (error == EACCES || error == EPERM)
-        reason += QStringLiteral(" — нет прав: пользователь не в группе dialout");
+        reason += QCoreApplication::translate("kve::OpenPort", " — нет прав: пользователь не в группе dialout");
     else if (error == EBUSY)
-        reason += QStringLiteral(" — порт занят другой программой");
+        reason += QCoreApplication::translate("kve::OpenPort", " — порт занят другой программой");
     return reason;
 }
 
@@ -64,7 +71,7 @@ PortOpenResult openPortPath(SerialPort& port, const std::string& devicePath, uin
 {
     port.close();
     if (devicePath.empty())
-        return failed(QStringLiteral("устройство порта не задано"), reporter);
+        return failed(QCoreApplication::translate("kve::OpenPort", "устройство порта не задано"), reporter);
     if (!port.open(devicePath))
         return openFailed(port, devicePath, reporter);
     LineSettings line;
@@ -96,7 +103,8 @@ bool OpenPort(SerialPort& port, const PortMap& ports, uint16_t portNumber, uint1
     const std::string path = ports.devicePath(portNumber);
     if (path.empty()) {
         port.close();
-        return failed(PortName(portNumber) + QStringLiteral(" нет в ") + QString::fromLatin1(kPortMapFileName),
+        return failed(QCoreApplication::translate("kve::OpenPort", "%1 нет в %2")
+                          .arg(PortName(portNumber), QString::fromLatin1(kPortMapFileName)),
                       reporter)
             .ok;
     }

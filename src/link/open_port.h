@@ -27,11 +27,17 @@ public:
     }
 };
 
-inline const QString kPortFailureTitle = QStringLiteral("Ошибка");
-inline const QString kPortFailureText = QStringLiteral("Невозможно открыть последовательный порт");
-inline const QString kServerFailureText = QStringLiteral("Невозможно подключиться к серверу последовательного порта");
+// In Russian, as the link keeps them; PortFailureTranslated gives them, and
+// the reasons below, in the language shown.
+inline const QString kPortFailureTitle = QString::fromUtf8(QT_TRANSLATE_NOOP("kve::OpenPort", "Ошибка"));
+inline const QString kPortFailureText = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("kve::OpenPort", "Невозможно открыть последовательный порт"));
+inline const QString kServerFailureText = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("kve::OpenPort", "Невозможно подключиться к серверу последовательного порта"));
 // Why a device that opens, but is no terminal, cannot serve as the port.
-inline const QString kNotASerialPortText = QStringLiteral("не последовательный порт");
+inline const QString kNotASerialPortText = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("kve::OpenPort", "не последовательный порт"));
+QString PortFailureTranslated(const QString& text);
 
 // "/dev/ttyUSB0: Permission denied — нет прав: пользователь не в группе
 // dialout": the device, the system's reason for errno `error` and, for the

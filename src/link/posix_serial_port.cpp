@@ -3,6 +3,8 @@
 #include "link/device_entry.h"
 #include "link/timed_receive.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -170,7 +172,10 @@ bool PosixSerialPort::open(const std::string& entry)
     const DeviceEntry device = parseDeviceEntry(entry);
     if (!device.unknownOption.empty()) {
         m_openError = EINVAL;
-        m_failureText = "неизвестный параметр «" + device.unknownOption + "» в ports.dat (допустим только rs485)";
+        m_failureText = QCoreApplication::translate("kve::OpenPort",
+                                                    "неизвестный параметр «%1» в ports.dat (допустим только rs485)")
+                            .arg(QString::fromStdString(device.unknownOption))
+                            .toStdString();
         return false;
     }
     const int fd = openExclusive(device.path);
@@ -183,9 +188,12 @@ bool PosixSerialPort::open(const std::string& entry)
         closeExclusive(fd);
         // Not ENOTTY: the device is a terminal, only the mode is missing.
         m_openError = error == ENOTTY ? EOPNOTSUPP : error;
-        m_failureText = std::string("драйвер порта не поддерживает режим RS-485 с передатчиком по RTS (")
-                        + std::strerror(error) + "); уберите «;rs485» из ports.dat, если адаптер переключает "
-                        + "передатчик сам";
+        m_failureText = QCoreApplication::translate("kve::OpenPort",
+                                                    "драйвер порта не поддерживает режим RS-485 с передатчиком по RTS "
+                                                    "(%1); уберите «;rs485» из ports.dat, если адаптер переключает "
+                                                    "передатчик сам")
+                            .arg(QString::fromLocal8Bit(std::strerror(error)))
+                            .toStdString();
         return false;
     }
     m_openError = 0;

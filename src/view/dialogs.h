@@ -55,10 +55,10 @@ public:
             tell(QCoreApplication::translate("kve::Dialogs", "Предупреждение при вводе ввода"), warnings.join(u'\n'),
                  DialogIcon::Warning);
     }
-    bool critical(const QString& text)
-    {
-        return ask(QCoreApplication::translate("kve::Dialogs", "Критическое значение"), text, DialogIcon::Warning);
-    }
+    bool critical(const QString& text) { return ask(CriticalTitle(), text, DialogIcon::Warning); }
+    // The title of critical()'s question, in the language shown, by which
+    // kvectl tells the question from another.
+    static QString CriticalTitle() { return QCoreApplication::translate("kve::Dialogs", "Критическое значение"); }
     void error(const QString& text)
     {
         tell(QCoreApplication::translate("kve::Dialogs", "Ошибка"), text, DialogIcon::Error);

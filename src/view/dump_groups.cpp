@@ -267,9 +267,9 @@ const DumpGroup kGroups[] = {
      [](const DeviceImage& d, SectionWriter& s) { s.fields(fields::kAdcCodes, d.params.adcCodes); }},
 };
 
-std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
+std::string failureText(ExchangeStatus status, uint16_t exception, const PortIdentity& port, Wording wording)
 {
-    if (const auto message = exchangeMessage(status, exception, port))
+    if (const auto message = exchangeMessage(status, exception, port, wording))
         return message->text.toStdString();
     return "status 0x" + FormatHex4(status);
 }
@@ -359,7 +359,7 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, const Du
         const bool noAnswer = !readSucceeded(status, exception) && !(status & kDeviceException);
         if (&group == &kGroups[0] && noAnswer && !options.keepGoing) {
             dump.silent = true;
-            dump.silence = failureText(status, exception, port);
+            dump.silence = failureText(status, exception, port, Wording::Shown);
             dump.silentStatus = status;
             return dump;
         }
@@ -369,7 +369,8 @@ DeviceDump ReadDeviceDump(RegisterTransport& transport, Waiter& waiter, const Du
         } else {
             // The mirror may hold part of a group that failed halfway; only
             // the failure is written, never values that were not all read.
-            section.lines = {{"error", failureText(status, exception, port)}};
+            // The file's words, whatever language the tool speaks.
+            section.lines = {{"error", failureText(status, exception, port, Wording::Filed)}};
         }
         dump.sections.push_back(std::move(section));
         if (&group != &kGroups[0] && noAnswer && options.stillThere && !options.stillThere()) {

@@ -37,11 +37,11 @@ struct ContactIndicator
     const char* caption;
 };
 inline constexpr std::array<ContactIndicator, 5> kContactIndicators = {{
-    {0x0010, "Смена стр. индикации"},
+    {0x0010, QT_TRANSLATE_NOOP("kve::MeasurementView", "Смена стр. индикации")},
     {0x0040, "INIT"},
-    {0x0080, "Установка нуля"},
-    {0x0100, "Установки по умолчанию"},
-    {0x0200, "Заводские установки"},
+    {0x0080, QT_TRANSLATE_NOOP("kve::MeasurementView", "Установка нуля")},
+    {0x0100, QT_TRANSLATE_NOOP("kve::MeasurementView", "Установки по умолчанию")},
+    {0x0200, QT_TRANSLATE_NOOP("kve::MeasurementView", "Заводские установки")},
 }};
 
 // The page's panels for one refresh, before any colour is applied.

@@ -22,17 +22,22 @@ QString portText(const PortIdentity& port)
 
 } // namespace
 
-std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception, const PortIdentity& port)
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception, const PortIdentity& port,
+                                               Wording wording)
 {
-    const QString exchangeError = QCoreApplication::translate("kve::ReportExchange", "Ошибка в обмене.");
-    const QString deviceError = QCoreApplication::translate("kve::ReportExchange", "Устройство сообщает об ошибке");
+    const auto say = [wording](const char* text) {
+        return wording == Wording::Shown ? QCoreApplication::translate("kve::ReportExchange", text)
+                                         : QString::fromUtf8(text);
+    };
+    const QString exchangeError = say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ошибка в обмене."));
+    const QString deviceError = say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Устройство сообщает об ошибке"));
     const unsigned bits = status & 0xFF;
     if (status & kBroadcastRefused)
         return ExchangeMessage{
             exchangeError,
-            QCoreApplication::translate("kve::ReportExchange",
-                                        "Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
-                                        "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора.")};
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange",
+                                  "Сетевой адрес 0 — широковещательный: прибор на него не отвечает, "
+                                  "запрос не отправлен. Выберите в поле «Сетевой адрес» адрес прибора."))};
     // A port that is gone also received nothing; a silent device also raises
     // the length, address, function and CRC bits, and an exception answer is
     // short: these come first.
@@ -43,10 +48,10 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
     const bool gateway = portKindOf(entry) == PortKind::ModbusTcp;
     if (isNetworkEntry(entry)) {
         const QString which = portText(port);
-        const QString server = gateway ? QCoreApplication::translate("kve::ReportExchange",
-                                                                     "Нет соединения со шлюзом Modbus TCP ")
-                                       : QCoreApplication::translate(
-                                           "kve::ReportExchange", "Нет соединения с сервером последовательного порта ");
+        const QString server =
+            gateway
+                ? say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Нет соединения со шлюзом Modbus TCP "))
+                : say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Нет соединения с сервером последовательного порта "));
         if (bits & kPortGone)
             return ExchangeMessage{exchangeError, port.reason.isEmpty()
                                                       ? server + which + u'.'
@@ -55,90 +60,91 @@ std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t e
         if (bits & kNothingReceived)
             return ExchangeMessage{
                 exchangeError,
-                (gateway ? QCoreApplication::translate("kve::ReportExchange", "Ответа не было. Шлюз Modbus TCP ")
-                         : QCoreApplication::translate("kve::ReportExchange",
-                                                       "Ответа не было. Сервер последовательного порта "))
+                (gateway
+                     ? say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ответа не было. Шлюз Modbus TCP "))
+                     : say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ответа не было. Сервер последовательного порта ")))
                     + which
-                    + QCoreApplication::translate("kve::ReportExchange", " на связи, но ответа прибора не передал.")};
+                    + say(QT_TRANSLATE_NOOP("kve::ReportExchange", " на связи, но ответа прибора не передал."))};
     }
     // Whatever the frame held, it was not the answer: these name why.
     if (status & kWrongTransaction)
-        return ExchangeMessage{exchangeError,
-                               QCoreApplication::translate("kve::ReportExchange",
-                                                           "Шлюз Modbus TCP прислал ответ с чужим номером транзакции: "
-                                                           "ответ не принят.")};
+        return ExchangeMessage{
+            exchangeError,
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Шлюз Modbus TCP прислал ответ с чужим номером транзакции: "
+                                                         "ответ не принят."))};
     if (status & kBadMbapHeader)
         return ExchangeMessage{
             exchangeError,
-            QCoreApplication::translate("kve::ReportExchange",
-                                        "Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или "
-                                        "протокол не сходятся с ответом, или ответ оборвался): ответ не принят.")};
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange",
+                                  "Шлюз Modbus TCP прислал ответ с неверным заголовком MBAP (длина или "
+                                  "протокол не сходятся с ответом, или ответ оборвался): ответ не принят."))};
     if (bits & kPortGone) {
         const QString which = portText(port);
         return ExchangeMessage{
             exchangeError,
-            QCoreApplication::translate("kve::ReportExchange", "Последовательный порт ")
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Последовательный порт "))
                 + (which.isEmpty() ? QString() : which + u' ')
                 + (port.notATerminal
-                       ? QCoreApplication::translate("kve::ReportExchange", "недоступен: устройство в ports.dat — ")
-                             + kNotASerialPortText + u'.'
+                       ? say(QT_TRANSLATE_NOOP("kve::ReportExchange", "недоступен: устройство в ports.dat — "))
+                             + (wording == Wording::Shown ? PortFailureTranslated(kNotASerialPortText)
+                                                          : kNotASerialPortText)
+                             + u'.'
                    : !port.refusal.isEmpty()
-                       ? QCoreApplication::translate("kve::ReportExchange", "недоступен: ") + port.refusal + u'.'
-                       : QCoreApplication::translate("kve::ReportExchange",
-                                                     "недоступен: адаптер отключен или порт закрыт."))};
+                       ? say(QT_TRANSLATE_NOOP("kve::ReportExchange", "недоступен: ")) + port.refusal + u'.'
+                       : say(
+                           QT_TRANSLATE_NOOP("kve::ReportExchange", "недоступен: адаптер отключен или порт закрыт.")))};
     }
     if (bits & kNothingReceived)
-        return ExchangeMessage{exchangeError, QCoreApplication::translate("kve::ReportExchange", "Ответа не было.")};
+        return ExchangeMessage{exchangeError, say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ответа не было."))};
     if (bits & kDeviceException) {
-        const QString gatewayError = QCoreApplication::translate("kve::ReportExchange", "Шлюз сообщает об ошибке");
+        const QString gatewayError = say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Шлюз сообщает об ошибке"));
         switch (exception) {
         case modbus::kGatewayPathUnavailable:
-            return ExchangeMessage{gatewayError,
-                                   QCoreApplication::translate("kve::ReportExchange",
-                                                               "Путь к прибору через шлюз недоступен: шлюз не "
-                                                               "настроен на этот адрес или его линия занята.")};
+            return ExchangeMessage{
+                gatewayError,
+                say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Путь к прибору через шлюз недоступен: шлюз не "
+                                                             "настроен на этот адрес или его линия занята."))};
         case modbus::kGatewayTargetFailed:
             return ExchangeMessage{gatewayError,
-                                   QCoreApplication::translate("kve::ReportExchange", "Прибор за шлюзом не ответил.")};
+                                   say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Прибор за шлюзом не ответил."))};
         case 1:
             return ExchangeMessage{deviceError,
-                                   QCoreApplication::translate("kve::ReportExchange", "Неподдерживаемая функция.")};
+                                   say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Неподдерживаемая функция."))};
         case 2:
-            return ExchangeMessage{
-                deviceError,
-                QCoreApplication::translate("kve::ReportExchange", "Адрес данных выходит за допустимые границы.")};
+            return ExchangeMessage{deviceError, say(QT_TRANSLATE_NOOP("kve::ReportExchange",
+                                                                      "Адрес данных выходит за допустимые границы."))};
         case 3:
             return ExchangeMessage{
                 deviceError,
-                QCoreApplication::translate("kve::ReportExchange", "Величина данных превышает допустимое значение.")};
+                say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Величина данных превышает допустимое значение."))};
         case 4:
-            return ExchangeMessage{deviceError, QCoreApplication::translate("kve::ReportExchange",
-                                                                            "Ошибка в работе адресуемого устройства.")};
+            return ExchangeMessage{
+                deviceError, say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ошибка в работе адресуемого устройства."))};
         default:
-            return ExchangeMessage{deviceError, QCoreApplication::translate("kve::ReportExchange", "Ошибка устройства ")
+            return ExchangeMessage{deviceError, say(QT_TRANSLATE_NOOP("kve::ReportExchange", "Ошибка устройства "))
                                                     + QString::number(exception)};
         }
     }
     if (bits & kLineError)
-        return ExchangeMessage{
-            exchangeError, QCoreApplication::translate("kve::ReportExchange", "При приеме ответа ошибка паритета.")};
-    if (bits & kWrongLength)
         return ExchangeMessage{exchangeError,
-                               QCoreApplication::translate(
-                                   "kve::ReportExchange",
-                                   "При приеме принято не ожидаемое число символов. Возможно, ответа просто не было.")};
+                               say(QT_TRANSLATE_NOOP("kve::ReportExchange", "При приеме ответа ошибка паритета."))};
+    if (bits & kWrongLength)
+        return ExchangeMessage{
+            exchangeError,
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange",
+                                  "При приеме принято не ожидаемое число символов. Возможно, ответа просто не было."))};
     if (bits & kWrongAddress)
         return ExchangeMessage{
             exchangeError,
-            QCoreApplication::translate("kve::ReportExchange",
-                                        "При приеме в ответе указан не адрес того устройства к которому обращались.")};
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange",
+                                  "При приеме в ответе указан не адрес того устройства к которому обращались."))};
     if (bits & kCrcMismatch)
         return ExchangeMessage{
             exchangeError,
-            QCoreApplication::translate("kve::ReportExchange", "При приеме в ответе не сошлась контрольная сумма.")};
+            say(QT_TRANSLATE_NOOP("kve::ReportExchange", "При приеме в ответе не сошлась контрольная сумма."))};
     if (bits & kWrongFunction)
-        return ExchangeMessage{
-            exchangeError, QCoreApplication::translate("kve::ReportExchange", "В ответе указан не тот номер команды.")};
+        return ExchangeMessage{exchangeError,
+                               say(QT_TRANSLATE_NOOP("kve::ReportExchange", "В ответе указан не тот номер команды."))};
     return std::nullopt;
 }
 

@@ -19,8 +19,15 @@ struct ExchangeMessage
 // The one message for a failed transaction, by fixed priority; nothing when
 // no reportable bit is set. The retried bit is ignored. The port is named
 // when it is the port that failed.
-std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception,
-                                               const PortIdentity& port = {});
+// Shown: in the language of the window or kvectl. Filed: the Russian every
+// file keeps whatever the language (dumps, saved line traffic).
+enum class Wording
+{
+    Shown,
+    Filed
+};
+std::optional<ExchangeMessage> exchangeMessage(ExchangeStatus status, uint16_t exception, const PortIdentity& port = {},
+                                               Wording wording = Wording::Shown);
 
 // Modal warning boxes with a single OK button; the window implements it.
 class MessageSink

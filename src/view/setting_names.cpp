@@ -12,6 +12,8 @@
 #include "view/trim_view.h"
 #include "view/units.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -106,11 +108,15 @@ QStringList digitChoices()
 }
 
 const char* const kShareNotNumber[] = {
-    "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода.",
-    "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода.",
-    "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода.",
-    "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода.",
-    "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода.",
+    QT_TRANSLATE_NOOP("kve::SettingNames", "Данные отсечки в 0 не удается представить числом. Проверьте поле ввода."),
+    QT_TRANSLATE_NOOP("kve::SettingNames",
+                      "Данные отсечки на краях диапазона не удается представить числом. Проверьте поле ввода."),
+    QT_TRANSLATE_NOOP("kve::SettingNames",
+                      "Линейнуюю область при корнеизвлечении не удается представить числом. Проверьте поле ввода."),
+    QT_TRANSLATE_NOOP("kve::SettingNames",
+                      "Допустимый выход за диапазон в max не удается представить числом. Проверьте поле ввода."),
+    QT_TRANSLATE_NOOP("kve::SettingNames",
+                      "Допустимый выход за диапазон в min не удается представить числом. Проверьте поле ввода."),
 };
 
 const std::vector<SettingName>& table()
@@ -171,9 +177,10 @@ const std::vector<SettingName>& table()
         n.push_back(with(param("adc.rate", K::Choice, C::Choice, "", kAdcSettings, "ADCRATE", "ADC"), &AdcRateChoices));
         n.push_back(
             with(param("adc.ns", K::Choice, C::Choice, "", kAdcSettings, "ADCNS", "ADC"), &AdcAveragingChoices));
-        n.push_back(saying(param("adc.calib", K::Number, C::Word, "", kAdcSettings, "ADCCALIB", "ADC"),
-                           "Данные числа циклов перед автокалибровкой не удается представить числом. Проверьте "
-                           "поле ввода."));
+        n.push_back(
+            saying(param("adc.calib", K::Number, C::Word, "", kAdcSettings, "ADCCALIB", "ADC"),
+                   QT_TRANSLATE_NOOP("kve::SettingNames", "Данные числа циклов перед автокалибровкой не удается "
+                                                          "представить числом. Проверьте поле ввода.")));
         n.push_back(param("adc.xadc", K::Bits, C::Hex, "", kAdcSettings, "XADC", "ADC"));
         n.push_back(with(param("adc.gain2", K::Choice, C::Choice, "", kAdcSettings, "ADCGAIN2", "ADC"), &GainChoices));
         n.push_back(param("adc.xepwr", K::Bits, C::Hex, "", kXEPWR, "XEPWR", "ADC"));
@@ -186,9 +193,9 @@ const std::vector<SettingName>& table()
                          &BaudRateChoices, kFirstSpeedCode));
         n.push_back(with(exchange("link.parity", K::Choice, C::Choice, "", kIdentityArea, "ser_parity_new", "EXCHANGE"),
                          &parities));
-        n.push_back(
-            saying(exchange("link.reply_delay", K::Number, C::Word, "мс", kReplyDelay, "DELY", "EXCHANGE", 0, 255),
-                   "Вводимое время задержки не получается представить целым числом."));
+        n.push_back(saying(
+            exchange("link.reply_delay", K::Number, C::Word, "мс", kReplyDelay, "DELY", "EXCHANGE", 0, 255),
+            QT_TRANSLATE_NOOP("kve::SettingNames", "Вводимое время задержки не получается представить целым числом.")));
         n.push_back(with(param("link.byte_order", K::Choice, C::Choice, "", kSensorSettings, "fltype", "EXCHANGE"),
                          &ByteOrderChoices));
         n.push_back(param("link.wdt", K::Number, C::Word, "", kLinkArea, "wdt", nullptr));
@@ -204,20 +211,23 @@ const std::vector<SettingName>& table()
         n.push_back(param("identity.checksum", K::Bits, C::Hex, "", kChecksum, "checksum", nullptr));
         n.push_back(param("identity.pgmcsacnt1", K::Bits, C::Hex, "", kChecksum, "pgmcsacnt1", nullptr));
         // Metran compatibility.
-        n.push_back(saying(param("metran.msenstype", K::Number, C::Word, "", kMetran, "msenstype", "METRAN"),
-                           "Исполнение по типу сенсора не получается представить целым числом от 0 до 65535."));
+        n.push_back(
+            saying(param("metran.msenstype", K::Number, C::Word, "", kMetran, "msenstype", "METRAN"),
+                   QT_TRANSLATE_NOOP("kve::SettingNames", "Исполнение по типу сенсора не получается представить целым "
+                                                          "числом от 0 до 65535.")));
         n.push_back(
             with(param("metran.mox", K::Choice, C::Choice, "", kMetran, "mox", "METRAN"), &MetranDestinationChoices));
         n.push_back(
             with(param("metran.mcl", K::Choice, C::Choice, "", kMetran, "mcl", "METRAN"), &MetranClimateChoices));
         n.push_back(
             with(param("metran.mdest", K::Choice, C::Choice, "", kMetran, "mdest", "METRAN"), &MetranExecutionChoices));
-        n.push_back(saying(param("metran.mprecis", K::Float, C::Hundredths, "%", kMetran, "mprecis", "METRAN", 0,
-                                 kMostAccurate / 100.0),
-                           "Точность не удается представить числом. Проверьте поле ввода."));
+        n.push_back(saying(
+            param("metran.mprecis", K::Float, C::Hundredths, "%", kMetran, "mprecis", "METRAN", 0,
+                  kMostAccurate / 100.0),
+            QT_TRANSLATE_NOOP("kve::SettingNames", "Точность не удается представить числом. Проверьте поле ввода.")));
         n.push_back(
             saying(param("metran.mmat", K::Number, C::Word, "", kMetran, "mmat", "METRAN", 0, kLastMaterialCode),
-                   "Код материала не получается представить целым числом."));
+                   QT_TRANSLATE_NOOP("kve::SettingNames", "Код материала не получается представить целым числом.")));
         n.push_back(param("metran.mdat", K::Text, C::Text, "", kMetran, "mdat", "METRAN", 0, kMetranTextLength));
         // The user registers 0xFFF8..0xFFFF.
         static const char* const kUserNames[] = {"user.reg0", "user.reg1", "user.reg2", "user.reg3",
@@ -370,16 +380,16 @@ QString named(const SettingName& n, const QString& detail)
 QString notANumber(const SettingName& n, std::string_view text, bool integer)
 {
     if (*n.notNumber)
-        return named(n, QString::fromUtf8(n.notNumber));
-    return named(n, QStringLiteral("«%1» не %2.")
-                        .arg(QString::fromUtf8(text.data(), qsizetype(text.size())),
-                             integer ? QStringLiteral("целое число") : QStringLiteral("число")));
+        return named(n, QCoreApplication::translate("kve::SettingNames", n.notNumber));
+    const QString typed = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return named(n, integer ? QCoreApplication::translate("kve::SettingNames", "«%1» не целое число.").arg(typed)
+                            : QCoreApplication::translate("kve::SettingNames", "«%1» не число.").arg(typed));
 }
 
 QString outOfRange(const SettingName& n, const std::string& min, const std::string& max)
 {
     QString unit = QString::fromUtf8(n.unit);
-    return named(n, QStringLiteral("допустимо от %1 до %2%3.")
+    return named(n, QCoreApplication::translate("kve::SettingNames", "допустимо от %1 до %2%3.")
                         .arg(QString::fromStdString(min), QString::fromStdString(max),
                              unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
 }
@@ -428,11 +438,15 @@ QString textRefusal(const SettingName& n, const QString& text)
 {
     const QList<uint> characters = text.toUcs4();
     if (characters.size() > qsizetype(n.max))
-        return named(n, QStringLiteral("не более %1 символов, а введено %2.").arg(int(n.max)).arg(characters.size()));
+        return named(n, QCoreApplication::translate("kve::SettingNames", "не более %1 символов, а введено %2.")
+                            .arg(int(n.max))
+                            .arg(characters.size()));
     for (const uint c : characters) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
         if (c != U'?' && toCp1251(one) == "?")
-            return named(n, QStringLiteral("символ «%1» нельзя записать в кодировке Windows-1251.").arg(one));
+            return named(n, QCoreApplication::translate("kve::SettingNames",
+                                                        "символ «%1» нельзя записать в кодировке Windows-1251.")
+                                .arg(one));
     }
     return {};
 }
@@ -500,9 +514,10 @@ Typed typedValue(const SettingName& n, std::string_view input)
     case C::Choice: {
         const std::optional<uint16_t> code = choiceOf(n, text);
         if (!code)
-            return {0, named(n, QStringLiteral("«%1» нет в списке (или код как #N): %2.")
-                                    .arg(QString::fromUtf8(text.data(), qsizetype(text.size())),
-                                         QString::fromStdString(SettingRangeText(n))))};
+            return {0,
+                    named(n, QCoreApplication::translate("kve::SettingNames", "«%1» нет в списке (или код как #N): %2.")
+                                 .arg(QString::fromUtf8(text.data(), qsizetype(text.size())),
+                                      QString::fromStdString(SettingRangeText(n))))};
         return {double(*code), {}};
     }
     default:
@@ -617,7 +632,8 @@ SettingValue ReadSetting(const SettingName& n, const DeviceImage& image)
         const CheckedFloat value = std::string_view(n.field) == "PIZMF" ? m.PIZMF : m.TIZMF;
         v.valid = !value.bad;
         v.number = value.value;
-        v.shown = v.valid ? shortestFloat(value.value) : std::string("<ошибка>");
+        v.shown = v.valid ? shortestFloat(value.value)
+                          : QCoreApplication::translate("kve::SettingNames", "<ошибка>").toStdString();
         if (std::string_view(n.field) == "PIZMF")
             v.unit = QString::fromUtf8(MeasurementUnitText(UnitCodeOfStatp(m.STATP)));
         break;
@@ -730,7 +746,7 @@ ExchangeStatus ReadSettings(DeviceContext& device, DeviceImage& image, std::span
 QString CheckSettingText(const SettingName& n, std::string_view text)
 {
     if (!n.writable())
-        return named(n, QStringLiteral("только для чтения."));
+        return named(n, QCoreApplication::translate("kve::SettingNames", "только для чтения."));
     if (n.codec == C::Text)
         return textRefusal(n, QString::fromUtf8(text.data(), qsizetype(text.size())));
     if (isTrim(n)) {

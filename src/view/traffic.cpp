@@ -66,14 +66,14 @@ QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request)
     return frame.sent ? describeRequest(frame.bytes) : describeAnswer(frame.bytes, request);
 }
 
-QString TrafficLine(const TrafficFrame& frame, const QByteArray& request)
+QString TrafficLine(const TrafficFrame& frame, const QByteArray& request, Wording wording)
 {
     QString line = QDateTime::fromMSecsSinceEpoch(frame.time).toString(QStringLiteral("HH:mm:ss.zzz"));
     line += frame.sent ? QStringLiteral(" → ") : QStringLiteral(" ← ");
     line += QString::fromLatin1(frame.bytes.toHex(' ').toUpper());
     line += QStringLiteral("  ") + DescribeFrame(frame, request);
     if (TrafficFailed(frame))
-        if (const auto message = exchangeMessage(frame.status, frame.exception))
+        if (const auto message = exchangeMessage(frame.status, frame.exception, {}, wording))
             line += QStringLiteral("  — ") + message->text;
     return line;
 }
@@ -96,11 +96,11 @@ void TrafficHistory::clear()
     ++m_clears;
 }
 
-QString TrafficHistory::text() const
+QString TrafficHistory::text(Wording wording) const
 {
     QString all;
     for (const Entry& entry : m_frames)
-        all += TrafficLine(entry.frame, entry.request) + QLatin1Char('\n');
+        all += TrafficLine(entry.frame, entry.request, wording) + QLatin1Char('\n');
     return all;
 }
 

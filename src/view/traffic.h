@@ -5,6 +5,7 @@
 
 #include "link/exchange_observer.h"
 #include "link/transport.h"
+#include "view/report_exchange.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +36,9 @@ QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request);
 
 // The frame as one line of the monitor and of its text file:
 // "12:34:56.789 → 01 03 01 00 00 0B 05 F1  чтение 256 ×11", a failed
-// transaction with its status text after the description.
-QString TrafficLine(const TrafficFrame& frame, const QByteArray& request);
+// transaction with its status text after the description (in the tool's
+// language when shown, in Russian when filed).
+QString TrafficLine(const TrafficFrame& frame, const QByteArray& request, Wording wording = Wording::Shown);
 
 // Whether the frame closes a failed transaction (shown highlighted).
 inline bool TrafficFailed(const TrafficFrame& frame)
@@ -63,8 +65,8 @@ public:
     // Counts the clears, so a viewer can tell a cleared history from a full one.
     uint64_t clears() const { return m_clears; }
 
-    // Every line, as saved to a text file.
-    QString text() const;
+    // Every line, as saved to a text file (or, shown, copied).
+    QString text(Wording wording = Wording::Filed) const;
 
 private:
     struct Entry

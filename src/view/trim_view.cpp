@@ -160,6 +160,18 @@ float SmoothedAverage(float average, float reading, uint16_t count)
     return static_cast<float>(reading / n + (n - 1) / n * average);
 }
 
+namespace {
+
+// In the order they are asked: DIAP_USR low, high, DIAP low, high.
+constexpr const char* kFactorQuestions[] = {
+    QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком мала."),
+    QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком велика."),
+    QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком мала."),
+    QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком велика."),
+};
+
+} // namespace
+
 bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std::function<bool(const QString&)>& ask)
 {
     struct Check
@@ -169,10 +181,10 @@ bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std:
         const char* question;
     };
     const Check checks[] = {
-        {&diapUsr, false, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком мала.")},
-        {&diapUsr, true, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap_usr слишком велика.")},
-        {&diap, false, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком мала.")},
-        {&diap, true, QT_TRANSLATE_NOOP("kve::TrimView", "Величина diap слишком велика.")},
+        {&diapUsr, false, kFactorQuestions[0]},
+        {&diapUsr, true, kFactorQuestions[1]},
+        {&diap, false, kFactorQuestions[2]},
+        {&diap, true, kFactorQuestions[3]},
     };
     for (const Check& check : checks) {
         const double bound = check.high ? kHighFactor : kLowFactor;
@@ -185,6 +197,14 @@ bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std:
             *check.factor = static_cast<float>(bound);
     }
     return true;
+}
+
+bool IsFactorQuestion(const QString& text)
+{
+    for (const char* question : kFactorQuestions)
+        if (text == QCoreApplication::translate("kve::TrimView", question))
+            return true;
+    return false;
 }
 
 float AdjustedUserShift(const DeviceParams& params, float target, float average)

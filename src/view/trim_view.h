@@ -111,6 +111,8 @@ float SmoothedAverage(float average, float reading, uint16_t count);
 // first No. With limit set (the span adjustment) a Yes also brings the copy
 // to the limit, and the next question sees the limited value.
 bool ConfirmPlausibleFactors(float& diap, float& diapUsr, bool limit, const std::function<bool(const QString&)>& ask);
+// Whether text is one of those questions, in the language shown.
+bool IsFactorQuestion(const QString& text);
 
 // The zero adjustment: SHIFT_USR + (target - average), the difference taken
 // in kPa as 32-bit values. Target and average are in the unit held.

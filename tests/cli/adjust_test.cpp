@@ -200,6 +200,7 @@ TEST_F(KvectlAdjust, SignalDuringTheAveragingLocksAndWritesNothing)
         SCOPED_TRACE(signal);
         QProcess child;
         child.setWorkingDirectory(dir.path());
+        child.setProcessEnvironment(kvectlEnvironment());
         child.start(QStringLiteral(KVECTL_PATH),
                     {QStringLiteral("--port"), QString::fromStdString(sim.pty()), QStringLiteral("--json"),
                      QStringLiteral("adjust"), QStringLiteral("zero"), QStringLiteral("--target"), QStringLiteral("0"),

@@ -92,6 +92,7 @@ TEST_F(KvectlMeasureList, KilledWatchLeavesOnlyWholeLines)
     const QString output = dir.filePath("line.csv");
     QProcess child;
     child.setWorkingDirectory(dir.path());
+    child.setProcessEnvironment(kvectlEnvironment());
     child.setStandardOutputFile(output);
     child.start(QStringLiteral(KVECTL_PATH),
                 {QStringLiteral("--port"), QString::fromStdString(sim.pty()), QStringLiteral("--address"),

@@ -122,6 +122,7 @@ TEST_F(KvectlMeasure, SignalEndsAWatchCleanly)
     for (const int signal : {SIGINT, SIGTERM}) {
         QProcess child;
         child.setWorkingDirectory(dir.path());
+        child.setProcessEnvironment(kvectlEnvironment());
         child.start(QStringLiteral(KVECTL_PATH),
                     {QStringLiteral("--port"), QString::fromStdString(sim.pty()), QStringLiteral("measure"),
                      QStringLiteral("--watch"), QStringLiteral("0.2")});

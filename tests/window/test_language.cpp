@@ -7,6 +7,7 @@
 #include "support/working_folder.h"
 #include "ui_form1.h"
 #include "view/profile.h"
+#include "view/traffic.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,6 +216,19 @@ private Q_SLOTS:
         QCOMPARE(ReadLanguageChoice(kRecentProfile), LanguageChoice::English);
         TForm1 again(&dialogs);
         QVERIFY(again.findChild<QAction*>(QStringLiteral("ActionLanguageEnglish"))->isChecked());
+    }
+
+    // The line traffic the monitor saves keeps its failures in Russian; the
+    // monitor and its copy show them in English.
+    void savedTrafficInRussian()
+    {
+        InstallLanguage(Language::English);
+        TrafficHistory history;
+        history.add({0, true, QByteArray::fromHex("010301000001 85F6"), 0, 0});
+        history.add({1, false, {}, kNothingReceived, 0});
+        QVERIFY2(history.text().endsWith(QStringLiteral("  — Ответа не было.\n")), qPrintable(history.text()));
+        QVERIFY2(history.text(Wording::Shown).endsWith(QStringLiteral("  — No answer.\n")),
+                 qPrintable(history.text(Wording::Shown)));
     }
 
     // The files the window writes at start-up, from the menu (a profile, a
