@@ -1,8 +1,10 @@
-// How long the window takes to its first frame, against a Qt hello-world (one
-// label in a window) built with the same Qt, measured side by side: each is
-// started as a fresh process, alternately, and timed from the start of the
-// process until its window has painted once. Goal: the window within 2x the
-// hello-world (median of the runs).
+// How long the window takes to start, against a Qt hello-world (one label in a
+// window) built with the same Qt, measured side by side: each is started as a
+// fresh process, alternately, and timed from the start of the process until
+// its window has painted once. The window is timed on to the true end of its
+// start-up: the settings files read, the hints and lists filled, the port
+// opened and the splash's timer started. Goals (medians of the runs): the
+// first frame within 2x the hello-world's, the end of start-up within 2.5x.
 #include "app/form1.h"
 
 #include <QApplication>
@@ -62,11 +64,13 @@ int child(int argc, char** argv, bool window)
         kve::TForm1 form(nullptr, nullptr, {}, kve::TForm1::StartMode::AfterFirstFrame);
         form.installEventFilter(&frame);
         form.show();
-        // The pages are built behind the splash once the first frame is out;
-        // the time until then is printed as well, for the record.
+        // The rest of the start-up runs behind the splash once the first frame
+        // is out; it has ended when the splash's timer runs (the start-up
+        // pumps events on its way, so a page list alone says nothing).
+        auto* splashTimer = form.findChild<QTimer*>(QStringLiteral("Timer10"));
         QTimer ready;
         QObject::connect(&ready, &QTimer::timeout, [&] {
-            if (!form.pages().list.empty()) {
+            if (splashTimer->isActive()) {
                 std::fputs("ready\n", stdout);
                 std::fflush(stdout);
                 work.remove(); // _Exit runs no destructor
@@ -128,11 +132,10 @@ int main(int argc, char** argv)
     }
     const double h = median(hello);
     const double w = median(window);
-    std::printf("first frame, median of %d runs each, process start to first paint:\n", runs);
-    std::printf("  Qt hello-world %8.1f ms\n", h);
-    std::printf("  kveconf window %8.1f ms\n", w);
-    std::printf("  ratio          %8.2f  (goal: at most 2.00)\n", w / h);
-    std::printf("  every page built and shown behind the splash: %.1f ms (%.2f x the hello-world)\n", median(ready),
-                median(ready) / h);
+    const double r = median(ready);
+    std::printf("start-up, median of %d runs each, from the start of the process:\n", runs);
+    std::printf("  Qt hello-world, first frame  %8.1f ms\n", h);
+    std::printf("  kveconf window, first frame  %8.1f ms  ratio %5.2f  (goal: at most 2.00)\n", w, w / h);
+    std::printf("  kveconf window, start-up end %8.1f ms  ratio %5.2f  (goal: at most 2.50)\n", r, r / h);
     return 0;
 }
