@@ -54,13 +54,15 @@ private:
     bool m_seen = false;
 };
 
-int child(int argc, char** argv, bool window)
+// folder: where the window starts, its files there from an earlier start; an
+// empty folder of its own when none is given.
+int child(int argc, char** argv, bool window, const char* folder)
 {
     QApplication app(argc, argv);
     FirstFrame frame;
     if (window) {
         QTemporaryDir work;
-        QDir::setCurrent(work.path());
+        QDir::setCurrent(folder ? QString::fromLocal8Bit(folder) : work.path());
         kve::TForm1 form(nullptr, nullptr, {}, kve::TForm1::StartMode::AfterFirstFrame);
         form.installEventFilter(&frame);
         form.show();
@@ -97,35 +99,57 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--window") == 0)
-        return child(argc, argv, true);
+    if (argc >= 2 && std::strcmp(argv[1], "--window") == 0)
+        return child(argc, argv, true, argc == 3 ? argv[2] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--hello") == 0)
-        return child(argc, argv, false);
+        return child(argc, argv, false, nullptr);
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The usual start finds the files an earlier one made; the first start in
+    // an empty folder makes every one of them, key by key.
+    QTemporaryDir usual;
+    {
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(self, {QStringLiteral("--window"), usual.path()});
+        first.waitForFinished(60000);
+    }
     const int runs = 15;
-    std::vector<double> hello, window, ready;
+    std::vector<double> hello, window, ready, usualWindow, usualReady;
+    enum class Run
+    {
+        Hello,
+        FirstStart,
+        UsualStart
+    };
     for (int i = 0; i < runs; ++i) {
-        for (const bool isWindow : {false, true}) {
+        for (const Run run : {Run::Hello, Run::FirstStart, Run::UsualStart}) {
+            const bool isWindow = run != Run::Hello;
+            QStringList arguments{isWindow ? QStringLiteral("--window") : QStringLiteral("--hello")};
+            if (run == Run::UsualStart)
+                arguments << usual.path();
             QProcess process;
             process.setProcessEnvironment(env);
             QElapsedTimer clock;
             clock.start();
-            process.start(self, {isWindow ? QStringLiteral("--window") : QStringLiteral("--hello")});
+            process.start(self, arguments);
             if (!process.waitForReadyRead(60000) || !process.readAllStandardOutput().startsWith("frame")) {
                 std::fprintf(stderr, "bench_startup: the %s did not reach its first frame\n",
                              isWindow ? "window" : "hello-world");
                 return 1;
             }
-            (isWindow ? window : hello).push_back(double(clock.nsecsElapsed()) / 1e6);
+            (run == Run::Hello        ? hello
+             : run == Run::FirstStart ? window
+                                      : usualWindow)
+                .push_back(double(clock.nsecsElapsed()) / 1e6);
             if (isWindow) {
                 while (!process.canReadLine() && process.waitForReadyRead(60000)) {
                 }
-                ready.push_back(double(clock.nsecsElapsed()) / 1e6);
+                (run == Run::FirstStart ? ready : usualReady).push_back(double(clock.nsecsElapsed()) / 1e6);
             }
             process.waitForFinished(60000);
         }
@@ -133,9 +157,15 @@ int main(int argc, char** argv)
     const double h = median(hello);
     const double w = median(window);
     const double r = median(ready);
+    const double uw = median(usualWindow);
+    const double ur = median(usualReady);
     std::printf("start-up, median of %d runs each, from the start of the process:\n", runs);
-    std::printf("  Qt hello-world, first frame  %8.1f ms\n", h);
-    std::printf("  kveconf window, first frame  %8.1f ms  ratio %5.2f  (goal: at most 2.00)\n", w, w / h);
-    std::printf("  kveconf window, start-up end %8.1f ms  ratio %5.2f  (goal: at most 2.50)\n", r, r / h);
+    std::printf("  Qt hello-world, first frame                %8.1f ms\n", h);
+    std::printf("  kveconf, files present: first frame        %8.1f ms  ratio %5.2f  (goal: at most 2.00)\n", uw,
+                uw / h);
+    std::printf("  kveconf, files present: start-up end       %8.1f ms  ratio %5.2f  (goal: at most 2.50)\n", ur,
+                ur / h);
+    std::printf("  kveconf, empty folder: first frame         %8.1f ms  ratio %5.2f\n", w, w / h);
+    std::printf("  kveconf, empty folder (every file made):   %8.1f ms  ratio %5.2f\n", r, r / h);
     return 0;
 }
