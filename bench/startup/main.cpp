@@ -1,8 +1,10 @@
-// How long the window takes to its first frame, against a Qt hello-world (one
-// label in a window) built with the same Qt, measured side by side: each is
-// started as a fresh process, alternately, and timed from the start of the
-// process until its window has painted once. Goal: the window within 2x the
-// hello-world (median of the runs).
+// How long the window takes to start, against a Qt hello-world (one label in a
+// window) built with the same Qt, measured side by side: each is started as a
+// fresh process, alternately, and timed from the start of the process until
+// its window has painted once. The window is timed on to the true end of its
+// start-up: the settings files read, the hints and lists filled, the port
+// opened and the splash's timer started. Goals (medians of the runs): the
+// first frame within 2x the hello-world's, the end of start-up within 2.5x.
 #include "app/form1.h"
 
 #include <QApplication>
@@ -52,21 +54,25 @@ private:
     bool m_seen = false;
 };
 
-int child(int argc, char** argv, bool window)
+// folder: where the window starts, its files there from an earlier start; an
+// empty folder of its own when none is given.
+int child(int argc, char** argv, bool window, const char* folder)
 {
     QApplication app(argc, argv);
     FirstFrame frame;
     if (window) {
         QTemporaryDir work;
-        QDir::setCurrent(work.path());
+        QDir::setCurrent(folder ? QString::fromLocal8Bit(folder) : work.path());
         kve::TForm1 form(nullptr, nullptr, {}, kve::TForm1::StartMode::AfterFirstFrame);
         form.installEventFilter(&frame);
         form.show();
-        // The pages are built behind the splash once the first frame is out;
-        // the time until then is printed as well, for the record.
+        // The rest of the start-up runs behind the splash once the first frame
+        // is out; it has ended when the splash's timer runs (the start-up
+        // pumps events on its way, so a page list alone says nothing).
+        auto* splashTimer = form.findChild<QTimer*>(QStringLiteral("Timer10"));
         QTimer ready;
         QObject::connect(&ready, &QTimer::timeout, [&] {
-            if (!form.pages().list.empty()) {
+            if (splashTimer->isActive()) {
                 std::fputs("ready\n", stdout);
                 std::fflush(stdout);
                 work.remove(); // _Exit runs no destructor
@@ -93,46 +99,73 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--window") == 0)
-        return child(argc, argv, true);
+    if (argc >= 2 && std::strcmp(argv[1], "--window") == 0)
+        return child(argc, argv, true, argc == 3 ? argv[2] : nullptr);
     if (argc == 2 && std::strcmp(argv[1], "--hello") == 0)
-        return child(argc, argv, false);
+        return child(argc, argv, false, nullptr);
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The usual start finds the files an earlier one made; the first start in
+    // an empty folder makes every one of them, key by key.
+    QTemporaryDir usual;
+    {
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(self, {QStringLiteral("--window"), usual.path()});
+        first.waitForFinished(60000);
+    }
     const int runs = 15;
-    std::vector<double> hello, window, ready;
+    std::vector<double> hello, window, ready, usualWindow, usualReady;
+    enum class Run
+    {
+        Hello,
+        FirstStart,
+        UsualStart
+    };
     for (int i = 0; i < runs; ++i) {
-        for (const bool isWindow : {false, true}) {
+        for (const Run run : {Run::Hello, Run::FirstStart, Run::UsualStart}) {
+            const bool isWindow = run != Run::Hello;
+            QStringList arguments{isWindow ? QStringLiteral("--window") : QStringLiteral("--hello")};
+            if (run == Run::UsualStart)
+                arguments << usual.path();
             QProcess process;
             process.setProcessEnvironment(env);
             QElapsedTimer clock;
             clock.start();
-            process.start(self, {isWindow ? QStringLiteral("--window") : QStringLiteral("--hello")});
+            process.start(self, arguments);
             if (!process.waitForReadyRead(60000) || !process.readAllStandardOutput().startsWith("frame")) {
                 std::fprintf(stderr, "bench_startup: the %s did not reach its first frame\n",
                              isWindow ? "window" : "hello-world");
                 return 1;
             }
-            (isWindow ? window : hello).push_back(double(clock.nsecsElapsed()) / 1e6);
+            (run == Run::Hello        ? hello
+             : run == Run::FirstStart ? window
+                                      : usualWindow)
+                .push_back(double(clock.nsecsElapsed()) / 1e6);
             if (isWindow) {
                 while (!process.canReadLine() && process.waitForReadyRead(60000)) {
                 }
-                ready.push_back(double(clock.nsecsElapsed()) / 1e6);
+                (run == Run::FirstStart ? ready : usualReady).push_back(double(clock.nsecsElapsed()) / 1e6);
             }
             process.waitForFinished(60000);
         }
     }
     const double h = median(hello);
     const double w = median(window);
-    std::printf("first frame, median of %d runs each, process start to first paint:\n", runs);
-    std::printf("  Qt hello-world %8.1f ms\n", h);
-    std::printf("  kveconf window %8.1f ms\n", w);
-    std::printf("  ratio          %8.2f  (goal: at most 2.00)\n", w / h);
-    std::printf("  every page built and shown behind the splash: %.1f ms (%.2f x the hello-world)\n", median(ready),
-                median(ready) / h);
+    const double r = median(ready);
+    const double uw = median(usualWindow);
+    const double ur = median(usualReady);
+    std::printf("start-up, median of %d runs each, from the start of the process:\n", runs);
+    std::printf("  Qt hello-world, first frame                %8.1f ms\n", h);
+    std::printf("  kveconf, files present: first frame        %8.1f ms  ratio %5.2f  (goal: at most 2.00)\n", uw,
+                uw / h);
+    std::printf("  kveconf, files present: start-up end       %8.1f ms  ratio %5.2f  (goal: at most 2.50)\n", ur,
+                ur / h);
+    std::printf("  kveconf, empty folder: first frame         %8.1f ms  ratio %5.2f\n", w, w / h);
+    std::printf("  kveconf, empty folder (every file made):   %8.1f ms  ratio %5.2f\n", r, r / h);
     return 0;
 }

@@ -42,6 +42,13 @@ constexpr auto kLockedDuringSearch = std::to_array<const char*>({
     "CheckBox17", "ComboBox12", "ComboBox13", "CheckBox18", "CheckBox19", "Button33", "ComboBox24",
 });
 
+void lockControls(QWidget& root, bool locked)
+{
+    for (const char* name : kLockedDuringSearch)
+        if (auto* control = root.findChild<QWidget*>(QString::fromLatin1(name)))
+            control->setEnabled(!locked);
+}
+
 } // namespace
 
 TForm1::TForm1(Dialogs* dialogs, QWidget* parent, std::optional<int> startPage, StartMode mode)
@@ -116,6 +123,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 TForm1::~TForm1()
 {
+    // The tabs go with the window's widgets, after the pages' list: a page
+    // change they report then must build nothing.
+    disconnect(m_ui->PageControl1, nullptr, this, nullptr);
     // The recorder goes before the master; the master must not call it after.
     m_master->setObserver(nullptr);
 }
@@ -271,28 +281,18 @@ void TForm1::completeStartUp()
 {
     if (m_pagesBuilt)
         return;
-    m_pages = installPages(m_sheets, *m_services);
+    m_pages = installPages(m_sheets, *m_services, [this](Page& page) { pageBuilt(page); });
     m_poll = m_pages.polls.get();
     m_pagesBuilt = true;
-    auto* search = m_pages.find<SearchPage>();
-    connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
-    // A search that ended hands its found list to the line poll page.
-    auto* line = m_pages.find<LinePollPage>();
-    connect(search, &SearchPage::controlsLocked, line, [search, line](bool locked) {
-        if (!locked)
-            line->setLastFound(search->foundList());
-    });
-    connect(search, &SearchPage::deviceTaken, m_pages.find<ExchangePage>(), &ExchangePage::SelectNewAddress);
+    // The page shown is built at once. So is the exchange page, whatever is
+    // shown: it takes the link bar's link as the values to write at start and
+    // follows every link shown from then on.
+    m_pages.page(kPageExchange);
+    m_pages.page(m_ui->PageControl1->currentIndex());
     // The inventory runs on the search page, with its settings and its stop.
-    connect(m_ui->ActionInventory, &QAction::triggered, this, [this, search] {
+    connect(m_ui->ActionInventory, &QAction::triggered, this, [this] {
         m_ui->PageControl1->setCurrentIndex(kPageSearch);
-        search->ButtonInventoryClick();
-    });
-    // Between the as-found and the as-left check: the sensor page's own
-    // adjustment panel, opened as its button opens it.
-    connect(m_pages.find<CheckPage>(), &CheckPage::adjustmentWanted, this, [this] {
-        m_ui->PageControl1->setCurrentIndex(kPageSensor);
-        m_pages.find<SensorPage>()->Button13Click();
+        m_pages.find<SearchPage>()->ButtonInventoryClick();
     });
     startPages(StartPhase::Built);
     // The last working values of every page, the design lists and the
@@ -325,6 +325,29 @@ void TForm1::completeStartUp()
     startPages(StartPhase::ValuesShown);
     HighlightActivePage();
     Timer10->start();
+}
+
+// The window's few wires to a page, made as the page is built and before it
+// is handed what it was held.
+void TForm1::pageBuilt(Page& page)
+{
+    if (auto* search = dynamic_cast<SearchPage*>(&page)) {
+        connect(search, &SearchPage::controlsLocked, this, &TForm1::LockControlsForSearch);
+        // A search that ended hands its found list to the line poll page.
+        connect(search, &SearchPage::controlsLocked, this, [this, search](bool locked) {
+            if (!locked)
+                m_pages.find<LinePollPage>()->setLastFound(search->foundList());
+        });
+        connect(search, &SearchPage::deviceTaken, this,
+                [this](uint16_t address) { m_pages.find<ExchangePage>()->SelectNewAddress(address); });
+    } else if (auto* check = dynamic_cast<CheckPage*>(&page)) {
+        // Between the as-found and the as-left check: the sensor page's own
+        // adjustment panel, opened as its button opens it.
+        connect(check, &CheckPage::adjustmentWanted, this, [this] {
+            m_ui->PageControl1->setCurrentIndex(kPageSensor);
+            m_pages.find<SensorPage>()->Button13Click();
+        });
+    }
 }
 
 void TForm1::ShowSplash()
@@ -419,6 +442,8 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::PageControl1Change(int index)
 {
+    if (m_pagesBuilt && index >= 0)
+        m_pages.page(index);
     HighlightActivePage();
     bool changed = false;
     for (Page* page : m_pages.list)
@@ -465,9 +490,10 @@ void TForm1::ShutDown()
 
 void TForm1::LockControlsForSearch(bool locked)
 {
-    for (const char* name : kLockedDuringSearch)
-        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name)))
-            control->setEnabled(!locked);
+    lockControls(*this, locked);
+    for (DeferredPage* page : m_pages.list)
+        if (!page->isBuilt())
+            page->whenBuilt([page, locked](Page&) { lockControls(page->sheet(), locked); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -141,6 +141,7 @@ private:
     void showServicePageCaption();
     void colourTabCaptions();
     void startPages(StartPhase phase);
+    void pageBuilt(Page& page);
 
     // Settings profile
     void LoadProfileFile(const QString& path);

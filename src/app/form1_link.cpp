@@ -50,6 +50,9 @@ void TForm1::FillHintsAndLists(const DesignListsView& design)
     for (Page* page : m_pages.list)
         page->fillDesignLists(design);
     SetHints(*this);
+    for (DeferredPage* page : m_pages.list)
+        if (!page->isBuilt())
+            page->whenBuilt([page](Page&) { SetHints(page->sheet()); });
 }
 
 void TForm1::fillLinkBarLists()

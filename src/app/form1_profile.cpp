@@ -30,7 +30,7 @@ int TForm1::selectProfilePage(int pageIndex)
 std::vector<PageProfileKey> TForm1::pageProfileKeys() const
 {
     std::vector<PageProfileKey> keys;
-    for (const Page* page : m_pages.list)
+    for (const DeferredPage* page : m_pages.list)
         for (const PageProfileKey& key : page->profileKeys())
             keys.push_back(key);
     return keys;

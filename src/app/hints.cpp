@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMainWindow>
+#include <QWidget>
 
 namespace kve {
 
@@ -275,7 +275,7 @@ const std::vector<Hint>& hintTable()
     return table;
 }
 
-void SetHints(QMainWindow& form)
+void SetHints(QWidget& form)
 {
     // One walk over the window's controls rather than a search for each hint.
     QHash<QString, const char*> texts;

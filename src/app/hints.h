@@ -2,7 +2,7 @@
 
 #include <vector>
 
-class QMainWindow;
+class QWidget;
 
 namespace kve {
 
@@ -18,6 +18,6 @@ const std::vector<Hint>& hintTable();
 
 // Gives each control of the table its hint. A control the window does not
 // have is skipped.
-void SetHints(QMainWindow& form);
+void SetHints(QWidget& form);
 
 } // namespace kve

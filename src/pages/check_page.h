@@ -40,7 +40,6 @@ public:
     CheckPage(PageServices& services, PollControl& poll, QWidget* parent = nullptr);
     ~CheckPage() override;
 
-    std::span<const PageProfileKey> profileKeys() const override { return kCheckProfileKeys; }
     void showProfile(const ProfileValues& profile) override;
     void gatherProfile(ProfileValues& profile) const override;
     bool pageChanged(int activePage) override;

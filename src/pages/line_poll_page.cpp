@@ -286,11 +286,6 @@ QPushButton* LinePollPage::focusButton() const
     return m_ui->LineStartButton;
 }
 
-std::span<const PageProfileKey> LinePollPage::profileKeys() const
-{
-    return kLinePollProfileKeys;
-}
-
 void LinePollPage::showProfile(const ProfileValues& profile)
 {
     const auto held = [&profile](const PageProfileKey& key) {

@@ -33,7 +33,6 @@ public:
                                      QT_TRANSLATE_NOOP("kve::PageTab", "Опрос линии"), true, "LineStartButton"};
     const PageTab& tab() const override { return kTab; }
     QPushButton* focusButton() const override;
-    std::span<const PageProfileKey> profileKeys() const override;
     void showProfile(const ProfileValues& profile) override;
     void gatherProfile(ProfileValues& profile) const override;
     void stopPolls() override;

@@ -5,14 +5,11 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <span>
-
 class QPushButton;
 
 namespace kve {
 
 struct DesignListsView;
-struct PageProfileKey;
 struct ProfileValues;
 
 // The tab a page sits on: known before the page is built, so the window can
@@ -64,9 +61,6 @@ public:
 
     // The design lists of the settings profile, once they are loaded.
     virtual void fillDesignLists(const DesignListsView&) {}
-    // The keys the page keeps in the settings profile beyond those every
-    // profile has always had (declared by its view).
-    virtual std::span<const PageProfileKey> profileKeys() const { return {}; }
     // The program settings of the profile: shown after a load, gathered
     // before a save.
     virtual void showProfile(const ProfileValues&) {}

@@ -239,6 +239,7 @@ private Q_SLOTS:
         m_workingFolder.emplace();
         QVERIFY(m_workingFolder->isValid());
         m_form = std::make_unique<TForm1>(&m_dialogs);
+        m_form->pages().buildAll(); // these tests reach every page's controls
         m_form->resize(1280, 800);
         m_form->show();
         m_form->Timer10Timer();

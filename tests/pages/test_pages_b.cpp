@@ -67,6 +67,7 @@ private Q_SLOTS:
         QVERIFY(m_workingFolder->isValid());
         m_dialogs.shown.clear();
         m_form = std::make_unique<TForm1>(&m_dialogs);
+        m_form->pages().buildAll(); // these tests reach every page's controls
     }
     void cleanup()
     {

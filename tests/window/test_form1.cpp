@@ -63,6 +63,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         QTabWidget* pages = form.ui().PageControl1;
         const char* names[] = {"TabSheet11", "TabSheet2",        "TabSheet3",    "TabSheet4", "TabSheet5",
                                "TabSheet6",  "TabSheet7",        "TabSheet1",    "TabSheet9", "TabSheet10",
@@ -82,6 +83,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPageMeasurement));
             auto* types = form.findChild<QComboBox*>(QStringLiteral("ComboBox4"));
             auto* pressures = form.findChild<QComboBox*>(QStringLiteral("ComboBox5"));
@@ -118,6 +120,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             dialogs.fileNames = {QDir::current().filePath(QStringLiteral("saved"))};
             form.ui().N3->trigger();
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
@@ -177,12 +180,14 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             form.findChild<QLineEdit*>(QStringLiteral("Edit8"))->setText(QStringLiteral("Проба 123"));
             dialogs.fileNames = {QDir::current().filePath(QStringLiteral("recent.prf"))};
             form.ui().N3->trigger();
             form.close();
         }
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("Edit8"))->text().trimmed(), QStringLiteral("Проба 123"));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
     }
@@ -194,11 +199,13 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             form.findChild<QLineEdit*>(QStringLiteral("Edit93"))->setText(QStringLiteral("2.55"));
             form.close();
         }
         for (int start = 0; start < 10; ++start) {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             form.close();
         }
         QVERIFY(readAll("recent.prf").contains("\r\nmprecis=255\r\n"));
@@ -213,6 +220,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs, nullptr, kPagePolynomials);
+            form.pages().buildAll();
             QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
             form.findChild<QLineEdit*>(QStringLiteral("Edit86"))->setText(QStringLiteral("40"));
             form.findChild<QComboBox*>(QStringLiteral("ComboBox23"))->setCurrentIndex(40);
@@ -247,6 +255,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         const auto edit = [&](const char* name) { return form.findChild<QLineEdit*>(QString::fromLatin1(name)); };
         struct Row
         {
@@ -284,6 +293,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         auto* baud = form.findChild<QComboBox*>(QStringLiteral("ComboBox14"));
         auto* address = form.findChild<QComboBox*>(QStringLiteral("ComboBox15"));
         auto* parity = form.findChild<QCheckBox*>(QStringLiteral("CheckBox19"));
@@ -322,8 +332,111 @@ private Q_SLOTS:
         TForm1 form(&dialogs, nullptr, {}, TForm1::StartMode::AfterFirstFrame);
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(form.pages().find<MeasurementPage>() != nullptr, 10000);
+        form.pages().buildAll();
         QVERIFY(QFile::exists(QStringLiteral("recent.prf")));
         QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->count(), 12);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    // A page is built when it is first wanted. One never opened still writes
+    // back what it was given: start, change nothing and close leaves every
+    // file as a run that opened every page leaves it.
+    void unopenedPagesWriteBackTheirValues()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            // Values of every kind away from the defaults, on pages that have
+            // no tab or are not shown at start.
+            TForm1 form(&dialogs);
+            form.pages().buildAll();
+            const auto edit = [&](const char* name, const QString& text) {
+                auto* field = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+                QVERIFY2(field, name);
+                field->setText(text);
+            };
+            edit("Edit19", QStringLiteral("7.123456789"));                     // polynomial A0, more digits than shown
+            edit("Edit93", QStringLiteral("2.55"));                            // Metran accuracy
+            edit("Edit8", QStringLiteral("Проба"));                            // user text
+            edit("EditRefName", QStringLiteral("  DPI-620  "));                // check page, blanks to trim
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->click();  // measurement log
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox23"))->click(); // search at 1200
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox29"))
+                ->click(); // search at 57600, unticked at every start
+            form.findChild<QComboBox*>(QStringLiteral("ComboBox7"))->setCurrentIndex(1); // unit
+            form.ui().PageControl1->setCurrentIndex(kPageLinePoll);
+            form.close();
+        }
+        const QStringList names = QDir::current().entryList(QDir::Files);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : names)
+            before.insert(name, readAll(qPrintable(name)));
+        const auto runFrom = [&](bool openEveryPage) {
+            for (auto file = before.cbegin(); file != before.cend(); ++file) {
+                QFile out(file.key());
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(file.value());
+            }
+            TForm1 form(&dialogs);
+            QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPageLinePoll));
+            for (const int index : {kPageMeasurement, kPagePolynomials, kPageMetran, kPageCheck})
+                QVERIFY(!form.pages().list[size_t(index)]->isBuilt());
+            if (openEveryPage) {
+                for (int i = 0; i < kPageCount; ++i)
+                    form.ui().PageControl1->setCurrentIndex(i);
+                form.ui().PageControl1->setCurrentIndex(kPageLinePoll);
+            }
+            form.close();
+        };
+        QMap<QString, QByteArray> unopened;
+        runFrom(false);
+        for (const QString& name : QDir::current().entryList(QDir::Files))
+            unopened.insert(name, readAll(qPrintable(name)));
+        runFrom(true);
+        QCOMPARE(QDir::current().entryList(QDir::Files), unopened.keys());
+        for (auto file = unopened.cbegin(); file != unopened.cend(); ++file)
+            QVERIFY2(readAll(qPrintable(file.key())) == file.value(), qPrintable(file.key()));
+        QVERIFY(unopened.value(QStringLiteral("recent.prf")).contains("\r\nmprecis=255\r\n"));
+        QVERIFY(unopened.value(QStringLiteral("recent.prf")).contains("\r\nref_name=DPI-620\r\n"));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    // A page opened after a profile load, at start or from the menu, shows
+    // that profile's values, as a page built at start would.
+    void pageFirstOpenedShowsTheLoadedProfile()
+    {
+        test::ScriptedDialogs dialogs;
+        {
+            TForm1 form(&dialogs);
+            form.pages().buildAll();
+            form.findChild<QLineEdit*>(QStringLiteral("EditRefName"))->setText(QStringLiteral("из меню"));
+            form.findChild<QLineEdit*>(QStringLiteral("Edit92"))->setText(QStringLiteral("4"));
+            dialogs.fileNames = {QDir::current().filePath(QStringLiteral("menu"))};
+            form.ui().N3->trigger();
+            form.findChild<QLineEdit*>(QStringLiteral("Edit19"))->setText(QStringLiteral("1.25"));
+            form.findChild<QLineEdit*>(QStringLiteral("EditRefName"))->setText(QStringLiteral("при закрытии"));
+            form.findChild<QLineEdit*>(QStringLiteral("Edit92"))->setText(QStringLiteral("3"));
+            form.ui().PageControl1->setCurrentIndex(kPageMeasurement);
+            form.close();
+        }
+        const auto text = [](TForm1& form, int index, const char* name) {
+            form.ui().PageControl1->setCurrentIndex(index);
+            return form.ui().PageControl1->widget(index)->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        };
+        {
+            TForm1 form(&dialogs);
+            QVERIFY(!form.pages().list[kPagePolynomials]->isBuilt());
+            QCOMPARE(text(form, kPagePolynomials, "Edit19").toDouble(), 1.25);
+            QCOMPARE(text(form, kPageCheck, "EditRefName"), QStringLiteral("при закрытии"));
+        }
+        TForm1 form(&dialogs);
+        dialogs.fileNames = {QDir::current().filePath(QStringLiteral("menu.prf"))};
+        form.ui().N2->trigger();
+        QVERIFY(!form.pages().list[kPageMetran]->isBuilt());
+        // The polynomial is the working one of poly_res.pol, which a menu
+        // load leaves as it is.
+        QCOMPARE(text(form, kPagePolynomials, "Edit19").toDouble(), 1.25);
+        QCOMPARE(text(form, kPageCheck, "EditRefName"), QStringLiteral("из меню"));
+        QCOMPARE(text(form, kPageMetran, "Edit92").trimmed(), QStringLiteral("4"));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
     }
 
@@ -331,6 +444,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs, nullptr, kPagePolynomials);
+        form.pages().buildAll();
         QCOMPARE(form.ui().PageControl1->currentIndex(), int(kPagePolynomials));
         QVERIFY(!form.ui().PageControl1->isTabVisible(kPagePolynomials));
         QCOMPARE(form.ui().PageControl1->tabText(kPagePolynomials), QStringLiteral("Градуировки"));
@@ -355,6 +469,7 @@ private Q_SLOTS:
         for (const Row& row : rows) {
             test::ScriptedDialogs dialogs;
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             auto* field = form.findChild<QLineEdit*>(QString::fromLatin1(row.field));
             auto* button = form.findChild<QPushButton*>(QString::fromLatin1(row.button));
             QVERIFY2(field && button, row.field);
@@ -405,6 +520,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         QTabWidget& pages = *form.ui().PageControl1;
         auto* menu = form.findChild<QMenu*>(QStringLiteral("MenuServicePages"));
         QVERIFY(menu);
@@ -492,6 +608,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             QVERIFY(QFile::exists(QStringLiteral("dev.dat")));
             QVERIFY(QFile::exists(QStringLiteral("to.dat")));
             QCOMPARE(form.ui().Label7->text(), QStringLiteral("COM1, 19200 , без паритета "));
@@ -529,6 +646,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             // A folder where dev.dat should be: no one, root included, can
             // replace it with a file.
             QVERIFY(QFile::remove(QStringLiteral("dev.dat")));
@@ -556,6 +674,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll();
             QVERIFY(form.port().isOpen());
             QCOMPARE(form.ui().ComboBox1->currentText(), QStringLiteral("COM1"));
             QCOMPARE(form.ui().ComboBox1->itemData(0, Qt::ToolTipRole).toString(), QString::fromLatin1(slave));
@@ -600,6 +719,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         form.show();
         auto* splash = form.findChild<QWidget*>(QStringLiteral("Panel52"));
         QVERIFY(splash && splash->isVisible());
@@ -610,6 +730,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         auto* search = form.findChild<QPushButton*>(QStringLiteral("Button41"));
         if (!search) {
             // Until the search page has its controls, stand a button in for it.
@@ -656,6 +777,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         QVERIFY(form.minimumWidth() <= 1280 && form.minimumHeight() <= 800);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -688,6 +810,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         const QSize room(1280, 720);
         QVERIFY2(form.minimumWidth() <= room.width() && form.minimumHeight() <= room.height(),
                  qPrintable(QStringLiteral("%1 x %2").arg(form.minimumWidth()).arg(form.minimumHeight())));
@@ -728,6 +851,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* splash = form.findChild<QWidget*>(QStringLiteral("Panel52"));
@@ -746,6 +870,7 @@ private Q_SLOTS:
     {
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
+        form.pages().buildAll();
         for (const char* name : {"Panel46", "Panel48", "Panel51"}) {
             auto* panel = form.findChild<BusyPanel*>(QString::fromLatin1(name));
             QVERIFY2(panel, name);

@@ -176,6 +176,7 @@ private Q_SLOTS:
             InstallLanguage(language);
             test::ScriptedDialogs dialogs;
             TForm1 form(&dialogs);
+            form.pages().buildAll(); // the texts of every page
             for (const Row& row : rows) {
                 const char* expected = language == Language::Russian ? row.russian : row.english;
                 QCOMPARE(shownText(form, QString::fromLatin1(row.where)), QString::fromUtf8(expected));
@@ -200,6 +201,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         {
             TForm1 form(&dialogs);
+            form.pages().buildAll(); // the texts of every page
             QVERIFY(form.findChild<QAction*>(QStringLiteral("ActionLanguageSystem"))->isChecked());
             form.findChild<QAction*>(QStringLiteral("ActionLanguageEnglish"))->trigger();
             QCOMPARE(ReadLanguageChoice(kRecentProfile), LanguageChoice::English);
@@ -243,6 +245,7 @@ private Q_SLOTS:
             test::ScriptedDialogs dialogs;
             {
                 TForm1 form(&dialogs);
+                form.pages().buildAll(); // the texts of every page
                 dialogs.fileNames = {folder.filePath(QStringLiteral("saved")),
                                      folder.filePath(QStringLiteral("set.pol"))};
                 form.ui().N3->trigger();
