@@ -10,11 +10,12 @@
 //    few silent probes measured in the same run with the shipped dev.dat and
 //    to.dat (two attempts of TimeOut + 29 x 24 ms with a 1 s pause between).
 //
-// 3. 16 devices at 115200 without parity, a fast search over their
+// 3. 32 devices at 115200 without parity, a fast search over their
 //    addresses, every probe answered: the CPU an answered probe costs the
 //    window's search page (the process's CPU over the search, less that of
-//    the idle window over as long, over the probes) and kvectl scan --fast
-//    (its child's CPU for the 16 addresses less that for one, over 15).
+//    the idle window over as long, over the probes; medians of 7 searches) and kvectl scan --fast
+//    (the median CPU of its child for the 32 addresses less that for one,
+//    over 31).
 //
 // Goals: the same list; 248 silent addresses at 19200 in under 75 s and in
 // under 1/20 of the ordinary search's time; the window's CPU an answered
@@ -50,6 +51,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -200,7 +202,7 @@ double kvectlCpuMs(const std::vector<std::string>& args, const std::string& fold
 // 3. The CPU of an answered probe: the window against kvectl scan --fast.
 bool answeredProbes(int argc, char** argv)
 {
-    constexpr int kDevices = 16;
+    constexpr int kDevices = 32; // the found list holds 33
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir work;
@@ -221,8 +223,19 @@ bool answeredProbes(int argc, char** argv)
                            where);
     };
     scan(1); // its dev.dat and the page cache
-    const double one = scan(1);
-    const double all = scan(kDevices);
+    // Medians of a few runs: one probe is small beside kvectl's start-up.
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> ones;
+    std::vector<double> alls;
+    for (int run = 0; run < 7; ++run) {
+        ones.push_back(scan(1));
+        alls.push_back(scan(kDevices));
+    }
+    const double one = medianOf(ones);
+    const double all = medianOf(alls);
     const double kvectlPerProbe = (all - one) / (kDevices - 1);
 
     QFile map(QStringLiteral("ports.dat"));
@@ -247,30 +260,42 @@ bool answeredProbes(int argc, char** argv)
     };
     idleFor(500); // laid out and painted once
 
-    double cpu = processCpuMs();
-    auto start = Clock::now();
-    page.Button41Click();
-    const double searchCpu = processCpuMs() - cpu;
-    const double searchMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    cpu = processCpuMs();
-    start = Clock::now();
-    idleFor(qint64(searchMs));
-    const double idleCpu = processCpuMs() - cpu;
-    const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // Each search timed, then the idle window over as long; medians of 7.
+    std::vector<double> searchCpus;
+    std::vector<double> searchTimes;
+    std::vector<double> idleCpus;
+    for (int run = 0; run < 7; ++run) {
+        double cpu = processCpuMs();
+        auto start = Clock::now();
+        page.Button41Click();
+        const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double searchCpu = processCpuMs() - cpu;
+        cpu = processCpuMs();
+        start = Clock::now();
+        idleFor(qint64(spent));
+        const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        searchCpus.push_back(searchCpu);
+        searchTimes.push_back(spent);
+        idleCpus.push_back((processCpuMs() - cpu) * spent / idleMs);
+    }
+    const double searchCpu = medianOf(searchCpus);
+    const double searchMs = medianOf(searchTimes);
+    const double idleCpu = medianOf(idleCpus);
     const QString result = page.ui().Panel38->text();
     form.ShutDown();
 
-    const double windowPerProbe = (searchCpu - idleCpu * searchMs / idleMs) / kDevices;
+    const double windowPerProbe = (searchCpu - idleCpu) / kDevices;
     const double ratio = windowPerProbe / kvectlPerProbe;
     std::printf("%d devices at 115200, no parity, fast search over addresses 1..%d (every probe answered)\n", kDevices,
                 kDevices);
-    std::printf("kvectl scan --fast: %.3f ms CPU an answered probe (%d addresses %.1f ms, one %.1f ms)\n",
+    std::printf("kvectl scan --fast: %.3f ms CPU an answered probe (%d addresses %.1f ms, one %.1f ms: medians of 7)\n",
                 kvectlPerProbe, kDevices, all, one);
-    std::printf("window's search:    %.3f ms CPU an answered probe (search %.1f ms CPU in %.0f ms, idle %.1f ms in "
-                "%.0f ms; %s)\n",
-                windowPerProbe, searchCpu, searchMs, idleCpu, idleMs, qPrintable(result));
-    std::printf("window/kvectl %.2f (goal: at most 1.5): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-    return ratio <= 1.5;
+    std::printf("window's search:    %.3f ms CPU an answered probe (search %.1f ms CPU in %.0f ms, the idle window "
+                "%.1f ms over as long: medians of 7; %s)\n",
+                windowPerProbe, searchCpu, searchMs, idleCpu, qPrintable(result));
+    const bool met = kvectlPerProbe > 0 && ratio <= 1.5;
+    std::printf("window/kvectl %.2f (goal: at most 1.5): %s\n", ratio, met ? "met" : "MISSED");
+    return met;
 }
 #endif
 
