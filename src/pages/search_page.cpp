@@ -232,11 +232,16 @@ void SearchPage::ShowFound(const FoundList& found, size_t count)
 {
     paceProgressPainting();
     m_found = found;
-    // A search adds one device at a time: its line alone is added.
-    if (count > 0 && size_t(m_ui->ListBox1->count()) == count - 1)
-        m_ui->ListBox1->addItem(FoundDeviceText(found[count - 1]));
-    else
+    // A search adds one device at a time: its line alone is added, with its
+    // size measured once, so that laying the list out again does not measure
+    // every line before it at every device found.
+    QListWidget* list = m_ui->ListBox1;
+    if (count > 0 && size_t(list->count()) == count - 1) {
+        auto* item = new QListWidgetItem(FoundDeviceText(found[count - 1]), list);
+        item->setSizeHint(list->sizeHintForIndex(list->model()->index(list->count() - 1, 0)));
+    } else {
         ShowSearchSettings();
+    }
 }
 
 void SearchPage::ProcessEvents()
