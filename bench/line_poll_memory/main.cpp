@@ -145,8 +145,8 @@ int main(int argc, char** argv)
         failed += int(row.errors);
 
     std::printf("the line poll page polling %d kvesim devices at 115200 baud, trend shown, log written: %ld cycles "
-                "(a day at one a second), %.2f ms a cycle, %d failed reads\n",
-                deviceCount, cycles, perCycleMs, failed);
+                "(%.1f hours of the window's clock), %.2f ms a cycle, %d failed reads\n",
+                deviceCount, cycles, double(cycles) / 3600, perCycleMs, failed);
     std::printf("resident: start %ld kB, after %ld cycles (warm-up) %ld kB, at the end %ld kB\n", start, warmUp, warm,
                 end);
     std::printf("growth after the warm-up: %+ld kB over %ld cycles, %+.2f kB per 1000 (goal: at most 1024 kB): %s\n",
