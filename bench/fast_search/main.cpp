@@ -10,10 +10,19 @@
 //    few silent probes measured in the same run with the shipped dev.dat and
 //    to.dat (two attempts of TimeOut + 29 x 24 ms with a 1 s pause between).
 //
+// 3. 32 devices at 115200 without parity, a fast search over their
+//    addresses, every probe answered: the CPU an answered probe costs the
+//    window's search page (the process's CPU over the search, less that of
+//    the idle window over as long, over the probes; medians of 7 searches) and kvectl scan --fast
+//    (the median CPU of its child for the 32 addresses less that for one,
+//    over 31).
+//
 // Goals: the same list; 248 silent addresses at 19200 in under 75 s and in
-// under 1/20 of the ordinary search's time.
+// under 1/20 of the ordinary search's time; the window's CPU an answered
+// probe at most 1.5 times kvectl's.
 //
 // Usage: bench_fast_search [SILENT_PROBES_OF_THE_ORDINARY_SEARCH (default 2)]
+//        bench_fast_search cpu   (part 3 alone)
 
 #include "device/device_context.h"
 #include "link/exchange_log.h"
@@ -25,6 +34,24 @@
 #include "view/bus_search.h"
 #include "view/text_tables.h"
 
+#if defined(KVE_WITH_WINDOW)
+#include "app/form1.h"
+#include "pages/search_page.h"
+#include "support/scripted_dialogs.h"
+#include "ui_form1.h"
+#include "ui_search_page.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -133,12 +160,155 @@ SearchSettings grid(std::initializer_list<uint16_t> speedCodes, uint16_t first, 
     return s;
 }
 
+#if defined(KVE_WITH_WINDOW)
+double milliseconds(const timeval& t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
+
+double processCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// User + system CPU of one kvectl run; negative when it could not run.
+double kvectlCpuMs(const std::vector<std::string>& args, const std::string& folder)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(KVECTL_PATH)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KVECTL_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    // scan exits 0 when it found a device, 1 when none.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// 3. The CPU of an answered probe: the window against kvectl scan --fast.
+bool answeredProbes(int argc, char** argv)
+{
+    constexpr int kDevices = 32; // the found list holds 33
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    std::vector<std::string> devices;
+    for (int a = 1; a <= kDevices; ++a)
+        devices.push_back("address=" + std::to_string(a) + ",baud=115200,parity=none");
+    const test::KvesimProcess sim(KVESIM_PATH, test::pacedDevices(devices));
+    if (sim.pty().empty()) {
+        std::fprintf(stderr, "kvesim did not start\n");
+        return false;
+    }
+
+    const std::string where = work.path().toStdString();
+    const auto scan = [&](int last) {
+        return kvectlCpuMs({"--port", sim.pty(), "scan", "--fast", "--bauds", "115200", "--parities", "none", "--from",
+                            "1", "--to", std::to_string(last)},
+                           where);
+    };
+    scan(1); // its dev.dat and the page cache
+    // Medians of a few runs: one probe is small beside kvectl's start-up.
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> ones;
+    std::vector<double> alls;
+    for (int run = 0; run < 7; ++run) {
+        ones.push_back(scan(1));
+        alls.push_back(scan(kDevices));
+    }
+    const double one = medianOf(ones);
+    const double all = medianOf(alls);
+    const double kvectlPerProbe = (all - one) / (kDevices - 1);
+
+    QFile map(QStringLiteral("ports.dat"));
+    if (!map.open(QIODevice::WriteOnly))
+        return false;
+    map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim.pty()) + "\r\n");
+    map.close();
+    test::ScriptedDialogs dialogs;
+    TForm1 form(&dialogs);
+    form.resize(1280, 800);
+    form.show();
+    form.Timer10Timer();
+    form.ui().PageControl1->setCurrentIndex(kPageSearch);
+    SearchPage& page = *form.pages().find<SearchPage>();
+    page.setSearchSettings(grid({10}, 1, kDevices, {true, false, false}));
+    page.ShowSearchSettings();
+    page.setFastSearch(true);
+    const auto idleFor = [](qint64 ms) {
+        QEventLoop loop;
+        QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idleFor(500); // laid out and painted once
+
+    // Each search timed, then the idle window over as long; medians of 7.
+    std::vector<double> searchCpus;
+    std::vector<double> searchTimes;
+    std::vector<double> idleCpus;
+    for (int run = 0; run < 7; ++run) {
+        double cpu = processCpuMs();
+        auto start = Clock::now();
+        page.Button41Click();
+        const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double searchCpu = processCpuMs() - cpu;
+        cpu = processCpuMs();
+        start = Clock::now();
+        idleFor(qint64(spent));
+        const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        searchCpus.push_back(searchCpu);
+        searchTimes.push_back(spent);
+        idleCpus.push_back((processCpuMs() - cpu) * spent / idleMs);
+    }
+    const double searchCpu = medianOf(searchCpus);
+    const double searchMs = medianOf(searchTimes);
+    const double idleCpu = medianOf(idleCpus);
+    const QString result = page.ui().Panel38->text();
+    form.ShutDown();
+
+    const double windowPerProbe = (searchCpu - idleCpu) / kDevices;
+    const double ratio = windowPerProbe / kvectlPerProbe;
+    std::printf("%d devices at 115200, no parity, fast search over addresses 1..%d (every probe answered)\n", kDevices,
+                kDevices);
+    std::printf("kvectl scan --fast: %.3f ms CPU an answered probe (%d addresses %.1f ms, one %.1f ms: medians of 7)\n",
+                kvectlPerProbe, kDevices, all, one);
+    std::printf("window's search:    %.3f ms CPU an answered probe (search %.1f ms CPU in %.0f ms, the idle window "
+                "%.1f ms over as long: medians of 7; %s)\n",
+                windowPerProbe, searchCpu, searchMs, idleCpu, qPrintable(result));
+    const bool met = kvectlPerProbe > 0 && ratio <= 1.5;
+    std::printf("window/kvectl %.2f (goal: at most 1.5): %s\n", ratio, met ? "met" : "MISSED");
+    return met;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const size_t silentProbes = argc > 1 ? size_t(std::max(1, std::atoi(argv[1]))) : 2;
     bool ok = true;
+#if defined(KVE_WITH_WINDOW)
+    if (argc > 1 && std::string(argv[1]) == "cpu")
+        return answeredProbes(argc, argv) ? 0 : 1;
+#endif
 
     // 1. Several devices; the grid covers all but the one at 9600.
     {
@@ -186,5 +356,10 @@ int main(int argc, char** argv)
                     fast.seconds < 75 ? "met" : "MISSED", ratio < 0.05 ? "met" : "MISSED");
         ok = ok && fast.seconds < 75 && ratio < 0.05 && fast.found.empty();
     }
+#if defined(KVE_WITH_WINDOW)
+    std::printf("\n");
+    std::fflush(stdout);
+    ok = answeredProbes(argc, argv) && ok;
+#endif
     return ok ? 0 : 1;
 }

@@ -3,12 +3,14 @@
 // registers from the same kvesim in the same run as the reference. Prints,
 // per baud rate and read size, the median of each, the floor the wire itself
 // imposes (request and answer characters + the reply delay) and the ratio
-// ours/libmodbus, then the retries ours needed. Then the longest stretch
+// ours/libmodbus, then the retries ours needed and the reads that failed
+// (a retry comes after the master's pause, as in real use). Then the longest stretch
 // without a pump call during a read from a silent device (the window would
 // not repaint for that long). On a pty only kvesim's answer is paced; the
 // request crosses at once, so a time may come out below the floor.
 // Goals: ours/libmodbus <= 1.15 for 1, 11 and 85 registers at 19200 and
-// 115200 with the shipped to.dat, no retry in 1000 reads, gaps < 16 ms.
+// 115200 with the shipped to.dat, no retry and no failed read in 1200 reads,
+// gaps < 16 ms.
 
 #include "link/exchange_log.h"
 #include "link/link_settings.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -42,10 +45,14 @@ constexpr uint16_t kStart = 1341;   // polynomial area: plain words, 85 of them 
 constexpr double kBitsPerChar = 10; // 8 data bits, no parity, 1 stop bit
 constexpr double kReplyDelayMs = 0; // kvesim's DELY as it starts
 
-class NoWaiter final : public Waiter
+// Sleeps the pause between a failed attempt and the next, as the window and
+// kvectl do. Without it the retry goes out while the device may still be
+// sending the answer that stalled: its tail then lands in front of the
+// retry's answer and fails that too, which no real run sees.
+class PausingWaiter final : public Waiter
 {
 public:
-    void PumpWait(WaitChannel, uint16_t) override {}
+    void PumpWait(WaitChannel, uint16_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 double ms(Clock::duration d)
@@ -77,7 +84,7 @@ void runOurs(const std::string& pty, uint16_t baudIndex, uint8_t count, int read
         std::fprintf(stderr, "cannot open %s\n", pty.c_str());
         std::exit(1);
     }
-    NoWaiter waiter;
+    PausingWaiter waiter;
     ExchangeLog log;
     ModbusMaster master(port, settings, waiter, log);
     std::vector<uint16_t> values(count);
@@ -116,8 +123,8 @@ void runLibmodbus(const std::string& pty, uint32_t baud, uint8_t count, int read
 
 int main()
 {
-    std::printf("%-7s %-5s %10s %12s %10s %8s %8s\n", "baud", "regs", "ours ms", "libmodbus ms", "floor ms", "ratio",
-                "retries");
+    std::printf("%-7s %-5s %10s %12s %10s %8s %8s %7s\n", "baud", "regs", "ours ms", "libmodbus ms", "floor ms",
+                "ratio", "retries", "failed");
     double worstRatio = 0;
     int reads = 0;
     int retried = 0;
@@ -146,12 +153,12 @@ int main()
             retried += tally.retried;
             failed += tally.failed;
             refFailed += tally.refFailed;
-            std::printf("%-7u %-5u %10.2f %12.2f %10.2f %8.3f %8d\n", baud, count, ours, reference, floor,
-                        ours / reference, tally.retried);
+            std::printf("%-7u %-5u %10.2f %12.2f %10.2f %8.3f %8d %7d\n", baud, count, ours, reference, floor,
+                        ours / reference, tally.retried, tally.failed);
         }
     }
     std::printf("largest ratio ours/libmodbus: %.3f (goal <= 1.15)\n", worstRatio);
-    std::printf("%d retries and %d failed reads in %d reads of ours (goal: no retry); %d failed reads of libmodbus\n",
+    std::printf("%d retries and %d failed reads in %d reads of ours (goal: none); %d failed reads of libmodbus\n",
                 retried, failed, reads, refFailed);
 
     // A silent device (no device at address 2): the read waits for the whole

@@ -9,6 +9,7 @@
 #include "view/profile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +48,9 @@ LinePollPage::LinePollPage(PageServices& services, PollControl& poll, QWidget* p
     m_timer->setObjectName(QStringLiteral("LineTimer"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &LinePollPage::LineTimerTimer);
+    // Readings are stamped with the window's local time, which a bench may
+    // run ahead of the clock on the wall.
+    m_linePoll.setClock([this] { return m_services.now().toMSecsSinceEpoch(); });
 
     m_trend = new LineTrendChart(m_services.dialogs, ui.LineTrendArea);
     auto* trendLayout = new QVBoxLayout(ui.LineTrendArea);
@@ -253,7 +257,9 @@ void LinePollPage::LineTimerTimer()
     if (!m_active || m_inCycle)
         return;
     m_inCycle = true;
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    const qint64 started = m_services.now().toMSecsSinceEpoch();
+    QElapsedTimer spent;
+    spent.start();
     // The reads pump window events: a click on "Остановить" ends the cycle
     // after the device under way.
     // Leaving the page ends it there too.
@@ -274,8 +280,7 @@ void LinePollPage::LineTimerTimer()
     }
     applyPending();
     if (m_active) {
-        const qint64 spent = QDateTime::currentMSecsSinceEpoch() - started;
-        m_timer->start(int(std::max<qint64>(0, m_ui->LinePeriodSpin->value() - spent)));
+        m_timer->start(int(std::max<qint64>(0, m_ui->LinePeriodSpin->value() - spent.elapsed())));
     }
 }
 

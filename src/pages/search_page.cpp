@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace kve {
 
@@ -29,6 +30,12 @@ std::array<QCheckBox*, 3> parityBoxes(Ui::SearchPage& ui)
     return {ui.CheckBox31, ui.CheckBox32, ui.CheckBox33};
 }
 
+// A person reads the progress no faster than this; a fast search over
+// answering devices tries dozens of combinations a second, and painting each
+// one's texts and the list again cost the window several times the
+// exchanges' own work.
+constexpr int kProgressPaintMs = 100;
+
 } // namespace
 
 SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* parent)
@@ -37,6 +44,9 @@ SearchPage::SearchPage(PageServices& services, PollControl& poll, QWidget* paren
 {
     m_ui->setupUi(this);
     Ui::SearchPage& ui = *m_ui;
+    m_progressPaint = new QTimer(this);
+    m_progressPaint->setSingleShot(true);
+    connect(m_progressPaint, &QTimer::timeout, this, [this] { paintProgress(true); });
     fillChoiceList(*ui.ComboBox22, AddressChoices(), ListEntry::Choice);
     fillChoiceList(*ui.ComboBox23, AddressChoices(), ListEntry::Choice);
 
@@ -174,6 +184,8 @@ void SearchPage::RunSearch()
     const SearchEnd end = m_search.Run(m_settings, mode, m_found, count);
     m_running = false;
     m_searching = false;
+    m_progressPaint->stop();
+    paintProgress(true);
     // The outcome stays on the page, behind the end message and after it,
     // in place of the last combination tried.
     m_ui->Panel38->setText(SearchResultText(count));
@@ -184,18 +196,52 @@ void SearchPage::RunSearch()
     UnlockControlsForSearch();
 }
 
+// The texts follow every probe; the painting of the progress and the list
+// waits when the last was less than kProgressPaintMs ago, and a timer paints
+// what the last probes left, so a long probe never shows an older one.
+void SearchPage::paceProgressPainting()
+{
+    if (!m_progressPainted.isValid() || m_progressPainted.elapsed() >= kProgressPaintMs) {
+        paintProgress(true);
+        return;
+    }
+    paintProgress(false);
+    if (!m_progressPaint->isActive())
+        m_progressPaint->start(int(kProgressPaintMs - m_progressPainted.elapsed()));
+}
+
+void SearchPage::paintProgress(bool on)
+{
+    if (on)
+        m_progressPainted.start();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->Panel38, m_ui->PanelSearchLeft, m_ui->ListBox1})
+        if (w->updatesEnabled() != on)
+            w->setUpdatesEnabled(on);
+}
+
 void SearchPage::ShowProbe(const SearchProbe& probe)
 {
+    paceProgressPainting();
     m_ui->Panel38->setText(SearchProgressText(probe));
     m_ui->PanelSearchLeft->setText(SearchLeftText(probe, double(m_searchClock.nsecsElapsed()) / 1e9));
     m_ui->Panel38->repaint();
     m_ui->PanelSearchLeft->repaint();
 }
 
-void SearchPage::ShowFound(const FoundList& found, size_t)
+void SearchPage::ShowFound(const FoundList& found, size_t count)
 {
+    paceProgressPainting();
     m_found = found;
-    ShowSearchSettings();
+    // A search adds one device at a time: its line alone is added, with its
+    // size measured once, so that laying the list out again does not measure
+    // every line before it at every device found.
+    QListWidget* list = m_ui->ListBox1;
+    if (count > 0 && size_t(list->count()) == count - 1) {
+        auto* item = new QListWidgetItem(FoundDeviceText(found[count - 1]), list);
+        item->setSizeHint(list->sizeHintForIndex(list->model()->index(list->count() - 1, 0)));
+    } else {
+        ShowSearchSettings();
+    }
 }
 
 void SearchPage::ProcessEvents()

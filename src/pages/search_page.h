@@ -10,6 +10,7 @@
 
 class QAction;
 class QCheckBox;
+class QTimer;
 
 namespace Ui {
 class SearchPage;
@@ -85,6 +86,9 @@ private:
     void UnlockControlsForSearch();
     // The list is saved only when there is one and no search is adding to it.
     void enableSaveFoundList();
+    // The search's progress and list are painted at most ten times a second.
+    void paceProgressPainting();
+    void paintProgress(bool on);
 
     // SearchHost
     void ShowProbe(const SearchProbe& probe) override;
@@ -103,6 +107,9 @@ private:
     // m_running meanwhile.
     bool m_searching = false;
     QElapsedTimer m_searchClock;
+    QElapsedTimer m_progressPainted;
+    // Paints the progress a fast run of probes left unpainted.
+    QTimer* m_progressPaint = nullptr;
     QAction* m_saveList = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "kvesim_window.h"
 #include "pages/line_poll_page.h"
 #include "pages/line_trend_chart.h"
+#include "pages/page_services.h"
 #include "ui_line_poll_page.h"
 
 #include <QDir>
@@ -101,6 +102,26 @@ private Q_SLOTS:
         QVERIFY(lines.size() >= 2);
         QVERIFY(lines[0].startsWith(QStringLiteral("time,1_value,")));
         QVERIFY(lines[1].contains(QStringLiteral(",100.0000,кПа,")));
+    }
+
+    // The trend and the log take the window's local time, as the measured
+    // value page does, so a run can be stamped by a clock of its own.
+    void readingsCarryTheWindowsLocalTime()
+    {
+        const QDateTime at(QDate(2024, 6, 15), QTime(12, 0));
+        m_form->services().localTime = [at] { return at; };
+        page().setDevices({{2, 0, 0}});
+        ui().LineLogCheck->setChecked(true);
+        ui().LineStartButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page().trend().trends()[0].value.buckets().empty(), 10000);
+        ui().LineStopButton->click();
+        QCOMPARE(page().trend().trends()[0].value.buckets().front().from, at.toMSecsSinceEpoch());
+        QFile log(page().log().fileName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.fileName().endsWith(QStringLiteral("line_2024-06-15_12-00-00.csv")));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        QVERIFY(lines.size() >= 2);
+        QVERIFY(lines[1].startsWith("2024-06-15T12:00:00.000,200.0000,"));
     }
 
     void leavingThePageStopsThePollAndTheListIsKeptInTheProfile()
