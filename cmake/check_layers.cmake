@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layer order, checked include by include:
 #
 #   files <- link <- device <- view <- pages <- app

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks one manual page against its program's --help: groff renders the page
 # without a single warning, and both name the same long options (--word),
 # so an option added to one and forgotten in the other fails here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual pages, compressed as Debian installs them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(man_pages)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A Debian package of the three programs with the desktop entry and the icon:
 # scripts/package builds it. Library dependencies come from dpkg-shlibdeps;
 # what is loaded at run time without being linked is named by hand.

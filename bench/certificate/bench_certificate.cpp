@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time from the last point of a check to its certificate on disk: the
 // PDF alone, and the PDF with the raw CSV, for a full check as found and as
 // left (21 points, 50 readings each), against a one-line PDF written by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How responsive the window stays while the diagnostics pages poll kvesim: a
 // 5 ms precise timer runs through the whole window's event loop, first with
 // no poll (the reference), then for a stretch with the ADC codes polled once a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast bus search against the ordinary one, both through the search
 // engine the search page and kvectl scan drive, on kvesim lines on a pty with
 // kvesim pacing its answers at the baud rate.

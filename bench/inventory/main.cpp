@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inventory of a line through the engine kvectl inventory drives, on
 // kvesim lines on a pty with kvesim pacing its answers at the baud rate.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl dump against kvesim on a pty at 19200 baud, kvesim pacing its
 // answers at the baud rate. Prints the time the whole dump takes against the
 // sum of its transactions' wire times (request and answer characters at 10

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl get of one name, the whole process, against kvesim on a pty at
 // 115200 baud, kvesim pacing its answers at the baud rate. Runs
 // "kvectl get sensor.unit" 20 times and prints the median process time

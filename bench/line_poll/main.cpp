@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the line poll costs. One cycle over eight devices on kvesim paced at
 // the baud rate, with no reply delay, against the sum of its reads' wire
 // floors (request and answer bytes at the rate; goal: at most 1.15 times),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory of a window left polling a line: the page "Опрос линии" reading
 // kvesim devices cycle after cycle, as fast as the line allows rather than
 // once a second, with the window's clock moved a second on after each cycle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Modbus master through a Modbus TCP gateway: a gateway on the loopback
 // address (a thread of this program) in front of kvesim's pty, kvesim pacing
 // its answer bytes at 19200 baud. The gateway forwards the units it is told

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Modbus master through a serial device server: Debian's ser2net on the
 // loopback address in front of kvesim's pty, kvesim pacing its answer bytes
 // at the baud rate. Per baud rate and read size, the median transaction over

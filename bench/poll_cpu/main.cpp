@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU a cyclic reading costs: the window's measured value page polling with
 // its trend and the traffic monitor shown, against `kvectl measure --watch`
 // reading the same kvesim device (paced at 115200 baud) at the same period,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory of a window left polling: the measured value page's cyclic poll
 // against kvesim, run as fast as the line allows rather than once a second,
 // with each reading stamped a second after the last, so a day's readings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a profile load costs: open a 200-key file, read every key and write
 // every key back in one batch. Prints the median and the worst time.
 #include "files/settings_file.h"

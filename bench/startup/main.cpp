@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the window takes to start, against a Qt hello-world (one label in a
 // window) built with the same Qt, measured side by side: each is started as a
 // fresh process, alternately, and timed from the start of the process until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the traffic monitor costs an exchange: the master hands each frame to
 // the recorder on its own path, so the recorder's work per transaction is
 // what the exchange pays. Measured against the shortest transaction there is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transaction latency of the Modbus master against kvesim on a pty, kvesim
 // pacing its answer bytes at the baud rate, with libmodbus reading the same
 // registers from the same kvesim in the same run as the reference. Prints,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a reading costs the measured value page's poll on the trend chart: add
 // one point to a full ten-minute trend (600 readings at one a second) and
 // repaint the chart, as the window does. Goal: under 5 ms. For scale, the

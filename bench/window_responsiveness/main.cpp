@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How responsive the window stays while a transaction waits for a device that
 // never answers: a 5 ms precise timer runs during a read with the default
 // time-outs (two attempts and the pause between them), and the longest gap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Modbus master against any bytes the line may bring: the fuzz input is
 // the answer a fake port hands to a read or a write of any count, and the
 // checks are the promises the master makes to its callers, judged with a CRC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's fuzzOne over every file given, or every file of the
 // folders given, so that its seed corpus and past findings stay a regression
 // check without libFuzzer. Linked with one target's fuzz_one.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz_one.h"
 
 #include "files/cp1251.h"

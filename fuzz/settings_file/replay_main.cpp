@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs fuzzOne over every file given, or every file of the folders given, so
 // that the seed corpus and past findings stay a regression check without
 // libFuzzer.

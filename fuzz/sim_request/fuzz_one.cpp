@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvesim's side of the wire: the fuzz input is what a master puts on the
 // line, cut into requests by the simulator's framer and handed to a device
 // as the simulator does. The checks are the framer's and the device's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's configuration saved to a file and written back from it: menu
 // "Файл" → "Сохранить конфигурацию прибора…" and "Восстановить конфигурацию
 // прибора…". The file is the one kvectl dump writes and kvectl restore reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Вид" → "Язык": the window's language, as the system's locale gives it or
 // as the user chose. The choice is kept in the settings profile at once and
 // takes effect at the next start, when every text is made in it.

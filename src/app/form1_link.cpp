@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link bar: shows the link settings, takes the user's changes into them
 // and reopens the port after each change.
 #include "app/form1.h"

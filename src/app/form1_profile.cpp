@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings profile in the window: loaded at start-up and from the menu,
 // saved at shut-down and from the menu, and carried to and from every page
 // that shows one of its values.

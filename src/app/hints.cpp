@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/hints.h"
 
 #include <QCoreApplication>

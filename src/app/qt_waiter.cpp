@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt_waiter.h"
 
 #include "pages/input_gate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/splash.h"
 
 #include <QCoreApplication>

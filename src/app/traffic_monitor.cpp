@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/traffic_monitor.h"
 
 #include "files/whole_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl adjust zero|span: the sensor page's semi-automatic adjustment for
 // rigs and for engineers without a display. The same Adjustment runs as in
 // the window's overlay; its questions are answered by options, its progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl check: the calibration check for automated rigs. The points are
 // announced on stderr, the reference values come one per line on stdin (a
 // calibrator's driver can pipe them), the results go to stdout as text or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kvectl's own messages are written in Russian like every text of the tool;

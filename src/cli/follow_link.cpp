@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/follow_link.h"
 
 #include "cli/command.h"

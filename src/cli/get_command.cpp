@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl get: values of the register groups by name, from one device or from
 // each device of an address list.
 #include "cli/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl inventory: the bus search, then every device found checked and
 // dumped, written with the reports into a new folder, and compared with the
 // inventory before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl measure: the measurement block, read once or on a steady cadence, in
 // the words of the measured value page or as CSV for a log file.
 #include "cli/cli_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl names: every name get and set take, with its kind, unit, range and
 // whether it is written. Needs no device.
 #include "cli/cli.h"

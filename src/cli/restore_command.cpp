@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl diff and kvectl restore: a device against a configuration saved by
 // kvectl dump, and that configuration written back.
 #include "cli/command.h"

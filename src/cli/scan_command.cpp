@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl scan: the bus search of the search page from the shell. One CSV line
 // per device found on stdout as soon as it is found; on a terminal, a
 // progress line on stderr.

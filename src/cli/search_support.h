@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What kvectl scan and kvectl inventory share: the search options, the port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl set: values of the register groups by name, written as the window
 // writes its pages: the groups read first, every value checked before
 // anything goes out, the identity check, the unlock, the groups' labelled

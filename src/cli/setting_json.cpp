@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/setting_json.h"
 
 #include <QJsonValue>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The in-memory mirror of the transmitter's holding registers. Plain data: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identity, link parameters, write protection, command registers, code
 // integrity, Metran compatibility and user registers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/guard_words.h"
 
 namespace kve {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measurement blocks, diagnostics blocks and the load error codes.
 
 #include "device/operation_steps.h"

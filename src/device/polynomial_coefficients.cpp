@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/polynomial_coefficients.h"
 
 namespace kve {

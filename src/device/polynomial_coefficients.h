@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The 67 coefficients of the calibration polynomial in one table: their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How values sit in the transmitter's 16-bit registers: 32-bit pairs, floats

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/register_fields.h"
 
 namespace kve::fields {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/register_text.h"
 
 #include "files/cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The transmitter's holding-register addresses, as carried in the Modbus

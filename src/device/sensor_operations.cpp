@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sensor settings, zero and range groups, head check, ADC settings and the
 // calibration polynomial.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/unlocked_writes.h"
 
 #include "device/operations.h"

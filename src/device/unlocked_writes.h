@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes to protected registers, bracketed by the unlock and the lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/any_serial_port.h"
 
 #include "link/network_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/exchange_log.h"
 
 #include "files/append_file.h"

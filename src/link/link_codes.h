@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The link's codes as the files, the link bar, kvectl and the device's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/link_settings.h"
 
 #include "files/append_file.h"

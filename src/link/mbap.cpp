@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/mbap.h"
 
 #include "link/modbus_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Modbus TCP's framing: the MBAP header in front of the request a serial

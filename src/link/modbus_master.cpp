@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/modbus_master.h"
 
 #include "link/crc16.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The numbers Modbus RTU fixes, named once for the master and whoever builds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/network_entry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/network_serial_port.h"
 
 #include "link/tcp_connect.h"

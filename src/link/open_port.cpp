@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/open_port.h"
 
 #include "link/device_entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/port_keeper.h"
 
 #include "link/network_entry.h"

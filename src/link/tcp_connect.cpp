@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/tcp_connect.h"
 
 #include "link/timed_receive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/telnet_com_port.h"
 
 namespace kve {

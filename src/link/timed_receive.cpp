@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/timed_receive.h"
 
 #include <algorithm>

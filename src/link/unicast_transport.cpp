@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/unicast_transport.h"
 
 #include "link/modbus_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/busy_panel.h"
 
 #include "pages/colours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/chart_colours.h"
 
 #include "pages/colours.h"

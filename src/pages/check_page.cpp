@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/check_page.h"
 
 #include "device/busy_display.h"

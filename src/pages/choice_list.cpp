@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/choice_list.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/colours.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/input_gate.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/line_poll_page.h"
 
 #include "pages/input_gate.h"

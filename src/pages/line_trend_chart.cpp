@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/line_trend_chart.h"
 
 #include "files/whole_file.h"

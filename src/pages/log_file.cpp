@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/log_file.h"
 
 #include "files/append_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/measurement_page.h"
 
 #include "device/operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/numeric_entry.h"
 
 #include "pages/value_panel.h"

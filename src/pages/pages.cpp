@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/pages.h"
 
 #include "pages/adc_debug_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/processing_debug_page.h"
 
 #include "device/operations.h"

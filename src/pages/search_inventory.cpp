@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Инвентаризация линии…" on the search page: the search with the page's
 // settings, then every device found checked and read, written into a new
 // folder with its reports, and compared with the inventory before it. It runs

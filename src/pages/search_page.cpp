@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/search_page.h"
 
 #include "files/whole_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sensor page's zero and span trimming: the manual trim group and the
 // adjustment overlay Panel41.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/user_registers_page.h"
 
 #include "device/operations.h"

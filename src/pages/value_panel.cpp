@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/value_panel.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/pdf_document.h"
 
 #include "files/whole_file.h"

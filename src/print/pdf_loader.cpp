@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/pdf_loader.h"
 
 #include "print/pdf_module_entry.h"

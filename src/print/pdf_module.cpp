@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loadable PDF writer (kve_pdf): WritePdf behind a C entry. kvectl loads
 // it through pdf_loader.h; the window links kve_print directly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The door between kvectl and the PDF writer it loads on demand: kvectl itself

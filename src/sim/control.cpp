@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control channel's commands: one line in, one line out ("ok ..." or
 // "error ...").
 #include "sim/simulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvesim: a virtual transmitter on a pseudo-terminal or serial port.
 #include "sim/simulator.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/register_map.h"
 
 #include <cstddef>

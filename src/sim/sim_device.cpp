@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/sim_device.h"
 
 #include "sim/register_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/address_list.h"
 
 #include <QCoreApplication>

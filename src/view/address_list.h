@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A list of network addresses as the user types it: "1,3,5-7". The line poll

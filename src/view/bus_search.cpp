@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/bus_search.h"
 
 #include "device/operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/calibration_check.h"
 
 #include "view/numeric.h"

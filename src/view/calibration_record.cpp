@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/calibration_record.h"
 
 #include "files/append_file.h"

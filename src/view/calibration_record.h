@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The calibration record: one line in "calib.csv" for every zero or span

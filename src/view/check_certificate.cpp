@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/check_certificate.h"
 
 #include "view/csv_field.h"

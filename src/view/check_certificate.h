@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The certificate of a calibration check: its text as HTML (made into a PDF

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/check_run.h"
 
 #include "device/busy_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/choice_lists.h"
 
 #include "device/register_encoding.h"

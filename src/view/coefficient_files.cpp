@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/coefficient_files.h"
 
 #include "device/polynomial_coefficients.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The polynomial files (".pol", the profile's "poly_res.pol", the sample

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/diagnostics_view.h"
 
 #include "view/numeric.h"

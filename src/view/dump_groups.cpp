@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/dump_groups.h"
 
 #include "device/busy_display.h"

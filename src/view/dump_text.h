@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The text of a dump as a whole: the [DUMP] header and a section per group,

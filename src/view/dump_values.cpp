@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/dump_values.h"
 
 #include "files/cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/exchange_view.h"
 
 #include "view/choice_lists.h"

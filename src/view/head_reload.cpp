@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/head_reload.h"
 
 #include "device/registers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/inventory.h"
 
 #include "device/guard_words.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/inventory_compare.h"
 
 #include "view/dump_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What changed on a line since an earlier inventory: devices added, gone and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/inventory_report.h"
 
 #include "files/whole_file.h"

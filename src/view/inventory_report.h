@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An inventory on disk: a new folder per run, a dump per device in the dump

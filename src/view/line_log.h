@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The line poll's log: a CSV file per run in the working folder, one line per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/line_poll.h"
 
 #include "device/device_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/line_trend.h"
 
 #include "view/csv_field.h"

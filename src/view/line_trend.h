@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The readings of the line poll's trend, up to a day of them in bounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/link_bar.h"
 
 #include "view/choice_lists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/metran_view.h"
 
 #include "device/register_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Metran-compatibility page's fields: how the registers are shown, and how

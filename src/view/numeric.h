@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Text <-> number conversions shared by every page and settings file. Nothing

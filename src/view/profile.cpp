@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/profile.h"
 
 #include "device/register_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/report_exchange.h"
 
 #include "link/modbus_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/restore_plan.h"
 
 #include "device/unlocked_writes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Restoring a saved dump: whether it is this sensor's, what it changes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/sensor_adjustment.h"
 
 #include "device/operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The semi-automatic zero and span adjustment as the device sees it: the

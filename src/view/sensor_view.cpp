@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/sensor_view.h"
 
 #include "device/register_text.h"

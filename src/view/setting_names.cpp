@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/setting_names.h"
 
 #include "device/operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kvectl's names for the values of the register groups: "sensor.unit",

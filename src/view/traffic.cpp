@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/traffic.h"
 
 #include "view/report_exchange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The traffic monitor's view: every frame sent and received, decoded, and a

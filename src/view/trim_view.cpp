@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/trim_view.h"
 
 #include "view/numeric.h"

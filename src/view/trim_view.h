@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Zero and span trimming: the manual trim fields of the sensor settings page,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The output unit codes 0..11 of the transmitter and the texts that name them.

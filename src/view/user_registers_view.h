@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The user-register grid's reading of keys and cells: eight 16-bit registers,

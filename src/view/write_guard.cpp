@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/write_guard.h"
 
 #include "device/operations.h"

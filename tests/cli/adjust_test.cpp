@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl adjust against kvesim, whose pressure the test sets: the zero and
 // span trims reach the device's registers as the window's overlay puts them
 // there (test_adjust_kvesim), a refused check or an unanswered question

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl check against kvesim: the pressure of each point is "applied" through
 // kvesim's control channel at the moment kvectl asks for the reference, as an
 // engineer (or a calibrator's driver) would. A known zero offset and span

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl dump against kvesim on a pty: every group, decoded, and a failing
 // group reported in place while the rest is still read.
 #include "cli/cli.h"

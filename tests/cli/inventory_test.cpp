@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl inventory against kvesim: a line with devices at several rates,
 // parities and reply delays, two devices sharing an address, a foreign one and
 // one that falls silent halfway; the reports against kvesim's registers, the

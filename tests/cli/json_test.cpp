@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl --json against a kvesim line of three devices (1, 3 and 5): every
 // command's document checked against its schema by an independent validator,
 // for a success and for the failures a script meets (a silent device, an

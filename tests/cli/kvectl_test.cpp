@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 #include "support/json_schema.h"
 #include "support/kvectl_run.h"

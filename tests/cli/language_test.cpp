@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kvectl binary against kvesim in three locales: English outside a
 // Russian one, with no Cyrillic in a message but what the device itself
 // says; Russian, as it always was, in ru_RU.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl measure --address LIST against a kvesim line of three devices: one
 // line per device per cycle, the address first, and a CSV that a kill -9
 // leaves with whole lines only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl measure against kvesim on a pty: the reading in the page's words, a
 // failed reading, the CSV watch with a failure in the middle, and a watch
 // ended by a signal.

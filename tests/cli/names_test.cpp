@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl get, set and names against kvesim: values written by name land in
 // the registers the device holds and read back the same; refusals send
 // nothing; a device that refuses the write is reported and locked again; an

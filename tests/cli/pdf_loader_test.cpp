@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl writes a certificate's PDF through a module it loads for that call
 // only. A module that is missing or is no module ends in a message naming
 // the file, and no PDF is written. The written PDF itself is read back in

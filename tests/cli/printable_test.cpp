@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts from a device or a file as kvectl prints them: control characters
 // written out, so a device cannot drive the user's terminal.
 #include "cli/printable.h"

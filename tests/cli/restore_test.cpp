@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl diff and restore against kvesim: a configuration saved by dump,
 // changed on the device, written back and read back the same.
 #include "cli/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl scan against kvesim with two devices on one line: the fast and the
 // standard search find them, a line without devices exits 1, and bad
 // arguments are refused before the port is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/fake_bus.h"
 
 #include "device/operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of the 67 polynomial coefficients: the name, the file's
 // section and key, the registers and the page's field of each, as the device,
 // the polynomial files and the page know them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Floats and pairs in registers: the four byte orders and the plausibility check.
 #include "device/register_encoding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Protected writes between the unlock and the lock: the lock goes out
 // whenever the unlock words did, and the first failure is what comes back.
 #include "support/fake_bus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device operations over the real Modbus master and termios port, with
 // kvesim as the transmitter.
 #include "support/kvesim_process.h"

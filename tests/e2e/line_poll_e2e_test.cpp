@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line poll over the real Modbus master and termios port, against a
 // kvesim line of eight transmitters at different pressures, one of them
 // answering later than the master waits.

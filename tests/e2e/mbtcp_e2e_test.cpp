@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool on Modbus TCP against peers nobody here wrote: pymodbus's TCP
 // server as the device, and a pymodbus gateway that forwards each request
 // to kvesim's pty through pymodbus's serial client (kvesim takes any parity:

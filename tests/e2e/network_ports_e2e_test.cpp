@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool behind a serial device server: Debian's ser2net in front of
 // kvesim's pty on the loopback address, once as raw TCP and once with RFC
 // 2217. kvectl and the Modbus master reach the transmitter exactly as on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appending to a file that may be anything: a FIFO or a device must never
 // hold the program in open(), and only a regular file is written to.
 #include "files/append_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/cp1251.h"
 
 #include <gtest/gtest.h>

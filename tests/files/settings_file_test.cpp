@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/settings_file.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layer-order check run on fixture/, a tiny tree with one include out of
 # order per way a layer can break it (upward, sideways, by a relative path,
 # from the stand-alone simulator, from the layer still to be written) and a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # kvectl starts on Qt Core alone: among the libraries the dynamic loader maps
 # for it (ldd: the whole tree, not only its own NEEDED entries) there is no
 # Qt Gui. Qt Core must be there, or ldd did not read the program at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked with every Widgets-free library whole and Qt Core alone: that it
 // links at all proves those libraries need no Widgets or Gui symbol. Here it
 // checks that no such library was loaded into the process either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link's named codes against the rates and texts they stand for, the
 // port's name, and the three verdicts on one exchange's outcome.
 #include "link/link_codes.h"

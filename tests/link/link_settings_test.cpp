@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/link_settings.h"
 #include "link/open_port.h"
 #include "link/port_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Modbus master on a real pseudo-terminal, the test playing the device.
 #include "support/link_test_support.h"
 #include "support/pty_pair.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master on a Modbus TCP gateway: the same transactions framed with the
 // MBAP header, frames written by hand.
 #include "link/modbus_master.h"

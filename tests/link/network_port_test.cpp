@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serial ports on a serial device server: the entries of ports.dat, the
 // telnet com-port control written and read as bytes by hand, and the socket
 // port against servers the test plays on the loopback address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/link_codes.h"
 #include "link/open_port.h"
 #include "link/port_map.h"

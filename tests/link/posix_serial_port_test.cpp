@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/device_entry.h"
 #include "link/link_codes.h"
 #include "link/modbus_master.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's transport: nothing goes out to address 0, the broadcast.
 #include "link/unicast_transport.h"
 #include "support/fake_bus.h"

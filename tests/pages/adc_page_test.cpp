@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ADC settings page on its own, over a fake device: the read and what it
 // shows, the protected write and its register words, the stops, the marks and
 // the quiet gather of shut-down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page "Поверка" alone over a fake device: a check point by point with a
 // typed reference, a repeated point, a point stopped while it has not
 // settled, a failed read, the certificate's files, the way to the adjustment

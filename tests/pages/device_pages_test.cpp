@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three small device pages on their own, over a fake device: the code
 // checksum and its reference, the Metran-compatibility parameters, and the
 // user-register grid with its keys, row marks and drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two diagnostics pages on their own, over a fake device: single and
 // cyclic reads of the ADC codes and the processing values, the running
 // minimum and maximum, the hints, leaving the page, and the two logs. The

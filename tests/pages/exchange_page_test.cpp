@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange parameters page on its own, over a fake device: the link write
 // with the PC following the device (and not in INIT mode), the reads, the
 // parity boxes, the serial number's two views and the byte gaps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measured value page on its own, over a fake device: single, constant,
 // latched and cyclic readings, what the panels show, the counters and the log.
 // The poll's ticks are driven by the test, so nothing waits for a timer.

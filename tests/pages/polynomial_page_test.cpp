@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polynomial page on its own, over a fake device: reading, the protected
 // write with its head-check word, the stops before anything is sent, the head
 // functions, and the two file buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search page on its own, over a fake line: a search from the start
 // button to its end message, the stop and a second start pressed during a
 // probe, the settings as gathered, taking a found device, and the saved list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zero and span trimming on the sensor page over a fake device: the manual
 // trim, the adjustment overlay's opening, its averaging and results, its
 // writes with their calibration record, and leaving it.

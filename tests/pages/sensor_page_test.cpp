@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sensor settings page over a fake device: the read and what it shows,
 // the write's exact transactions, the input checks, the questions before a
 // write, the factory settings, the unit change and the user text field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measurement, sensor, ADC, polynomial and diagnostics pages as built:
 // their controls by name, fixed sizes, the key filters and the modified marks.
 #include "app/form1.h"

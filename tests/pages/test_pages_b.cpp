@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange, search, integrity, Metran and user-register pages as built,
 // and the fixed lists, hints and grid layout the window fills at start-up.
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kvesim executable itself: options, first line, link, clean exit.
 #include "sim_harness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvesim keeps its own copy of the tool's default guard words, so that it
 // shares no code with the tool; the two copies must never drift apart, or a
 // fresh installation could no longer write to a fresh kvesim.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvesim against mbpoll, a Modbus master that shares no code with the tool.
 // mbpoll counts registers from 1 unless told -0 (the harness passes it), and
 // writes a single value with function 6, so writes here carry two values.

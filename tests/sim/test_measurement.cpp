@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measurement chain and the control channel.
 #include "sim_harness.h"
 

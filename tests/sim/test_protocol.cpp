@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-exact checks with a master written here: protocol answers, faults on
 // the wire, link parameters and INIT mode.
 #include "sim_harness.h"

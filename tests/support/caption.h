@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The caption a control shows: a button's or label's text, a group's title,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A dark palette as dark desktop themes give Fusion: light text on dark grey,

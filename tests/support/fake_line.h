@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Devices on a serial line as the bus search meets them: a read answers only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A disk that fills up after a few bytes, for this process only: files may

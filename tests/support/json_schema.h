@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kvectl's JSON documents checked against the schemas kept in docs/schema, by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kvectl run in-process, with its exit code and both output streams. In

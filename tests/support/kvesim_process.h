@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kvesim as a child process on its own pseudo-terminal, with its control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A Modbus TCP peer built from pymodbus (tests/support/mbtcp_peer.py) on a

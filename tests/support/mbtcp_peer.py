@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Modbus TCP peers built from pymodbus (Debian's python3-pymodbus), for the
 tests: nobody here wrote the framing they speak.
 

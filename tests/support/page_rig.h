@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A page (or a few) alone over a recording fake device, without a window: the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks JSON documents against a schema of docs/schema, by an independent
 validator (Debian's python3-jsonschema), resolving references to the other
 schemas of its folder. Usage: validate_json.py SCHEMA [DOCUMENT...]; with no

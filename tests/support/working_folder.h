@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The tool keeps its files (dev.dat, the profile, the logs) in the working

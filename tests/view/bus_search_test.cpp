@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bus search over a fake line on which devices answer only at their own
 // rate, parity and address: the order of the probes, what counts as found,
 // the stop, the full list, the port that cannot be opened, and the texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calibration check's arithmetic: points and strokes, the settling of a
 // reading, the figures of a point and of a pair, verdicts, and the permitted
 // error read from the device's accuracy class text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calibration record: its line, the header of a new file, appending, and
 // a file that cannot be written.
 #include "view/calibration_record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The certificate of a calibration check: every figure it shows follows from
 // its raw CSV alone, device texts are escaped, and a new certificate never
 // takes the name of an old one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polynomial files, the sample file and "corr.txt": what a new file holds,
 // what a missing key reads as, the "%-11.9f" text whatever the locale, and
 // failures that lose nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which sensor a saved configuration belongs to: the serial number of the
 // file, from its [SERIAL_AND_DATE] section or its header, against the
 // device's; and the polynomial section of a dump, written and restored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diagnostics pages' reading of the ADC and processing blocks: codes and
 // their bars, the running minimum and maximum, the hints of the error and
 // state words, and the two log lines, without a window.

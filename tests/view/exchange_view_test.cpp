@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange parameters page without widgets: what it shows of the values
 // to write, and how its fields are read back.
 #include "view/exchange_view.h"

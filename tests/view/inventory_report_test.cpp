@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inventory's reports and folders without a line: texts from a device
 // cannot add markup, numbers keep their point in a Russian locale, the CSV
 // opens with its BOM, a new run never writes into an earlier folder, and the

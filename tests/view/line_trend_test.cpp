@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/line_log.h"
 #include "view/line_trend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link bar's controls as plain values, and its summary line.
 #include "view/link_bar.h"
 

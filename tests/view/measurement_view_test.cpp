@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measured value page's reading of IZMERR, STATP and BTN, its counters and
 // its log line, without a window.
 #include "view/measurement_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Metran-compatibility fields as shown and as read back into registers:
 // accuracy, material code, list indexes and the 32-character text.
 #include "view/metran_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the polynomial page shows and how it reads its 67 fields, and the ADC
 // settings page's conversions, bits and fall-backs.
 #include "view/adc_view.h"

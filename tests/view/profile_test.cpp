@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings profile and the design lists: a new profile byte for byte, the
 // defaults of missing keys, the corrections, and a save that reads back.
 #include "files/cp1251.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sensor settings page without widgets: what it shows of the registers,
 // how it reads its fields back, the user text and the sensor information.
 #include "view/sensor_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvectl's names over the register groups: how the device's registers read,
 // which transactions a get needs, and what a typed value becomes or why it
 // is refused. Register words are written by hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/text_tables.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The traffic monitor's decoding of hand-written frames, and its bounded history.
 #include "view/traffic.h"
 

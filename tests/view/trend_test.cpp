@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trend's history and its CSV: every reading with its own unit, a poll
 // that brought nothing as a row of its own, the span it keeps.
 #include "view/trend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zero and span trimming without widgets: the manual trim's limits, the
 // adjustment panel's fields and the adjustment's arithmetic.
 #include "view/numeric.h"

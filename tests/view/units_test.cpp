@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output units: their factors, both directions, percent against the
 // sensor range, and the texts the window gives each unit.
 #include "view/numeric.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user-register grid's keys and cells: Cyrillic keys to hex letters, four
 // digits at most, and the texts read back as register values.
 #include "view/user_registers_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The questions before a write: the identity check and the once-a-run question.
 #include "support/fake_bus.h"
 #include "support/scripted_dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders every page of the window, hidden ones included, to PNG files, so a
 // reviewer can look at the window without running it. The window runs
 // against a kvesim of its own, and each page shows what its read button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zero and span adjustment through the whole window against kvesim, whose
 // pressure the test sets: the results reach the device and its reading, the
 // calibration record follows the writes, and leaving the overlay locks the

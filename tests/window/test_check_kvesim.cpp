@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check page through the whole window against kvesim, driven as a user
 // would: an as-found check of a device with a zero and span error, the
 // adjustment panel opened from the check page, zero and span trimmed there,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diagnostics, code integrity, Metran and user-register pages in the whole
 // window against kvesim on a pseudo-terminal: the cyclic polls on the window's
 // own timers, and every write checked in kvesim's registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window in Russian and in English: which language the locale and the
 // profile choose, what the window shows in each, the menu that changes it,
 // and the files, which are the same whichever language wrote them.

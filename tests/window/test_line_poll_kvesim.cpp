@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page "Опрос линии" in the whole window against a kvesim line of three
 // devices: typed addresses, the poll started and stopped, the trend's
 // markers with their statistics, its CSV and PNG, the log, and another

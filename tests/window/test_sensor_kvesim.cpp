@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sensor settings page through the whole window against kvesim: the read,
 // the write with its exact transactions and labels, and the write's guards.
 #include "files/cp1251.h"

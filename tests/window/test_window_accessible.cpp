@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in the window: every input of every page, and
 // of the link bar, reached through the accessibility tree as an assistive
 // technology walks it, carries a name, and no two inputs of one page (or of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window under a dark theme: Fusion with a dark palette, as a desktop in
 // dark mode gives it. Every label, field, button, caption and table cell that
 // shows on any page reads against what is behind it with a contrast of at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole window against kvesim on a pseudo-terminal, started with COM1
 // mapped to the simulator: the measured value read end to end, the link
 // bar's device buttons, and the exchange parameters page moving the device

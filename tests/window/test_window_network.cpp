@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole window on serial device servers: ser2net in front of kvesim's
 // pty on the loopback address (raw TCP and RFC 2217), and servers that are
 // not there or never speak. The measured value page reads as on a local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polynomial and ADC pages in the whole window against kvesim: read, edit,
 // write and read back; the stops before anything is sent; the head functions,
 // with the window kept responsive while the device is silent; the ADC codes;

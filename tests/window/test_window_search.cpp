@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bus search in the whole window against kvesim with two devices on one
 // line (address 1 at 19200 without parity, address 7 at 38400 odd): both are
 // found and listed, the link is put back afterwards, a stop during a probe
