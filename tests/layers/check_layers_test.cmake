@@ -15,13 +15,13 @@ endif()
 
 set(expected
   "src/tools: a folder the layer order does not know (add it to cmake/check_layers.cmake)"
-  "src/device/registers.cpp:4: #include \"view/units.h\": device may not use view (only files, link, device)"
-  "src/view/units.h:5: #include \"../pages/page.h\": view may not use pages (only files, link, device, view)"
-  "src/pages/page.cpp:3: #include \"app/form.h\": pages may not use app (only files, link, device, view, print, pages)"
-  "src/app/form.cpp:3: #include \"cli/options.h\": app may not use cli (only files, link, device, view, print, pages, app)"
-  "src/cli/main.cpp:2: #include \"pages/page.h\": cli may not use pages (only files, link, device, view, print, cli)"
-  "src/kvegate/gate.cpp:1: #include \"app/form.h\": kvegate may not use app (only files, link, device, view, kvegate)"
-  "src/sim/wire.cpp:3: #include \"link/port.h\": sim may not use link (only sim)")
+  "src/device/registers.cpp:5: #include \"view/units.h\": device may not use view (only files, link, device)"
+  "src/view/units.h:6: #include \"../pages/page.h\": view may not use pages (only files, link, device, view)"
+  "src/pages/page.cpp:4: #include \"app/form.h\": pages may not use app (only files, link, device, view, print, pages)"
+  "src/app/form.cpp:4: #include \"cli/options.h\": app may not use cli (only files, link, device, view, print, pages, app)"
+  "src/cli/main.cpp:3: #include \"pages/page.h\": cli may not use pages (only files, link, device, view, print, cli)"
+  "src/kvegate/gate.cpp:2: #include \"app/form.h\": kvegate may not use app (only files, link, device, view, kvegate)"
+  "src/sim/wire.cpp:4: #include \"link/port.h\": sim may not use link (only sim)")
 
 string(REPLACE "\n" ";" lines "${err}")
 set(reported "")
