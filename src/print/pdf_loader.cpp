@@ -35,7 +35,7 @@ QStringList PdfModuleCandidates()
 {
     // /proc/self/exe rather than the application object: kvectl makes none.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QString installed = QFileInfo(program).absolutePath() + QStringLiteral("/../lib/kveconf/")
+    const QString installed = QFileInfo(program).absolutePath() + QStringLiteral("/../" KVE_PDF_MODULE_DIR "/")
                               + QStringLiteral(KVE_PDF_MODULE_NAME);
     return {QDir::cleanPath(installed), QStringLiteral(KVE_PDF_MODULE_BUILT)};
 }

@@ -9,7 +9,8 @@
 namespace kve {
 
 // Where the PDF writer module is looked for, first found wins: beside an
-// installed program (<bindir>/../lib/kveconf/), then where the build put it.
+// installed program (<bindir>/../<libdir>/kveconf/, on Debian
+// lib/x86_64-linux-gnu/kveconf), then where the build put it.
 QStringList PdfModuleCandidates();
 
 // WritePdf (pdf_document.h) through the module, loaded on the first call and
