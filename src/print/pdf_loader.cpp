@@ -45,16 +45,43 @@ FileResult WritePdfByModule(const QString& path, const QString& html, const QStr
     return WritePdfByModule(PdfModuleCandidates(), path, html, title);
 }
 
+namespace {
+
+QString firstFound(const QStringList& candidates)
+{
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isFile())
+            return c;
+    return {};
+}
+
+} // namespace
+
+PdfApplication::PdfApplication()
+{
+    const QString found = firstFound(PdfModuleCandidates());
+    if (found.isEmpty())
+        return;
+    // Never unloaded, as for a write.
+    void* module = ::dlopen(QFile::encodeName(found).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return;
+    const auto begin = reinterpret_cast<KvePdfApplicationBegin>(::dlsym(module, kPdfApplicationBeginEntry));
+    const auto end = reinterpret_cast<KvePdfApplicationEnd>(::dlsym(module, kPdfApplicationEndEntry));
+    if (begin && end && begin() == 1)
+        m_end = end;
+}
+
+PdfApplication::~PdfApplication()
+{
+    if (m_end)
+        m_end();
+}
+
 FileResult WritePdfByModule(const QStringList& candidates, const QString& path, const QString& html,
                             const QString& title)
 {
-    QString found;
-    for (const QString& c : candidates) {
-        if (QFileInfo(c).isFile()) {
-            found = c;
-            break;
-        }
-    }
+    const QString found = firstFound(candidates);
     if (found.isEmpty())
         return notLoaded(QStringLiteral("Не найден модуль записи PDF: ") + candidates.join(QStringLiteral(", "))
                              + QStringLiteral("; файл ") + path + QStringLiteral(" не записан"),

@@ -15,10 +15,20 @@ using KvePdfFailure = void (*)(void* context, const char* message, const char* r
 // Writes the PDF of html (UTF-8) with its title at path (UTF-8), as WritePdf
 // does: 1 when it was written, 0 when not (failed has then been called).
 using KveWritePdf = int (*)(const char* path, const char* html, const char* title, KvePdfFailure failed, void* context);
+
+// Makes the process's application object a QGuiApplication on the
+// display-free platform (1), for a run that needs an application before it
+// writes a PDF (to hold a translator): the writer cannot make its own then,
+// and a plain QCoreApplication has no fonts. 0 when one exists already.
+using KvePdfApplicationBegin = int (*)();
+// Deletes the application the entry above made.
+using KvePdfApplicationEnd = void (*)();
 }
 
 namespace kve {
 
 inline constexpr const char* kWritePdfEntry = "kve_write_pdf";
+inline constexpr const char* kPdfApplicationBeginEntry = "kve_pdf_application_begin";
+inline constexpr const char* kPdfApplicationEndEntry = "kve_pdf_application_end";
 
 } // namespace kve

@@ -126,3 +126,29 @@ TEST(KvectlLanguage, DumpFilesAreTheSameInEitherLanguage)
     EXPECT_TRUE(dumps[0].contains(QStringLiteral("error=Ответа не было.\r\n"))) << dumps[0].toStdString();
     EXPECT_EQ(dumps[0], dumps[1]);
 }
+
+// A certificate in English: kvectl holds its translator in an application
+// object, which must then be the PDF writer's (it once aborted here).
+TEST(KvectlLanguage, CertificateWrittenInEitherLanguage)
+{
+    KvesimProcess sim{KVESIM_PATH};
+    ASSERT_FALSE(sim.pty().empty());
+    QTemporaryDir dir;
+    for (const char* locale : {"C.UTF-8", "ru_RU.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(locale)));
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.setProcessEnvironment(kvectlEnvironment(QString::fromLatin1(locale)));
+        child.start(QStringLiteral(KVECTL_PATH),
+                    {"--port", QString::fromStdString(sim.pty()), "check", "--points", "0 50 100", "--readings", "2",
+                     "--period", "0.05", "--certificate", pdf});
+        child.write("-\n-\n-\n");
+        child.closeWriteChannel();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+        QFile written(pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(written.read(5) == "%PDF-");
+    }
+}
