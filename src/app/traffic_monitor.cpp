@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -158,17 +159,21 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     connect(copyButton, &QPushButton::clicked, this, &TrafficMonitor::copy);
     connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
 
+    // Drawn only while it can be seen, a tenth of a second after the first
+    // frame that came since it was last drawn: an idle line costs nothing.
     m_refresh = new QTimer(this);
     m_refresh->setInterval(100);
+    m_refresh->setSingleShot(true);
     connect(m_refresh, &QTimer::timeout, this, &TrafficMonitor::refresh);
-    // Drawn only while it can be seen.
+    m_recorder.setTaken([monitor = QPointer(this)] {
+        if (monitor && monitor->isVisible() && !monitor->m_refresh->isActive())
+            monitor->m_refresh->start();
+    });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible) {
+        if (visible)
             refresh();
-            m_refresh->start();
-        } else {
+        else
             m_refresh->stop();
-        }
     });
 }
 

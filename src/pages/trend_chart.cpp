@@ -221,13 +221,20 @@ void TrendChart::forgetBefore(qint64 from)
 
 void TrendChart::showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to)
 {
-    if (!limits) {
-        m_lower->clear();
-        m_upper->clear();
-        return;
+    for (auto [line, y] : {std::pair{m_lower, limits ? limits->lower : 0.0}, {m_upper, limits ? limits->upper : 0.0}}) {
+        if (!limits) {
+            if (line->count() > 0)
+                line->clear();
+            continue;
+        }
+        // Most readings only carry the lines' end on to the newest one.
+        const QPointF start(double(from), y);
+        const QPointF end(double(to), y);
+        if (line->count() != 2 || line->at(0) != start)
+            line->replace(QList<QPointF>{start, end});
+        else if (line->at(1) != end)
+            line->replace(1, end);
     }
-    m_lower->replace(QList<QPointF>{{double(from), limits->lower}, {double(to), limits->lower}});
-    m_upper->replace(QList<QPointF>{{double(from), limits->upper}, {double(to), limits->upper}});
 }
 
 // The time axis spans the reads held since the unit drawn began (at least a
@@ -239,7 +246,10 @@ void TrendChart::fitAxes()
     const qint64 now = points.empty() ? QDateTime::currentMSecsSinceEpoch() : points.back().time;
     const qint64 first = points.empty() ? now : std::max(points.front().time, m_unitSince);
     const qint64 start = std::min(first, now - 60000);
-    m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
+    // Each change of an axis lays the chart out again and remakes its labels:
+    // an axis is touched only when what it shows changes.
+    if (m_time->min().toMSecsSinceEpoch() != start || m_time->max().toMSecsSinceEpoch() != now)
+        m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
     std::optional<std::pair<double, double>> shown;
     const auto take = [&shown](double v) {
         shown = shown ? std::pair{std::min(shown->first, v), std::max(shown->second, v)} : std::pair{v, v};
@@ -259,10 +269,15 @@ void TrendChart::fitAxes()
     // and the window stops answering while they are made).
     if (axis.step > m_axis->tickInterval())
         m_axis->setTickInterval(axis.step);
-    m_axis->setRange(axis.low, axis.high);
-    m_axis->setTickInterval(axis.step);
-    m_axis->setTickAnchor(axis.firstTick);
-    m_axis->setLabelFormat(QStringLiteral("%.") + QString::number(axis.decimals) + u'f');
+    if (m_axis->min() != axis.low || m_axis->max() != axis.high)
+        m_axis->setRange(axis.low, axis.high);
+    if (m_axis->tickInterval() != axis.step)
+        m_axis->setTickInterval(axis.step);
+    if (m_axis->tickAnchor() != axis.firstTick)
+        m_axis->setTickAnchor(axis.firstTick);
+    const QString format = QStringLiteral("%.") + QString::number(axis.decimals) + u'f';
+    if (m_axis->labelFormat() != format)
+        m_axis->setLabelFormat(format);
 }
 
 void TrendChart::clear()

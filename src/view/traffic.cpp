@@ -113,15 +113,21 @@ TrafficRecorder::TrafficRecorder(Clock clock) : m_clock(std::move(clock))
 
 void TrafficRecorder::frameSent(const uint8_t* bytes, size_t count)
 {
-    if (!m_paused)
-        m_history.add({m_clock(), true, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), 0, 0});
+    if (m_paused)
+        return;
+    m_history.add({m_clock(), true, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), 0, 0});
+    if (m_taken)
+        m_taken();
 }
 
 void TrafficRecorder::answerTaken(const uint8_t* bytes, size_t count, ExchangeStatus status, uint16_t exception)
 {
-    if (!m_paused)
-        m_history.add(
-            {m_clock(), false, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), status, exception});
+    if (m_paused)
+        return;
+    m_history.add(
+        {m_clock(), false, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(count)), status, exception});
+    if (m_taken)
+        m_taken();
 }
 
 } // namespace kve

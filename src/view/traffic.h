@@ -93,6 +93,9 @@ public:
     void frameSent(const uint8_t* bytes, size_t count) override;
     void answerTaken(const uint8_t* bytes, size_t count, ExchangeStatus status, uint16_t exception) override;
 
+    // Called after each frame taken, so that a viewer looks only when
+    // something came.
+    void setTaken(std::function<void()> taken) { m_taken = std::move(taken); }
     void setPaused(bool paused) { m_paused = paused; }
     bool paused() const { return m_paused; }
     TrafficHistory& history() { return m_history; }
@@ -100,6 +103,7 @@ public:
 
 private:
     Clock m_clock;
+    std::function<void()> m_taken;
     bool m_paused = false;
     TrafficHistory m_history;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kve {
 namespace {
 
@@ -62,6 +64,26 @@ TEST(Traffic, HistoryIsBoundedAndKeepsEachAnswersRequest)
     EXPECT_EQ(history.text().count(QLatin1Char('\n')), qsizetype(TrafficHistory::kCapacity));
     history.clear();
     EXPECT_EQ(history.size(), 0u);
+}
+
+// The monitor draws only when told a frame came: every frame taken tells it,
+// and nothing is told while paused.
+TEST(Traffic, RecorderTellsOfEachFrameTaken)
+{
+    TrafficRecorder recorder([] { return qint64(0); });
+    std::vector<size_t> told;
+    recorder.setTaken([&] { told.push_back(recorder.history().size()); });
+    const QByteArray read = hex("01 03 01 00 00 01 85 F6");
+    const QByteArray answer = hex("01 03 02 00 07 F9 86");
+    recorder.frameSent(reinterpret_cast<const uint8_t*>(read.data()), size_t(read.size()));
+    recorder.answerTaken(reinterpret_cast<const uint8_t*>(answer.data()), size_t(answer.size()), 0, 0);
+    recorder.answerTaken(nullptr, 0, 1, 0);          // nothing received
+    EXPECT_EQ(told, (std::vector<size_t>{1, 2, 3})); // told after the frame is in the history
+    recorder.setPaused(true);
+    recorder.frameSent(reinterpret_cast<const uint8_t*>(read.data()), size_t(read.size()));
+    recorder.answerTaken(nullptr, 0, 1, 0);
+    EXPECT_EQ(told.size(), 3u);
+    EXPECT_EQ(recorder.history().size(), 3u);
 }
 
 } // namespace
