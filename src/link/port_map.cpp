@@ -68,7 +68,24 @@ QHash<QString, QString> stableLinks(const QString& devRoot)
     return links;
 }
 
+QString deviceTree()
+{
+    return qEnvironmentVariable("KVE_DEVICE_TREE");
+}
+
 } // namespace
+
+QString PortMap::systemTtyClass()
+{
+    const QString tree = deviceTree();
+    return tree.isEmpty() ? QStringLiteral("/sys/class/tty") : tree + QStringLiteral("/sys/class/tty");
+}
+
+QString PortMap::systemDeviceRoot()
+{
+    const QString tree = deviceTree();
+    return tree.isEmpty() ? QStringLiteral("/dev") : tree + QStringLiteral("/dev");
+}
 
 PortMap::PortMap(QString mapFile, QString sysClassTty, QString devRoot)
     : m_mapFile(std::move(mapFile)), m_sysClassTty(std::move(sysClassTty)), m_devRoot(std::move(devRoot)),

@@ -28,8 +28,16 @@ public:
     // Whether a device path can be opened exclusively right now.
     using Prober = std::function<bool(const std::string& devicePath)>;
 
-    explicit PortMap(QString mapFile = QString::fromLatin1(kPortMapFileName),
-                     QString sysClassTty = QStringLiteral("/sys/class/tty"), QString devRoot = QStringLiteral("/dev"));
+    // The machine's own tty class and device folder, unless KVE_DEVICE_TREE
+    // names a folder that stands for the root (its sys/class/tty and dev):
+    // the suite runs the window that way, so that it neither finds nor opens
+    // the machine's real ports (a test could otherwise take over a serial
+    // console, or lose a port to a test running beside it).
+    static QString systemTtyClass();
+    static QString systemDeviceRoot();
+
+    explicit PortMap(QString mapFile = QString::fromLatin1(kPortMapFileName), QString sysClassTty = systemTtyClass(),
+                     QString devRoot = systemDeviceRoot());
 
     // The device of a port number, read from the file at the moment of the
     // call; empty when the number is not mapped.

@@ -30,6 +30,33 @@ void touch(const QString& path, const QByteArray& bytes = {})
 
 } // namespace
 
+// A device tree named in the environment stands for the machine's: the suite
+// runs the window on an empty one, so that it never finds a real port.
+TEST(PortMap, DeviceTreeFromTheEnvironment)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("tree/sys/class/tty/ttyUSB3/device"));
+    root.mkpath(QStringLiteral("tree/dev"));
+    touch(root.filePath(QStringLiteral("tree/dev/ttyUSB3")));
+    const QString map = root.filePath(QStringLiteral("ports.dat"));
+
+    qputenv("KVE_DEVICE_TREE", root.filePath(QStringLiteral("tree")).toUtf8());
+    PortMap ports(map);
+    ports.setProber([](const std::string&) { return true; });
+    EXPECT_EQ(ports.EnumeratePorts(), (std::vector<uint16_t>{1}));
+    EXPECT_EQ(ports.devicePath(1), root.filePath(QStringLiteral("tree/dev/ttyUSB3")).toStdString());
+
+    qputenv("KVE_DEVICE_TREE", root.filePath(QStringLiteral("none")).toUtf8());
+    QFile::remove(map);
+    PortMap empty(map);
+    EXPECT_TRUE(empty.EnumeratePorts().empty());
+    EXPECT_EQ(empty.devicePath(1), "");
+    qunsetenv("KVE_DEVICE_TREE");
+    EXPECT_EQ(PortMap::systemTtyClass(), QStringLiteral("/sys/class/tty"));
+    EXPECT_EQ(PortMap::systemDeviceRoot(), QStringLiteral("/dev"));
+}
+
 TEST(PortMap, NumbersNewDevicesOnceAndListsOpenableOnes)
 {
     QTemporaryDir dir;
