@@ -12,12 +12,18 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
+#include <unordered_map>
 
 namespace kve {
 
@@ -32,7 +38,92 @@ enum Column
     kColumns,
 };
 
+constexpr int kFirstDrawMs = 100;
+constexpr int kRedrawMs = 500;
+
 const QColor kFailed = colours::kYellow; // the exchange error colour of the measured value page
+
+// Draws each cell from text laid out once. The view draws all its rows again
+// at every new frame, and the style lays each cell's text out twice a time
+// (to measure it, then to draw it): on a polled line that was most of the
+// window's work per reading. A frame never changes once taken, so its cells'
+// text is kept, elided to the column's width, until the width, the font or
+// the language changes.
+class TrafficDelegate final : public QStyledItemDelegate
+{
+public:
+    TrafficDelegate(const TrafficModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+        const bool selected = option.state & QStyle::State_Selected;
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+        const QStaticText& text = cell(index, room.width(), option);
+
+        painter->save();
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        else if (background.isValid())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(selected               ? option.palette.color(group, QPalette::HighlightedText)
+                        : foreground.isValid() ? foreground.value<QBrush>().color()
+                                               : option.palette.color(group, QPalette::Text));
+        painter->setFont(option.font);
+        painter->setClipRect(option.rect, Qt::IntersectClip);
+        painter->drawStaticText(room.left(), room.top() + (room.height() - option.fontMetrics.height()) / 2, text);
+        painter->restore();
+
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view);
+        }
+    }
+
+    // A new font or language lays every text out anew.
+    void forget() const { m_cells.clear(); }
+
+private:
+    struct Cell
+    {
+        QStaticText text;
+        int width = -1;
+    };
+
+    const QStaticText& cell(const QModelIndex& index, int width, const QStyleOptionViewItem& option) const
+    {
+        if (m_clears != m_model.clears()) {
+            m_cells.clear();
+            m_clears = m_model.clears();
+        }
+        // Frames the view no longer shows go now and then, not one by one.
+        if (m_cells.size() > 4096)
+            m_cells.clear();
+        Cell& kept = m_cells[m_model.frameNumber(index.row())][size_t(index.column())];
+        if (kept.width != width) {
+            const QString whole = index.data(Qt::DisplayRole).toString();
+            kept.text = QStaticText(option.fontMetrics.elidedText(whole, Qt::ElideRight, width));
+            kept.text.setTextFormat(Qt::PlainText);
+            kept.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            kept.text.prepare(QTransform(), option.font);
+            kept.width = width;
+        }
+        return kept.text;
+    }
+
+    const TrafficModel& m_model;
+    mutable std::unordered_map<size_t, std::array<Cell, kColumns>> m_cells;
+    mutable uint64_t m_clears = 0;
+};
 
 } // namespace
 
@@ -140,6 +231,8 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     m_view = new QTableView(body);
     m_view->setObjectName(QStringLiteral("TrafficView"));
     m_view->setModel(m_model);
+    auto* delegate = new TrafficDelegate(*m_model, m_view);
+    m_view->setItemDelegate(delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
@@ -159,16 +252,20 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     connect(copyButton, &QPushButton::clicked, this, &TrafficMonitor::copy);
     connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
 
-    // Drawn only while it can be seen, a tenth of a second after the first
-    // frame that came since it was last drawn: an idle line costs nothing.
+    // Drawn only while it can be seen: a tenth of a second after the first
+    // frame that came since it was last drawn, but no sooner than half a
+    // second after that drawing. A lone exchange shows at once, a polled line
+    // costs two drawings a second whatever its rate, and an idle one nothing.
     m_refresh = new QTimer(this);
-    m_refresh->setInterval(100);
     m_refresh->setSingleShot(true);
     connect(m_refresh, &QTimer::timeout, this, &TrafficMonitor::refresh);
     m_recorder.setTaken([monitor = QPointer(this)] {
-        if (monitor && monitor->isVisible() && !monitor->m_refresh->isActive())
-            monitor->m_refresh->start();
+        if (!monitor || !monitor->isVisible() || monitor->m_refresh->isActive())
+            return;
+        const qint64 since = monitor->m_lastDrawn.isValid() ? monitor->m_lastDrawn.elapsed() : kRedrawMs;
+        monitor->m_refresh->start(int(std::max<qint64>(kFirstDrawMs, kRedrawMs - since)));
     });
+    m_view->installEventFilter(this);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible)
             refresh();
@@ -177,8 +274,16 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     });
 }
 
+bool TrafficMonitor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange))
+        static_cast<const TrafficDelegate*>(m_view->itemDelegate())->forget();
+    return QDockWidget::eventFilter(watched, event);
+}
+
 void TrafficMonitor::refresh()
 {
+    m_lastDrawn.start();
     QScrollBar* bar = m_view->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     m_model->refresh();

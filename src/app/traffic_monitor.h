@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QDockWidget>
+#include <QElapsedTimer>
 
 class QPushButton;
 class QTableView;
@@ -29,6 +30,10 @@ public:
 
     // Catches up with the history: rows dropped at the front, rows added at the back.
     void refresh();
+    // Which frame a row shows, counted from the last clear: stays the same
+    // for a frame while older ones are dropped in front of it.
+    size_t frameNumber(int row) const { return m_history.dropped() + size_t(row); }
+    uint64_t clears() const { return m_history.clears(); }
 
 private:
     const TrafficHistory& m_history;
@@ -38,8 +43,9 @@ private:
 };
 
 // The dockable window "Обмен по линии": every frame sent and received,
-// decoded, with pause, clear, copy and saving as text. It draws at most ten
-// times a second; the exchange itself only hands bytes to the recorder.
+// decoded, with pause, clear, copy and saving as text. It draws at most
+// twice a second while frames keep coming, and a tenth of a second after a
+// lone exchange; the exchange itself only hands bytes to the recorder.
 class TrafficMonitor final : public QDockWidget
 {
     Q_OBJECT
@@ -53,6 +59,9 @@ public:
     void clear();
     void setPaused(bool paused);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
 
@@ -61,6 +70,7 @@ private:
     TrafficModel* m_model;
     QTableView* m_view;
     QTimer* m_refresh;
+    QElapsedTimer m_lastDrawn;
 };
 
 } // namespace kve

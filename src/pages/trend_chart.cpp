@@ -12,11 +12,13 @@
 #include <QDateTimeAxis>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -66,6 +68,18 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_view->setObjectName(QStringLiteral("TrendView"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumHeight(180);
+    // A new reading redraws the whole plot, grid and labels included, which
+    // cost a polled window more than anything else it does: the plot is
+    // drawn at once after a pause, and no more than twice a second while
+    // readings keep coming. Exposure and resizing still draw it at once.
+    m_view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    m_redraw = new QTimer(this);
+    m_redraw->setSingleShot(true);
+    connect(m_redraw, &QTimer::timeout, this, [this] {
+        m_lastDrawn.start();
+        m_view->viewport()->update();
+    });
+    connect(m_chart->scene(), &QGraphicsScene::changed, this, &TrendChart::sceneChanged);
 
     auto* pause = new QPushButton(tr("Пауза"), this);
     pause->setObjectName(QStringLiteral("TrendPause"));
@@ -110,6 +124,15 @@ void TrendChart::paintInPalette()
                                       scheme);
     for (QLineSeries* limitLine : {m_lower, m_upper})
         limitLine->setPen(QPen(limit, 1, Qt::DashLine));
+}
+
+void TrendChart::sceneChanged()
+{
+    if (m_redraw->isActive())
+        return;
+    constexpr qint64 kRedrawMs = 500;
+    const qint64 since = m_lastDrawn.isValid() ? m_lastDrawn.elapsed() : kRedrawMs;
+    m_redraw->start(int(std::max<qint64>(0, kRedrawMs - since)));
 }
 
 void TrendChart::changeEvent(QEvent* event)
@@ -245,11 +268,17 @@ void TrendChart::fitAxes()
     const auto& points = m_history.points();
     const qint64 now = points.empty() ? QDateTime::currentMSecsSinceEpoch() : points.back().time;
     const qint64 first = points.empty() ? now : std::max(points.front().time, m_unitSince);
-    const qint64 start = std::min(first, now - 60000);
-    // Each change of an axis lays the chart out again and remakes its labels:
-    // an axis is touched only when what it shows changes.
-    if (m_time->min().toMSecsSinceEpoch() != start || m_time->max().toMSecsSinceEpoch() != now)
-        m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(now));
+    // Each change of an axis lays the chart out again and remakes its labels,
+    // which cost more than all else a reading does. So the time axis moves in
+    // steps of a fifteenth of what it spans (a whole second at least): its
+    // end runs up to a step ahead of the newest reading and its start up to a
+    // step before the oldest, and a reading a quarter of a second changes it
+    // once in sixteen readings or fewer, not every time.
+    const qint64 step = std::max<qint64>(1000, (std::max<qint64>(now - first, 60000) / 15) / 1000 * 1000);
+    const qint64 end = (now / step + 1) * step;
+    const qint64 start = std::min(first / step * step, end - 60000);
+    if (m_time->min().toMSecsSinceEpoch() != start || m_time->max().toMSecsSinceEpoch() != end)
+        m_time->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
     std::optional<std::pair<double, double>> shown;
     const auto take = [&shown](double v) {
         shown = shown ? std::pair{std::min(shown->first, v), std::max(shown->second, v)} : std::pair{v, v};

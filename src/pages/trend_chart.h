@@ -3,6 +3,7 @@
 
 #include "view/trend.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 class QChart;
 class QChartView;
+class QTimer;
 class QDateTimeAxis;
 class QLineSeries;
 class QPushButton;
@@ -67,6 +69,7 @@ private:
     void forgetBefore(qint64 from);
     void showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to);
     void fitAxes();
+    void sceneChanged();
 
     Dialogs& m_dialogs;
     TrendHistory m_history;
@@ -88,6 +91,9 @@ private:
     QDateTimeAxis* m_time;
     QValueAxis* m_axis;
     std::optional<TrendLimits> m_limits;
+    // Redraws of the plot: see sceneChanged().
+    QTimer* m_redraw;
+    QElapsedTimer m_lastDrawn;
 };
 
 } // namespace kve

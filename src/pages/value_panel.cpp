@@ -12,7 +12,6 @@ ValuePanel::ValuePanel(QWidget* parent) : QLabel(parent)
     setFrameShadow(QFrame::Sunken);
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setMinimumHeight(24);
     setColour(colours::buttonFace());
 }
@@ -46,11 +45,39 @@ void ValuePanel::paint()
     setPalette(p);
 }
 
+// The text can be selected and copied with the mouse, but only while the
+// pointer is over the panel or the panel holds a selection: a selectable label
+// keeps its text in a text document, and setting and measuring that at every
+// reading cost a polled window more than the reading itself.
 bool ValuePanel::event(QEvent* event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    const bool handled = QLabel::event(event);
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
         paint();
-    return QLabel::event(event);
+        break;
+    case QEvent::Enter:
+        setSelectable(true);
+        break;
+    case QEvent::Leave:
+        if (!hasFocus() || !hasSelectedText())
+            setSelectable(false);
+        break;
+    case QEvent::FocusOut:
+        if (!underMouse())
+            setSelectable(false);
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void ValuePanel::setSelectable(bool selectable)
+{
+    const Qt::TextInteractionFlags flags = selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
+    if (textInteractionFlags() != flags)
+        setTextInteractionFlags(flags);
 }
 
 QColor ValuePanel::colour() const

@@ -24,6 +24,7 @@ protected:
 
 private:
     void paint();
+    void setSelectable(bool selectable);
 
     // What the panel was asked to show: the button face and the stale grey
     // follow the desktop's palette, a fixed colour stays.
