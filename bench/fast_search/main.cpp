@@ -32,6 +32,7 @@
 #include "link/open_port.h"
 #include "link/posix_serial_port.h"
 #include "support/kvesim_process.h"
+#include "support/process_figures.h"
 #include "view/bus_search.h"
 #include "view/text_tables.h"
 
@@ -162,42 +163,12 @@ SearchSettings grid(std::initializer_list<uint16_t> speedCodes, uint16_t first, 
 }
 
 #if defined(KVE_WITH_WINDOW)
-double milliseconds(const timeval& t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
-
-double processCpuMs()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-}
-
 // User + system CPU of one kvectl run; negative when it could not run.
 double kvectlCpuMs(const std::vector<std::string>& args, const std::string& folder)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(126);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(KVECTL_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(KVECTL_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    const kve::bench::ChildRun run = kve::bench::runChild(KVECTL_PATH, args, folder, false);
     // scan exits 0 when it found a device, 1 when none.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    return run.exitCode < 0 || run.exitCode > 1 ? -1 : run.cpuMs;
 }
 
 // 3. The CPU of an answered probe: the window against kvectl scan --fast.
@@ -266,18 +237,18 @@ bool answeredProbes(int argc, char** argv)
     std::vector<double> searchTimes;
     std::vector<double> idleCpus;
     for (int run = 0; run < 7; ++run) {
-        double cpu = processCpuMs();
+        double cpu = kve::bench::processCpuMs();
         auto start = Clock::now();
         page.Button41Click();
         const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        const double searchCpu = processCpuMs() - cpu;
-        cpu = processCpuMs();
+        const double searchCpu = kve::bench::processCpuMs() - cpu;
+        cpu = kve::bench::processCpuMs();
         start = Clock::now();
         idleFor(qint64(spent));
         const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         searchCpus.push_back(searchCpu);
         searchTimes.push_back(spent);
-        idleCpus.push_back((processCpuMs() - cpu) * spent / idleMs);
+        idleCpus.push_back((kve::bench::processCpuMs() - cpu) * spent / idleMs);
     }
     const double searchCpu = medianOf(searchCpus);
     const double searchMs = medianOf(searchTimes);

@@ -17,6 +17,7 @@
 #include "link/link_codes.h"
 #include "link/link_settings.h"
 #include "support/kvesim_process.h"
+#include "support/process_figures.h"
 
 #include <QTemporaryDir>
 
@@ -25,11 +26,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kve;
 using Clock = std::chrono::steady_clock;
@@ -47,34 +43,11 @@ struct Run
     double cpuMs = 0;   // user + system
 };
 
-double milliseconds(const timeval& t)
-{
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-}
-
 // Wall and CPU time of one kvectl run.
 Run timedRun(const std::vector<std::string>& args, const std::string& folder)
 {
-    const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(126);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        std::vector<char*> argv{const_cast<char*>(KVECTL_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(KVECTL_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1,
-            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
+    const kve::bench::ChildRun run = kve::bench::runChild(KVECTL_PATH, args, folder);
+    return {run.exitCode == 0 ? run.wallMs : -1, run.cpuMs};
 }
 
 struct Figures

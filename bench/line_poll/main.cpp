@@ -8,6 +8,7 @@
 // cycles at one a second fed straight to the trend and the log, and the
 // memory that costs.
 #include "support/kvesim_process.h"
+#include "support/process_figures.h"
 #include "support/scripted_dialogs.h"
 #include "support/working_folder.h"
 
@@ -53,14 +54,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
+using kve::bench::residentKb;
 
 // Median milliseconds of one cycle over eight devices at the rate.
 void cycleAgainstWire(uint16_t baudIndex)

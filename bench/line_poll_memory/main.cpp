@@ -13,6 +13,7 @@
 #include "pages/line_trend_chart.h"
 #include "pages/page_services.h"
 #include "support/kvesim_process.h"
+#include "support/process_figures.h"
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 #include "ui_line_poll_page.h"
@@ -35,24 +36,8 @@
 
 namespace {
 
-// Resident set size in kB, from /proc.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
-// Heap bytes in use, as the allocator counts them: flat while the resident
-// size grows means the allocator keeps freed memory, not the window.
-long heapKb()
-{
-    return long(mallinfo2().uordblks / 1024);
-}
+using kve::bench::heapKb;
+using kve::bench::residentKb;
 
 } // namespace
 

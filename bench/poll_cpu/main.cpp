@@ -21,6 +21,7 @@
 #include "pages/page_services.h"
 #include "pages/trend_chart.h"
 #include "support/kvesim_process.h"
+#include "support/process_figures.h"
 #include "support/scripted_dialogs.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
@@ -37,50 +38,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
-
-double milliseconds(const timeval& t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
-
-double processCpuMs()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-}
 
 // User + system CPU of one kvectl run; negative when it failed.
 double kvectlCpuMs(const std::vector<std::string>& args, const std::string& folder)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0)
-            ::_exit(126);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        std::vector<char*> argv{const_cast<char*>(KVECTL_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(KVECTL_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    const kve::bench::ChildRun run = kve::bench::runChild(KVECTL_PATH, args, folder);
+    return run.exitCode == 0 ? run.cpuMs : -1;
 }
 
 // Runs the event loop for a while.
@@ -125,11 +93,14 @@ int main(int argc, char** argv)
                            where);
     };
     watch(1); // its dev.dat and the page cache
-    // kvectl's CPU a reading, with its start-up taken out; negative when it failed.
-    const auto kvectlRound = [&]() -> double {
+    // kvectl's CPU a reading, with its start-up taken out; none when it
+    // failed. Few readings may come out below zero: a start-up varies more.
+    const auto kvectlRound = [&]() -> std::optional<double> {
         const double one = watch(1);
         const double many = watch(readings + 1);
-        return one < 0 || many < 0 ? -1 : (many - one) / readings;
+        if (one < 0 || many < 0)
+            return std::nullopt;
+        return (many - one) / readings;
     };
 
     QFile map(QStringLiteral("ports.dat"));
@@ -165,9 +136,9 @@ int main(int argc, char** argv)
     const int stretchMs = readings * periodMs;
     QElapsedTimer clock;
     clock.start();
-    double cpu = processCpuMs();
+    double cpu = kve::bench::processCpuMs();
     idleFor(stretchMs);
-    const double idleCpu = processCpuMs() - cpu;
+    const double idleCpu = kve::bench::processCpuMs() - cpu;
     const double idleWall = double(clock.elapsed());
     const bool trendShown = !page.trend().visibleRegion().isEmpty();
     const bool monitorShown = monitor->isVisible() && !monitor->visibleRegion().isEmpty();
@@ -184,9 +155,9 @@ int main(int argc, char** argv)
             return;
         if (++made == warmUp) {
             clock.restart();
-            cpu = processCpuMs();
+            cpu = kve::bench::processCpuMs();
         } else if (made == warmUp + readings) {
-            pollCpu = processCpuMs() - cpu;
+            pollCpu = kve::bench::processCpuMs() - cpu;
             loop.quit();
         }
     });
@@ -205,12 +176,12 @@ int main(int argc, char** argv)
     std::vector<double> kvectlRounds;
     std::vector<double> windowRounds;
     for (int round = 0; round < 3; ++round) {
-        const double k = kvectlRound();
-        if (k < 0) {
+        const std::optional<double> k = kvectlRound();
+        if (!k) {
             std::fprintf(stderr, "kvectl measure failed\n");
             return 1;
         }
-        kvectlRounds.push_back(k);
+        kvectlRounds.push_back(*k);
         windowRounds.push_back(windowRound(round == 0 ? readings / 2 : 2));
     }
     const auto median = [](std::vector<double> v) {
