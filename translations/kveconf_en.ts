@@ -4200,6 +4200,53 @@ Write to the device?</translation>
     </message>
 </context>
 <context>
+    <name>kve::Traffic</name>
+    <message>
+        <source>неполный запрос</source>
+        <translation>incomplete request</translation>
+    </message>
+    <message>
+        <source>всем: </source>
+        <translation>to all: </translation>
+    </message>
+    <message>
+        <source>чтение %1 ×%2</source>
+        <translation>read %1 ×%2</translation>
+    </message>
+    <message>
+        <source>запись %1 ×%2: %3</source>
+        <translation>write %1 ×%2: %3</translation>
+    </message>
+    <message>
+        <source>функция %1</source>
+        <translation>function %1</translation>
+    </message>
+    <message>
+        <source>нет ответа</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>исключение %1</source>
+        <translation>exception %1</translation>
+    </message>
+    <message>
+        <source> с %1</source>
+        <translation> from %1</translation>
+    </message>
+    <message>
+        <source>ответ%1: %2</source>
+        <translation>answer%1: %2</translation>
+    </message>
+    <message>
+        <source>записано %1 ×%2</source>
+        <translation>written %1 ×%2</translation>
+    </message>
+    <message>
+        <source>ответ</source>
+        <translation>answer</translation>
+    </message>
+</context>
+<context>
     <name>kve::TrafficModel</name>
     <message>
         <source>Время</source>

@@ -161,7 +161,7 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const
     case kBytes:
         return QString::fromLatin1(frame.bytes.toHex(' ').toUpper());
     case kMeaning: {
-        QString text = DescribeFrame(frame, m_history.requestOf(size_t(index.row())));
+        QString text = DescribeFrame(frame, m_history.requestOf(size_t(index.row())), Wording::Shown);
         if (TrafficFailed(frame))
             if (const auto message = exchangeMessage(frame.status, frame.exception))
                 text += QStringLiteral(" — ") + message->text;

@@ -3,6 +3,7 @@
 
 #include "view/report_exchange.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace kve {
@@ -27,44 +28,57 @@ QString words(const QByteArray& bytes, qsizetype first, qsizetype count)
     return list.join(QLatin1Char(' '));
 }
 
-QString describeRequest(const QByteArray& b)
+// A description in the wording asked for: shown, it follows the language of
+// the window; filed (a saved traffic file), it stays Russian.
+QString say(const char* text, Wording wording)
+{
+    return wording == Wording::Shown ? QCoreApplication::translate("kve::Traffic", text) : QString::fromUtf8(text);
+}
+
+QString describeRequest(const QByteArray& b, Wording w)
 {
     if (b.size() < 8)
-        return QStringLiteral("неполный запрос");
+        return say(QT_TRANSLATE_NOOP("kve::Traffic", "неполный запрос"), w);
     const uint8_t function = uint8_t(b[1]);
     const uint16_t start = wordAt(b, 2);
     const uint16_t count = wordAt(b, 4);
-    QString text = uint8_t(b[0]) == 0 ? QStringLiteral("всем: ") : QString();
+    QString text = uint8_t(b[0]) == 0 ? say(QT_TRANSLATE_NOOP("kve::Traffic", "всем: "), w) : QString();
     if (function == 3)
-        return text + QStringLiteral("чтение %1 ×%2").arg(start).arg(count);
+        return text + say(QT_TRANSLATE_NOOP("kve::Traffic", "чтение %1 ×%2"), w).arg(start).arg(count);
     if (function == 16)
-        return text + QStringLiteral("запись %1 ×%2: %3").arg(start).arg(count).arg(words(b, 7, count));
-    return text + QStringLiteral("функция %1").arg(function);
+        return text
+               + say(QT_TRANSLATE_NOOP("kve::Traffic", "запись %1 ×%2: %3"), w)
+                     .arg(start)
+                     .arg(count)
+                     .arg(words(b, 7, count));
+    return text + say(QT_TRANSLATE_NOOP("kve::Traffic", "функция %1"), w).arg(function);
 }
 
-QString describeAnswer(const QByteArray& b, const QByteArray& request)
+QString describeAnswer(const QByteArray& b, const QByteArray& request, Wording w)
 {
     if (b.isEmpty())
-        return QStringLiteral("нет ответа");
+        return say(QT_TRANSLATE_NOOP("kve::Traffic", "нет ответа"), w);
     if (b.size() >= 3 && (uint8_t(b[1]) & 0x80))
-        return QStringLiteral("исключение %1").arg(uint8_t(b[2]));
+        return say(QT_TRANSLATE_NOOP("kve::Traffic", "исключение %1"), w).arg(uint8_t(b[2]));
     const uint8_t function = b.size() >= 2 ? uint8_t(b[1]) : 0;
     if (function == 3 && b.size() >= 3) {
         const qsizetype count = uint8_t(b[2]) / 2;
         // The registers are named by the request they answer.
-        const QString from = request.size() >= 4 ? QStringLiteral(" с %1").arg(wordAt(request, 2)) : QString();
-        return QStringLiteral("ответ%1: %2").arg(from, words(b, 3, count));
+        const QString from = request.size() >= 4
+                                 ? say(QT_TRANSLATE_NOOP("kve::Traffic", " с %1"), w).arg(wordAt(request, 2))
+                                 : QString();
+        return say(QT_TRANSLATE_NOOP("kve::Traffic", "ответ%1: %2"), w).arg(from, words(b, 3, count));
     }
     if (function == 16 && b.size() >= 6)
-        return QStringLiteral("записано %1 ×%2").arg(wordAt(b, 2)).arg(wordAt(b, 4));
-    return QStringLiteral("ответ");
+        return say(QT_TRANSLATE_NOOP("kve::Traffic", "записано %1 ×%2"), w).arg(wordAt(b, 2)).arg(wordAt(b, 4));
+    return say(QT_TRANSLATE_NOOP("kve::Traffic", "ответ"), w);
 }
 
 } // namespace
 
-QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request)
+QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request, Wording wording)
 {
-    return frame.sent ? describeRequest(frame.bytes) : describeAnswer(frame.bytes, request);
+    return frame.sent ? describeRequest(frame.bytes, wording) : describeAnswer(frame.bytes, request, wording);
 }
 
 QString TrafficLine(const TrafficFrame& frame, const QByteArray& request, Wording wording)
@@ -72,7 +86,7 @@ QString TrafficLine(const TrafficFrame& frame, const QByteArray& request, Wordin
     QString line = QDateTime::fromMSecsSinceEpoch(frame.time).toString(QStringLiteral("HH:mm:ss.zzz"));
     line += frame.sent ? QStringLiteral(" → ") : QStringLiteral(" ← ");
     line += QString::fromLatin1(frame.bytes.toHex(' ').toUpper());
-    line += QStringLiteral("  ") + DescribeFrame(frame, request);
+    line += QStringLiteral("  ") + DescribeFrame(frame, request, wording);
     if (TrafficFailed(frame))
         if (const auto message = exchangeMessage(frame.status, frame.exception, {}, wording))
             line += QStringLiteral("  — ") + message->text;

@@ -32,13 +32,14 @@ struct TrafficFrame
 
 // What a frame says, in words: "чтение 256 ×11", "ответ: 0x0001 0x0002",
 // "запись 1280 ×3: 0x0003 0x0010 0x0020", "исключение 2", "нет ответа". An
-// answer is read against the request it answers.
-QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request);
+// answer is read against the request it answers. Filed, the words are
+// Russian; shown, they are in the tool's language.
+QString DescribeFrame(const TrafficFrame& frame, const QByteArray& request, Wording wording = Wording::Filed);
 
 // The frame as one line of the monitor and of its text file:
 // "12:34:56.789 → 01 03 01 00 00 0B 05 F1  чтение 256 ×11", a failed
-// transaction with its status text after the description (in the tool's
-// language when shown, in Russian when filed).
+// transaction with its status text after the description (both in the
+// tool's language when shown, in Russian when filed).
 QString TrafficLine(const TrafficFrame& frame, const QByteArray& request, Wording wording = Wording::Shown);
 
 // Whether the frame closes a failed transaction (shown highlighted).

@@ -229,9 +229,13 @@ private Q_SLOTS:
         TrafficHistory history;
         history.add({0, true, QByteArray::fromHex("010301000001 85F6"), 0, 0});
         history.add({1, false, {}, kNothingReceived, 0});
-        QVERIFY2(history.text().endsWith(QStringLiteral("  — Ответа не было.\n")), qPrintable(history.text()));
-        QVERIFY2(history.text(Wording::Shown).endsWith(QStringLiteral("  — No answer.\n")),
-                 qPrintable(history.text(Wording::Shown)));
+        const QStringList filed = history.text().split(u'\n');
+        QVERIFY2(filed[0].endsWith(QStringLiteral("  чтение 256 ×1")), qPrintable(filed[0]));
+        QVERIFY2(filed[1].endsWith(QStringLiteral("  нет ответа  — Ответа не было.")), qPrintable(filed[1]));
+        // What the monitor shows and copies is in the window's language.
+        const QStringList shown = history.text(Wording::Shown).split(u'\n');
+        QVERIFY2(shown[0].endsWith(QStringLiteral("  read 256 ×1")), qPrintable(shown[0]));
+        QVERIFY2(shown[1].endsWith(QStringLiteral("  no answer  — No answer.")), qPrintable(shown[1]));
     }
 
     // The files the window writes at start-up, from the menu (a profile, a
