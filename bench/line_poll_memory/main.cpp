@@ -15,6 +15,7 @@
 #include "support/kvesim_process.h"
 #include "support/process_figures.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_folder.h"
 #include "ui_form1.h"
 #include "ui_line_poll_page.h"
 
@@ -64,16 +65,8 @@ int main(int argc, char** argv)
         sim.control("device " + std::to_string(a));
         sim.control("pressure sine " + std::to_string(100 * a) + " 40 " + std::to_string(2 + a));
     }
-    QFile map(QStringLiteral("ports.dat"));
-    if (!map.open(QIODevice::WriteOnly))
+    if (!kve::bench::mapCom1(sim.pty()))
         return 1;
-    map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim.pty()) + "\r\n");
-    map.close();
-    QFile dev(QStringLiteral("dev.dat"));
-    if (!dev.open(QIODevice::WriteOnly))
-        return 1;
-    dev.write("[COM_SETTINGS]\r\nNumber=1\r\nSettings=115200,N,8,1\r\n");
-    dev.close();
 
     kve::test::ScriptedDialogs dialogs;
     kve::TForm1 form(&dialogs);

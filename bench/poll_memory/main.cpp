@@ -13,6 +13,7 @@
 #include "support/kvesim_process.h"
 #include "support/process_figures.h"
 #include "support/scripted_dialogs.h"
+#include "support/window_folder.h"
 #include "ui_form1.h"
 #include "ui_measurement_page.h"
 
@@ -70,16 +71,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kvesim did not start\n");
         return 1;
     }
-    QFile map(QStringLiteral("ports.dat"));
-    if (!map.open(QIODevice::WriteOnly))
+    if (!kve::bench::mapCom1(sim.pty()))
         return 1;
-    map.write("[PORTS]\r\nCOM1=" + QByteArray::fromStdString(sim.pty()) + "\r\n");
-    map.close();
-    QFile dev(QStringLiteral("dev.dat"));
-    if (!dev.open(QIODevice::WriteOnly))
-        return 1;
-    dev.write("[COM_SETTINGS]\r\nNumber=1\r\nSettings=115200,N,8,1\r\n");
-    dev.close();
     sim.control("pressure sine 150 80 3");
 
     kve::test::ScriptedDialogs dialogs;
