@@ -282,6 +282,10 @@ void TForm1::completeStartUp()
 {
     if (m_pagesBuilt)
         return;
+    // The pages are drawn once, when their values are in: a page the profile
+    // chooses, a list filled or a pass of the event loop on the way would
+    // each draw half-started pages behind the splash card.
+    m_ui->PageControl1->setUpdatesEnabled(false);
     m_pages = installPages(m_sheets, *m_services, [this](Page& page) { pageBuilt(page); });
     m_poll = m_pages.polls.get();
     m_pagesBuilt = true;
@@ -322,6 +326,7 @@ void TForm1::completeStartUp()
     m_readMarks.reset();
     startPages(StartPhase::PollsCleared);
     QCoreApplication::processEvents();
+    m_ui->PageControl1->setUpdatesEnabled(true);
     repaint();
     startPages(StartPhase::ValuesShown);
     HighlightActivePage();

@@ -211,6 +211,40 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
       m_model(new TrafficModel(recorder.history(), this))
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
+
+    // Drawn only while it can be seen: a tenth of a second after the first
+    // frame that came since it was last drawn, but no sooner than half a
+    // second after that drawing. A lone exchange shows at once, a polled line
+    // costs two drawings a second whatever its rate, and an idle one nothing.
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    connect(m_refresh, &QTimer::timeout, this, &TrafficMonitor::refresh);
+    m_recorder.setTaken([monitor = QPointer(this)] {
+        if (!monitor || !monitor->isVisible() || monitor->m_refresh->isActive())
+            return;
+        const qint64 since = monitor->m_lastDrawn.isValid() ? monitor->m_lastDrawn.elapsed() : kRedrawMs;
+        monitor->m_refresh->start(int(std::max<qint64>(kFirstDrawMs, kRedrawMs - since)));
+    });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            refresh();
+        else
+            m_refresh->stop();
+    });
+}
+
+// The table and its buttons are made when the monitor is first shown: most
+// sessions never open it, and the window starts sooner without them. The
+// recorder keeps every frame in the meantime.
+void TrafficMonitor::setVisible(bool visible)
+{
+    if (visible && !m_view)
+        makeBody();
+    QDockWidget::setVisible(visible);
+}
+
+void TrafficMonitor::makeBody()
+{
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     auto* buttons = new QHBoxLayout;
@@ -251,27 +285,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder& recorder, Dialogs& dialogs, QWid
     connect(clearButton, &QPushButton::clicked, this, &TrafficMonitor::clear);
     connect(copyButton, &QPushButton::clicked, this, &TrafficMonitor::copy);
     connect(saveButton, &QPushButton::clicked, this, &TrafficMonitor::save);
-
-    // Drawn only while it can be seen: a tenth of a second after the first
-    // frame that came since it was last drawn, but no sooner than half a
-    // second after that drawing. A lone exchange shows at once, a polled line
-    // costs two drawings a second whatever its rate, and an idle one nothing.
-    m_refresh = new QTimer(this);
-    m_refresh->setSingleShot(true);
-    connect(m_refresh, &QTimer::timeout, this, &TrafficMonitor::refresh);
-    m_recorder.setTaken([monitor = QPointer(this)] {
-        if (!monitor || !monitor->isVisible() || monitor->m_refresh->isActive())
-            return;
-        const qint64 since = monitor->m_lastDrawn.isValid() ? monitor->m_lastDrawn.elapsed() : kRedrawMs;
-        monitor->m_refresh->start(int(std::max<qint64>(kFirstDrawMs, kRedrawMs - since)));
-    });
     m_view->installEventFilter(this);
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            refresh();
-        else
-            m_refresh->stop();
-    });
 }
 
 bool TrafficMonitor::eventFilter(QObject* watched, QEvent* event)
@@ -283,6 +297,8 @@ bool TrafficMonitor::eventFilter(QObject* watched, QEvent* event)
 
 void TrafficMonitor::refresh()
 {
+    if (!m_view)
+        return;
     m_lastDrawn.start();
     QScrollBar* bar = m_view->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
@@ -306,7 +322,7 @@ void TrafficMonitor::clear()
 void TrafficMonitor::copy()
 {
     const TrafficHistory& history = m_recorder.history();
-    QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    QModelIndexList rows = m_view ? m_view->selectionModel()->selectedRows() : QModelIndexList();
     QString text;
     if (rows.isEmpty()) {
         text = history.text(Wording::Shown);

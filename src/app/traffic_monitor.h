@@ -58,18 +58,20 @@ public:
     void copy();
     void clear();
     void setPaused(bool paused);
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void makeBody();
     void refresh();
 
     TrafficRecorder& m_recorder;
     Dialogs& m_dialogs;
     TrafficModel* m_model;
-    QTableView* m_view;
-    QTimer* m_refresh;
+    QTableView* m_view = nullptr;
+    QTimer* m_refresh = nullptr;
     QElapsedTimer m_lastDrawn;
 };
 

@@ -167,10 +167,12 @@ private Q_SLOTS:
         QCOMPARE(show->text(), QStringLiteral("Обмен по линии"));
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        // A frame from before the monitor was first opened is listed too.
+        ui().Button3->click();
         show->trigger();
         auto* view = form().findChild<QTableView*>(QStringLiteral("TrafficView"));
         QVERIFY(view && view->isVisible());
-        ui().Button3->click();
+        QCOMPARE(view->model()->rowCount(), 2);
         quickFailure();
         control("fault noanswer 1");
         m_dialogs.shown.clear();
