@@ -68,18 +68,23 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_view->setObjectName(QStringLiteral("TrendView"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumHeight(180);
-    // A new reading redraws the whole plot, grid and labels included, which
-    // cost a polled window more than anything else it does: the plot is
-    // drawn at once after a pause, and no more than twice a second while
-    // readings keep coming. Exposure and resizing still draw it at once.
+    // A new reading redraws the whole plot, grid and labels included, and a
+    // line series lays out all its points again for each one added or
+    // dropped; together they cost a polled window more than anything else
+    // it does. So the runs take their new points, and the plot is drawn, at
+    // once after a pause and no more than twice a second while readings
+    // keep coming. Exposure and resizing still draw it at once.
     m_view->setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     connect(m_redraw, &QTimer::timeout, this, [this] {
+        flushRuns();
         m_lastDrawn.start();
+        m_drawPending = true;
         m_view->viewport()->update();
     });
     connect(m_chart->scene(), &QGraphicsScene::changed, this, &TrendChart::sceneChanged);
+    m_view->viewport()->installEventFilter(this);
 
     auto* pause = new QPushButton(tr("Пауза"), this);
     pause->setObjectName(QStringLiteral("TrendPause"));
@@ -126,7 +131,22 @@ void TrendChart::paintInPalette()
         limitLine->setPen(QPen(limit, 1, Qt::DashLine));
 }
 
+// A change the drawing already asked for will show: the view paints the
+// scene as it is then.
 void TrendChart::sceneChanged()
+{
+    if (!m_drawPending)
+        scheduleDraw();
+}
+
+bool TrendChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_view->viewport())
+        m_drawPending = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrendChart::scheduleDraw()
 {
     if (m_redraw->isActive())
         return;
@@ -158,11 +178,13 @@ void TrendChart::addReading(const TrendPoint& point, std::optional<TrendLimits> 
     add(point);
     if (m_broken) {
         m_runs.push_back(newRun());
+        m_runPoints.emplace_back();
         m_broken = false;
     }
-    QLineSeries* run = m_runs.back();
-    run->append(double(point.time), double(point.value));
-    showLoneReading(*run);
+    RunPoints& run = m_runPoints.back();
+    run.points.append(QPointF(double(point.time), double(point.value)));
+    run.changed = true;
+    scheduleDraw();
     if (point.measurementError)
         m_errors->append(double(point.time), double(point.value));
     m_limits = limits;
@@ -199,13 +221,22 @@ QLineSeries* TrendChart::newRun()
     return run;
 }
 
-// A reading between two failed polls has no line to be drawn on; it shows
-// as a dot.
-void TrendChart::showLoneReading(QLineSeries& run)
+// Each changed run's series takes its points in one go, which lays the
+// line out once. A reading between two failed polls has no line to be drawn
+// on; it shows as a dot.
+void TrendChart::flushRuns() const
 {
-    const bool lone = run.count() == 1;
-    if (run.pointsVisible() != lone)
-        run.setPointsVisible(lone);
+    for (size_t i = 0; i < m_runPoints.size(); ++i) {
+        RunPoints& run = m_runPoints[i];
+        if (!run.changed)
+            continue;
+        run.changed = false;
+        QLineSeries& series = *m_runs[i];
+        series.replace(run.points);
+        const bool lone = run.points.size() == 1;
+        if (series.pointsVisible() != lone)
+            series.setPointsVisible(lone);
+    }
 }
 
 void TrendChart::dropRuns()
@@ -215,6 +246,7 @@ void TrendChart::dropRuns()
         delete run;
     }
     m_runs.clear();
+    m_runPoints.clear();
     m_broken = true;
 }
 
@@ -222,19 +254,21 @@ void TrendChart::dropRuns()
 void TrendChart::forgetBefore(qint64 from)
 {
     while (!m_runs.empty()) {
-        QLineSeries* run = m_runs.front();
-        int gone = 0;
-        while (gone < run->count() && run->at(gone).x() < double(from))
-            ++gone;
-        if (gone < run->count()) {
-            if (gone > 0)
-                run->removePoints(0, gone);
-            showLoneReading(*run);
+        QList<QPointF>& points = m_runPoints.front().points;
+        const auto kept = std::find_if(points.cbegin(), points.cend(),
+                                       [from](const QPointF& p) { return p.x() >= double(from); });
+        if (kept != points.cend()) {
+            if (kept != points.cbegin()) {
+                points.erase(points.cbegin(), kept);
+                m_runPoints.front().changed = true;
+            }
             break;
         }
+        QLineSeries* run = m_runs.front();
         m_chart->removeSeries(run);
         delete run;
         m_runs.erase(m_runs.begin());
+        m_runPoints.erase(m_runPoints.begin());
     }
     if (m_runs.empty())
         m_broken = true;
@@ -283,8 +317,8 @@ void TrendChart::fitAxes()
     const auto take = [&shown](double v) {
         shown = shown ? std::pair{std::min(shown->first, v), std::max(shown->second, v)} : std::pair{v, v};
     };
-    for (const QLineSeries* run : m_runs)
-        for (const QPointF& p : run->points())
+    for (const RunPoints& run : m_runPoints)
+        for (const QPointF& p : run.points)
             take(p.y());
     if (m_fullRange && m_limits) {
         take(m_limits->lower);

@@ -29,7 +29,8 @@ class Dialogs;
 // "Весь диапазон" pressed the range limits too, its ticks on round numbers.
 // A read that brought no reading breaks the line, and a reading in another
 // unit starts the drawing afresh (the CSV keeps every reading with its own
-// unit). Adding a reading costs the poll only the drawing of the new point.
+// unit). A reading is drawn with the next drawing of the plot, at most
+// twice a second, so a fast poll does not lay the line out at every reading.
 class TrendChart final : public QWidget
 {
     Q_OBJECT
@@ -52,19 +53,26 @@ public:
     void saveCsv();
 
     const TrendHistory& history() const { return m_history; }
-    // The unbroken runs of readings drawn, oldest first.
-    const std::vector<QLineSeries*>& runs() const { return m_runs; }
+    // The unbroken runs of readings drawn, oldest first, caught up with the
+    // readings taken.
+    const std::vector<QLineSeries*>& runs() const
+    {
+        flushRuns();
+        return m_runs;
+    }
     QString unit() const { return m_unit; }
     const QValueAxis& valueAxis() const { return *m_axis; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintInPalette();
     void add(const TrendPoint& point);
     QLineSeries* newRun();
-    void showLoneReading(QLineSeries& run);
+    void flushRuns() const;
+    void scheduleDraw();
     void dropRuns();
     void forgetBefore(qint64 from);
     void showLimits(std::optional<TrendLimits> limits, qint64 from, qint64 to);
@@ -85,6 +93,14 @@ private:
     QChartView* m_view;
     QLineSeries* m_legend;
     std::vector<QLineSeries*> m_runs;
+    // Each run's points as the readings left them; its series takes them
+    // when the plot is next drawn (see flushRuns()).
+    struct RunPoints
+    {
+        QList<QPointF> points;
+        bool changed = false;
+    };
+    mutable std::vector<RunPoints> m_runPoints;
     QScatterSeries* m_errors;
     QLineSeries* m_lower;
     QLineSeries* m_upper;
@@ -94,6 +110,7 @@ private:
     // Redraws of the plot: see sceneChanged().
     QTimer* m_redraw;
     QElapsedTimer m_lastDrawn;
+    bool m_drawPending = false; // asked of the view, not yet painted
 };
 
 } // namespace kve

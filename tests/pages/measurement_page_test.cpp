@@ -8,6 +8,7 @@
 #include "support/page_rig.h"
 #include "ui_measurement_page.h"
 
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QLineSeries>
@@ -322,6 +323,11 @@ private Q_SLOTS:
         put(*m_bus, 256, higher);
         ui().Button3->click();
         QCOMPARE(points.size(), size_t(2));
+        // The line takes its readings with the next drawing of the plot, unasked.
+        const auto* drawn = qobject_cast<const QLineSeries*>(
+            trend.findChild<QChartView*>()->chart()->series().constLast());
+        QVERIFY(drawn);
+        QTRY_COMPARE(drawn->count(), 2);
         QCOMPARE(trend.runs().size(), size_t(1));
         QCOMPARE(trend.runs()[0]->count(), 2);
         axisIs(187.375, 190.125, 187.5, 0.5, "%.1f");
