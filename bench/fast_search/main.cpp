@@ -14,9 +14,9 @@
 // 3. 32 devices at 115200 without parity, a fast search over their
 //    addresses, every probe answered: the CPU an answered probe costs the
 //    window's search page (the process's CPU over the search, less that of
-//    the idle window over as long, over the probes; medians of 7 searches) and kvectl scan --fast
-//    (the median CPU of its child for the 32 addresses less that for one,
-//    over 31).
+//    the idle window over as long; the search of the 32 addresses less that
+//    of one, over 31; medians of 7 searches) and kvectl scan --fast (the
+//    median CPU of its child for the 32 addresses less that for one, over 31).
 //
 // Goals: the same list; 248 silent addresses at 19200 in under 75 s and in
 // under 1/20 of the ordinary search's time; the window's CPU an answered
@@ -222,8 +222,6 @@ bool answeredProbes(int argc, char** argv)
     form.Timer10Timer();
     form.ui().PageControl1->setCurrentIndex(kPageSearch);
     SearchPage& page = *form.pages().find<SearchPage>();
-    page.setSearchSettings(grid({10}, 1, kDevices, {true, false, false}));
-    page.ShowSearchSettings();
     page.setFastSearch(true);
     const auto idleFor = [](qint64 ms) {
         QEventLoop loop;
@@ -232,11 +230,16 @@ bool answeredProbes(int argc, char** argv)
     };
     idleFor(500); // laid out and painted once
 
-    // Each search timed, then the idle window over as long; medians of 7.
-    std::vector<double> searchCpus;
-    std::vector<double> searchTimes;
-    std::vector<double> idleCpus;
-    for (int run = 0; run < 7; ++run) {
+    // A search over addresses 1..last, timed, less the idle window over as
+    // long: what the search itself cost.
+    struct Search
+    {
+        double cpu = 0;
+        double ms = 0;
+    };
+    const auto search = [&](int last) {
+        page.setSearchSettings(grid({10}, 1, uint16_t(last), {true, false, false}));
+        page.ShowSearchSettings();
         double cpu = kve::bench::processCpuMs();
         auto start = Clock::now();
         page.Button41Click();
@@ -246,25 +249,35 @@ bool answeredProbes(int argc, char** argv)
         start = Clock::now();
         idleFor(qint64(spent));
         const double idleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        searchCpus.push_back(searchCpu);
-        searchTimes.push_back(spent);
-        idleCpus.push_back((kve::bench::processCpuMs() - cpu) * spent / idleMs);
+        return Search{searchCpu - (kve::bench::processCpuMs() - cpu) * spent / idleMs, spent};
+    };
+    // As for kvectl, the search of all the addresses less that of one, so
+    // that what a search costs once (the port reopened, the controls locked
+    // and unlocked) is not counted as probes; medians of 7 of each, in turn.
+    std::vector<double> oneCpus;
+    std::vector<double> allCpus;
+    std::vector<double> allTimes;
+    for (int run = 0; run < 7; ++run) {
+        oneCpus.push_back(search(1).cpu);
+        const Search all = search(kDevices);
+        allCpus.push_back(all.cpu);
+        allTimes.push_back(all.ms);
     }
-    const double searchCpu = medianOf(searchCpus);
-    const double searchMs = medianOf(searchTimes);
-    const double idleCpu = medianOf(idleCpus);
+    const double oneCpu = medianOf(oneCpus);
+    const double searchCpu = medianOf(allCpus);
+    const double searchMs = medianOf(allTimes);
     const QString result = page.ui().Panel38->text();
     form.ShutDown();
 
-    const double windowPerProbe = (searchCpu - idleCpu) / kDevices;
+    const double windowPerProbe = (searchCpu - oneCpu) / (kDevices - 1);
     const double ratio = windowPerProbe / kvectlPerProbe;
     std::printf("%d devices at 115200, no parity, fast search over addresses 1..%d (every probe answered)\n", kDevices,
                 kDevices);
     std::printf("kvectl scan --fast: %.3f ms CPU an answered probe (%d addresses %.1f ms, one %.1f ms: medians of 7)\n",
                 kvectlPerProbe, kDevices, all, one);
-    std::printf("window's search:    %.3f ms CPU an answered probe (search %.1f ms CPU in %.0f ms, the idle window "
-                "%.1f ms over as long: medians of 7; %s)\n",
-                windowPerProbe, searchCpu, searchMs, idleCpu, qPrintable(result));
+    std::printf("window's search:    %.3f ms CPU an answered probe (%d addresses %.1f ms CPU in %.0f ms, one %.1f ms, "
+                "each less the idle window over as long: medians of 7; %s)\n",
+                windowPerProbe, kDevices, searchCpu, searchMs, oneCpu, qPrintable(result));
     const bool met = kvectlPerProbe > 0 && ratio <= 1.5;
     std::printf("window/kvectl %.2f (goal: at most 1.5): %s\n", ratio, met ? "met" : "MISSED");
     return met;
