@@ -34,6 +34,7 @@ std::vector<double> addAndRepaint(kve::TrendChart& chart, qint64& now, int round
         clock.start();
         const float value = 100.0f + 20.0f * float(std::sin(double(now) / 30000.0));
         chart.addReading({now, value, i % 50 == 0, QStringLiteral("кПа"), {}}, kve::TrendLimits{0.0, 250.0});
+        chart.runs(); // the drawing's catching up, as its timer would make it
         view->grab(); // the whole chart drawn, not just scheduled
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }

@@ -78,7 +78,7 @@ TrendChart::TrendChart(Dialogs& dialogs, QWidget* parent)
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     connect(m_redraw, &QTimer::timeout, this, [this] {
-        flushRuns();
+        flush();
         m_lastDrawn.start();
         m_drawPending = true;
         m_view->viewport()->update();
@@ -188,8 +188,10 @@ void TrendChart::addReading(const TrendPoint& point, std::optional<TrendLimits> 
     if (point.measurementError)
         m_errors->append(double(point.time), double(point.value));
     m_limits = limits;
-    showLimits(limits, std::max(m_history.points().front().time, m_unitSince), point.time);
-    fitAxes();
+    m_limitsFrom = std::max(m_history.points().front().time, m_unitSince);
+    m_limitsTo = point.time;
+    m_limitsStale = true;
+    m_axesStale = true;
 }
 
 void TrendChart::addGap(qint64 time, const QString& failure)
@@ -201,7 +203,8 @@ void TrendChart::addGap(qint64 time, const QString& failure)
     gap.failure = failure;
     add(gap);
     m_broken = true;
-    fitAxes();
+    m_axesStale = true;
+    scheduleDraw();
 }
 
 void TrendChart::add(const TrendPoint& point)
@@ -221,10 +224,11 @@ QLineSeries* TrendChart::newRun()
     return run;
 }
 
-// Each changed run's series takes its points in one go, which lays the
-// line out once. A reading between two failed polls has no line to be drawn
-// on; it shows as a dot.
-void TrendChart::flushRuns() const
+// The plot catches up with the readings taken since it was last drawn. Each
+// changed run's series takes its points in one go, which lays the line out
+// once; the limit lines and the axes follow. A reading between two failed
+// polls has no line to be drawn on; it shows as a dot.
+void TrendChart::flush()
 {
     for (size_t i = 0; i < m_runPoints.size(); ++i) {
         RunPoints& run = m_runPoints[i];
@@ -236,6 +240,14 @@ void TrendChart::flushRuns() const
         const bool lone = run.points.size() == 1;
         if (series.pointsVisible() != lone)
             series.setPointsVisible(lone);
+    }
+    if (m_limitsStale) {
+        m_limitsStale = false;
+        showLimits(m_limits, m_limitsFrom, m_limitsTo);
+    }
+    if (m_axesStale) {
+        m_axesStale = false;
+        fitAxes();
     }
 }
 
@@ -350,6 +362,8 @@ void TrendChart::clear()
     m_errors->clear();
     m_lower->clear();
     m_upper->clear();
+    m_limitsStale = false;
+    m_axesStale = false;
     fitAxes();
 }
 

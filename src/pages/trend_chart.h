@@ -53,15 +53,19 @@ public:
     void saveCsv();
 
     const TrendHistory& history() const { return m_history; }
-    // The unbroken runs of readings drawn, oldest first, caught up with the
-    // readings taken.
-    const std::vector<QLineSeries*>& runs() const
+    // The unbroken runs of readings drawn, oldest first, and the value axis,
+    // both caught up with the readings taken.
+    const std::vector<QLineSeries*>& runs()
     {
-        flushRuns();
+        flush();
         return m_runs;
     }
+    const QValueAxis& valueAxis()
+    {
+        flush();
+        return *m_axis;
+    }
     QString unit() const { return m_unit; }
-    const QValueAxis& valueAxis() const { return *m_axis; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -71,7 +75,7 @@ private:
     void paintInPalette();
     void add(const TrendPoint& point);
     QLineSeries* newRun();
-    void flushRuns() const;
+    void flush();
     void scheduleDraw();
     void dropRuns();
     void forgetBefore(qint64 from);
@@ -94,13 +98,18 @@ private:
     QLineSeries* m_legend;
     std::vector<QLineSeries*> m_runs;
     // Each run's points as the readings left them; its series takes them
-    // when the plot is next drawn (see flushRuns()).
+    // when the plot is next drawn (see flush()).
     struct RunPoints
     {
         QList<QPointF> points;
         bool changed = false;
     };
-    mutable std::vector<RunPoints> m_runPoints;
+    std::vector<RunPoints> m_runPoints;
+    // The limit lines and the axes wait for the drawing too.
+    qint64 m_limitsFrom = 0;
+    qint64 m_limitsTo = 0;
+    bool m_limitsStale = false;
+    bool m_axesStale = false;
     QScatterSeries* m_errors;
     QLineSeries* m_lower;
     QLineSeries* m_upper;

@@ -302,10 +302,10 @@ private Q_SLOTS:
     {
         m_params.diap_min = 0.0f;
         m_params.diap_max = 250.0f;
-        const TrendChart& trend = page().trend();
+        TrendChart& trend = page().trend();
         const auto& points = trend.history().points();
-        const QValueAxis& axis = trend.valueAxis();
-        const auto axisIs = [&axis](double min, double max, double anchor, double interval, const char* format) {
+        const auto axisIs = [&trend](double min, double max, double anchor, double interval, const char* format) {
+            const QValueAxis& axis = trend.valueAxis();
             QCOMPARE(axis.min(), min);
             QCOMPARE(axis.max(), max);
             QCOMPARE(axis.tickAnchor(), anchor);
@@ -341,6 +341,7 @@ private Q_SLOTS:
         // The chart makes every tick the axis asks for at each of its
         // changes: none may ask for hundreds on the way between scales.
         double mostTicks = 0;
+        const QValueAxis& axis = trend.valueAxis();
         const auto countTicks = [&axis, &mostTicks] {
             if (axis.tickInterval() > 0)
                 mostTicks = std::max(mostTicks, (axis.max() - axis.min()) / axis.tickInterval());
