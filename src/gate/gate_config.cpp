@@ -189,7 +189,7 @@ ConfigResult ParseGateConfig(const QString& text, const QString& path)
         return result;
     };
     // A finished line section must name its port, rate, parity and devices.
-    auto closeLine = [&](int line) -> bool {
+    auto closeLine = [&]() -> bool {
         if (in != In::Line)
             return true;
         for (const char* needed : {"port", "baud", "parity", "devices"})
@@ -198,7 +198,6 @@ ConfigResult ParseGateConfig(const QString& text, const QString& path)
                     QStringLiteral("ключ не задан"));
                 return false;
             }
-        (void)line;
         return true;
     };
 
@@ -209,7 +208,7 @@ ConfigResult ParseGateConfig(const QString& text, const QString& path)
         if (raw.isEmpty() || raw.startsWith(QLatin1Char('#')) || raw.startsWith(QLatin1Char(';')))
             continue;
         if (raw.startsWith(QLatin1Char('['))) {
-            if (!closeLine(number))
+            if (!closeLine())
                 return result;
             if (!raw.endsWith(QLatin1Char(']')))
                 return fail(number, {}, QStringLiteral("заголовок раздела без «]»"));
@@ -256,11 +255,11 @@ ConfigResult ParseGateConfig(const QString& text, const QString& path)
         if (!reason.isEmpty())
             return fail(number, key, reason);
     }
-    if (!closeLine(int(lines.size())))
+    if (!closeLine())
         return result;
     if (config.lines.empty()) {
-        section.clear();
-        return fail(int(lines.size()), {}, QStringLiteral("нет ни одного раздела [line ИМЯ]"));
+        result.error = path + QStringLiteral(": нет ни одного раздела [line ИМЯ]: шлюзу нечего опрашивать");
+        return result;
     }
     if (config.broker.tls && config.broker.port == 1883 && !brokerSeen.count(QStringLiteral("port")))
         config.broker.port = 8883;
