@@ -2,6 +2,7 @@
 // kvegate as a process between kvesim's lines and a mosquitto broker of the
 // test's own, watched through mosquitto's own clients.
 #include "support/child_process.h"
+#include "support/json_schema.h"
 #include "support/kvesim_process.h"
 #include "support/mosquitto_process.h"
 
@@ -188,6 +189,19 @@ TEST(Gateway, PublishesReadingsRetainsIdentityAndCarriesOutOnlyAuthorisedWrites)
     EXPECT_EQ(rig.sim->control("get 1287"), "ok 15") << "NS is held in tenths of a second";
     EXPECT_GT(rig.stat("write"), writesBefore);
     EXPECT_EQ(rig.stat("unlocked"), 0);
+
+    // Each kind of payload as its schema in share/kvegate/schema says.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"/value ", "value"}, {"/identity ", "settings"}, {"/config ", "settings"}, {"/reply ", "reply"}};
+    for (const auto& [leaf, schema] : kinds) {
+        const auto line = std::find_if(watcher->lines().begin(), watcher->lines().end(),
+                                       [leaf](const std::string& l) { return l.find(leaf) != std::string::npos; });
+        ASSERT_NE(line, watcher->lines().end()) << leaf;
+        const std::string payload = line->substr(line->find(' ') + 1);
+        EXPECT_EQ(schemaErrors(QByteArray::fromStdString(payload),
+                               QStringLiteral("../../share/kvegate/schema/%1.schema.json").arg(QLatin1String(schema))),
+                  "");
+    }
 
     // SIGTERM: the gateway ends cleanly, every device locked, and says it went.
     rig.gateway->signal(SIGTERM);

@@ -4,6 +4,7 @@
 // A program the test starts with its stdout and stderr on one pipe, read line
 // by line against a deadline: the gateway, the broker and its clients.
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -80,6 +81,9 @@ public:
             if (done == m_pid) {
                 m_exited = true;
                 m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                // What it wrote just before it ended is still in the pipe.
+                while (readLine(std::min(deadline, secondsFromNow(5))))
+                    ;
                 break;
             }
             if (std::chrono::steady_clock::now() > deadline)
