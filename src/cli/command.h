@@ -20,6 +20,9 @@ class ModbusMaster;
 
 namespace kve::cli {
 
+// kvectl's commands sleep through the device's pauses as kvegate does.
+using kve::SleepWaiter;
+
 // What a command gets: the open link, the two output streams and the port
 // as the messages name it. `master` is the link itself, for what the
 // transport interface does not offer (a broadcast). A command that moves the

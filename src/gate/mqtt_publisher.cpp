@@ -89,7 +89,7 @@ void MqttPublisher::stop(int waitMs)
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_states[gatewayStatusTopic()] = "offline";
-        if (m_connected)
+        if (m_linkUp)
             send(gatewayStatusTopic(), "offline", true, {});
     }
     {
@@ -155,7 +155,7 @@ void MqttPublisher::publishState(const std::string& topic, const QByteArray& pay
 {
     const std::lock_guard lock(m_mutex);
     m_states[topic] = payload;
-    if (m_connected)
+    if (m_linkUp)
         send(topic, payload, true, {});
 }
 
@@ -173,19 +173,36 @@ void MqttPublisher::onConnect(mosquitto* mosq, void* object, int rc, int, const 
         self->m_states[self->gatewayStatusTopic()] = "online";
     for (const auto& [topic, payload] : self->m_states)
         self->send(topic, payload, true, {});
+    self->m_linkUp = true;
+    GateLog(QStringLiteral("подключён к брокеру %1:%2")
+                .arg(QString::fromStdString(self->m_broker.host))
+                .arg(self->m_broker.port));
+    // Readings libmosquitto had in flight when the link broke go out again
+    // first, on its own; the queue follows once they are acknowledged (see
+    // onPublish), so the broker gets every reading in cycle order.
+    if (self->unacknowledged() == 0)
+        self->goLive();
+}
+
+void MqttPublisher::goLive()
+{
     size_t sent = 0;
-    while (!self->m_queue.empty()) {
-        const Event& e = self->m_queue.front();
-        if (!self->send(e.topic, e.payload, false, e.correlation))
+    while (!m_queue.empty()) {
+        const Event& e = m_queue.front();
+        if (!send(e.topic, e.payload, false, e.correlation))
             break;
-        self->m_queue.pop_front();
+        m_queue.pop_front();
         ++sent;
     }
-    self->m_connected = true;
-    GateLog(QStringLiteral("подключён к брокеру %1:%2; отправлено из очереди: %3")
-                .arg(QString::fromStdString(self->m_broker.host))
-                .arg(self->m_broker.port)
-                .arg(sent));
+    m_connected = true;
+    if (sent > 0)
+        GateLog(QStringLiteral("отправлено из очереди: %1").arg(sent));
+}
+
+int64_t MqttPublisher::unacknowledged()
+{
+    const std::lock_guard lock(m_sentMutex);
+    return m_unacknowledged;
 }
 
 void MqttPublisher::onDisconnect(mosquitto*, void* object, int rc, const mosquitto_property*)
@@ -194,7 +211,8 @@ void MqttPublisher::onDisconnect(mosquitto*, void* object, int rc, const mosquit
     bool wasConnected = false;
     {
         const std::lock_guard lock(self->m_mutex);
-        wasConnected = self->m_connected;
+        wasConnected = self->m_linkUp;
+        self->m_linkUp = false;
         self->m_connected = false;
     }
     if (wasConnected && rc != 0)
@@ -207,9 +225,17 @@ void MqttPublisher::onPublish(mosquitto*, void* object, int, int reason, const m
     if (reason >= 0x80)
         GateLog(
             QStringLiteral("брокер не принял сообщение: %1").arg(QString::fromUtf8(mosquitto_reason_string(reason))));
-    const std::lock_guard lock(self->m_sentMutex);
-    --self->m_unacknowledged;
-    self->m_sentChanged.notify_all();
+    int64_t left = 0;
+    {
+        const std::lock_guard lock(self->m_sentMutex);
+        left = --self->m_unacknowledged;
+        self->m_sentChanged.notify_all();
+    }
+    if (left <= 0) {
+        const std::lock_guard lock(self->m_mutex);
+        if (self->m_linkUp && !self->m_connected)
+            self->goLive();
+    }
 }
 
 void MqttPublisher::onMessage(mosquitto*, void* object, const mosquitto_message* message,

@@ -82,7 +82,15 @@ private:
     mosquitto* m_mosq = nullptr;
     std::function<void(const IncomingCommand&)> m_onCommand;
 
+    // With m_mutex held: the queue sent in order, and readings go straight
+    // out from now on.
+    void goLive();
+    int64_t unacknowledged();
+
     mutable std::mutex m_mutex;
+    // Connected to the broker; live once what libmosquitto had in flight
+    // before the break is acknowledged and the queue behind it sent.
+    bool m_linkUp = false;
     bool m_connected = false;
     bool m_stopping = false;
     std::deque<Event> m_queue;

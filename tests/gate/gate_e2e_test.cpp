@@ -271,6 +271,38 @@ TEST(Gateway, ReadingsOfABrokerOutageArriveInOrderAfterReconnection)
     EXPECT_GT(distinct, gapCycles + 2) << "the readings of the gap did not all arrive";
 }
 
+TEST(Gateway, ASilentDeviceGoesOfflineAndComesBackByItself)
+{
+    if (!haveBroker())
+        GTEST_SKIP() << "mosquitto, mosquitto-clients missing (scripts/bootstrap installs them)";
+    GateRig rig(100);
+    ASSERT_TRUE(rig.ready());
+    auto watcher = rig.subscribe({"kve/L/status", "kve/L/+/status", "kve/L/+/value"});
+    rig.startGateway();
+    const std::string first = std::string("kve/L/") + kFirstSerial + "/status ";
+    const auto says = [&](const std::string& line) {
+        return !watcher->waitFor([&](const std::string& l) { return l == line; }, secondsFromNow(40)).empty();
+    };
+    ASSERT_TRUE(says(first + "online"));
+
+    // The first device stops answering; the second, on the same line, goes on.
+    rig.sim->control("device 1");
+    rig.sim->control("fault noanswer");
+    ASSERT_TRUE(says(first + "offline")) << ::testing::PrintToString(watcher->lines());
+    EXPECT_FALSE(
+        watcher->waitFor([](const std::string& l) { return isValueOf(l, kSecondSerial); }, secondsFromNow(30)).empty())
+        << "the other device's readings stopped";
+
+    rig.sim->control("fault clear");
+    ASSERT_TRUE(says(first + "online"));
+    EXPECT_FALSE(
+        watcher->waitFor([](const std::string& l) { return isValueOf(l, kFirstSerial); }, secondsFromNow(30)).empty())
+        << "readings did not resume";
+    const auto& lines = watcher->lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "kve/L/status offline"), lines.end())
+        << "the line stays online while one of its devices answers";
+}
+
 TEST(Gateway, BadSettingsStopItWithExit2AndTheReason)
 {
     char folder[] = "/tmp/kve-gate-bad-XXXXXX";
