@@ -140,9 +140,19 @@ QString lineKey(LineConfig& l, const QString& key, const QString& value, std::se
         else
             return QStringLiteral("чётность none, odd или even, а не «%1»").arg(value);
     } else if (key == QLatin1String("devices")) {
-        if (value.toLower() == QLatin1String("search")) {
+        if (value.toLower().startsWith(QLatin1String("search"))) {
+            // "search" tries 1..247; "search 1-10" only those, which is quicker.
+            const QString range = value.mid(6).trimmed();
             l.search = true;
             l.addresses.clear();
+            if (range.isEmpty())
+                return {};
+            const AddressList list = ParseAddressList(range);
+            if (!list.ok() || list.addresses.empty() || !range.contains(QLatin1Char('-'))
+                || range.contains(QLatin1Char(',')))
+                return QStringLiteral("search или search ПЕРВЫЙ-ПОСЛЕДНИЙ (search 1-10), а не «%1»").arg(value);
+            l.searchFirst = list.addresses.front();
+            l.searchLast = list.addresses.back();
             return {};
         }
         const AddressList list = ParseAddressList(value);

@@ -140,8 +140,8 @@ void LineWorker::run()
             wanted.bauds[m_line.baudIndex - kFirstSpeedCode] = true;
             wanted.parities.fill(false);
             wanted.parities[m_line.parity] = true;
-            wanted.first = 1;
-            wanted.last = kLastSearchAddress;
+            wanted.first = m_line.searchFirst;
+            wanted.last = m_line.searchLast;
             FoundList found{};
             size_t count = 0;
             search.Run(wanted, SearchMode::Fast, found, count);

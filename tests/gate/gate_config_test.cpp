@@ -36,7 +36,7 @@ TEST(GateConfig, ReadsBrokerAndLines)
                                                           "port = /dev/ttyUSB0\n"
                                                           "baud = 9600\n"
                                                           "parity = none\n"
-                                                          "devices = search\n"),
+                                                          "devices = search 2-9\n"),
                                            kPath);
     ASSERT_TRUE(r.config) << r.error.toStdString();
     const GateConfig& c = *r.config;
@@ -52,6 +52,8 @@ TEST(GateConfig, ReadsBrokerAndLines)
     EXPECT_EQ(c.lines[0].periodMs, 0u);
     EXPECT_TRUE(c.lines[0].writes);
     EXPECT_TRUE(c.lines[1].search);
+    EXPECT_EQ(c.lines[1].searchFirst, 2);
+    EXPECT_EQ(c.lines[1].searchLast, 9);
     EXPECT_FALSE(c.lines[1].writes) << "writes are off unless asked for";
     EXPECT_EQ(c.lines[1].periodMs, 1000u);
 }
@@ -71,6 +73,7 @@ TEST(GateConfig, MistakesNameFileLineAndKey)
         {"rate not in the list", QStringLiteral("[line A]\nport = /dev/ttyS0\nbaud = 14400\n"),
          ":3: [line A] baud: скорость 1200"},
         {"bad parity", QStringLiteral("[line A]\nparity = mark\n"), ":2: [line A] parity: чётность none, odd или even"},
+        {"search over a list", QStringLiteral("[line A]\ndevices = search 1,3\n"), ":2: [line A] devices: search или"},
         {"address out of range", QStringLiteral("[line A]\ndevices = 1,248\n"), ":2: [line A] devices: "},
         {"unknown key", QStringLiteral("[broker]\nhots = x\n") + line, ":2: [broker] hots: неизвестный ключ"},
         {"key twice", QStringLiteral("[line A]\nbaud = 9600\nbaud = 19200\n"), ":3: [line A] baud: ключ задан дважды"},

@@ -43,7 +43,7 @@ std::optional<QJsonObject> payloadOf(const std::string& line, const std::string&
 class GateRig
 {
 public:
-    explicit GateRig(int periodMs)
+    explicit GateRig(int periodMs, const std::string& devices = "1,2")
     {
         char folder[] = "/tmp/kve-gate-XXXXXX";
         if (!::mkdtemp(folder))
@@ -62,8 +62,8 @@ public:
         std::ofstream(m_folder + "/kvegate.conf")
             << "[broker]\nhost = 127.0.0.1\nport = " << broker->port() << "\nuser = " << kGatewayUser
             << "\npassword_file = " << m_folder << "/password\nclient_id = kvegate-test\n\n"
-            << "[line L]\nport = " << sim->pty()
-            << "\nbaud = 19200\nparity = none\ndevices = 1,2\nperiod = " << periodMs << "\nwrites = on\n";
+            << "[line L]\nport = " << sim->pty() << "\nbaud = 19200\nparity = none\ndevices = " << devices
+            << "\nperiod = " << periodMs << "\nwrites = on\n";
         m_ready = true;
     }
     ~GateRig()
@@ -301,6 +301,21 @@ TEST(Gateway, ASilentDeviceGoesOfflineAndComesBackByItself)
     const auto& lines = watcher->lines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "kve/L/status offline"), lines.end())
         << "the line stays online while one of its devices answers";
+}
+
+TEST(Gateway, SearchedLineFindsItsDevices)
+{
+    if (!haveBroker())
+        GTEST_SKIP() << "mosquitto, mosquitto-clients missing (scripts/bootstrap installs them)";
+    GateRig rig(100, "search 1-3");
+    ASSERT_TRUE(rig.ready());
+    auto watcher = rig.subscribe({"kve/L/+/value"});
+    rig.startGateway();
+    for (const char* serial : {kFirstSerial, kSecondSerial})
+        EXPECT_FALSE(
+            watcher->waitFor([serial](const std::string& l) { return isValueOf(l, serial); }, secondsFromNow(60))
+                .empty())
+            << serial << " was not found";
 }
 
 TEST(Gateway, BadSettingsStopItWithExit2AndTheReason)
