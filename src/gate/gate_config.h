@@ -33,8 +33,8 @@ struct LineConfig
     std::string port; // a serial path, tcp:, rfc2217: or mbtcp: entry
     uint16_t baudIndex = 0;
     uint16_t parity = 0;
-    bool search = false;             // the devices are found at start
-    uint16_t searchFirst = 1;        // among these addresses
+    bool search = false;      // the devices are found at start
+    uint16_t searchFirst = 1; // among these addresses
     uint16_t searchLast = 247;
     std::vector<uint16_t> addresses; // when not searched
     uint32_t periodMs = 1000;        // 0: the next cycle at once
