@@ -66,6 +66,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const { return m_pid > 0 && !m_exited; }
+    pid_t pid() const { return m_pid; }
     void signal(int number)
     {
         if (running())
