@@ -4,7 +4,7 @@
 #   files <- link <- device <- view <- pages <- app
 #                                  <- print <- pages, cli
 #                                  <- cli
-#                                  <- kvegate
+#                                  <- gate (kvegate)
 #   sim stands alone.
 #
 # A layer may include its own headers and those of the layers below it. Every
@@ -38,9 +38,9 @@ set(may_use_print files link device view print)
 set(may_use_pages files link device view print pages)
 set(may_use_app files link device view print pages app)
 set(may_use_cli files link device view print cli)
-set(may_use_kvegate files link device view kvegate)
+set(may_use_gate files link device view gate)
 set(may_use_sim sim)
-set(layers files link device view print pages app cli kvegate sim)
+set(layers files link device view print pages app cli gate sim)
 
 set(broken "")
 

@@ -2,7 +2,7 @@
 # The manual pages, compressed as Debian installs them.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(man_pages)
-foreach(page kveconf kvectl kvesim)
+foreach(page kveconf kvectl kvesim kvegate)
   set(source ${PROJECT_SOURCE_DIR}/share/man/${page}.1)
   set(packed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${packed}

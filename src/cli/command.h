@@ -5,6 +5,7 @@
 #include "link/port_identity.h"
 #include "link/serial_port.h"
 #include "link/transport.h"
+#include "view/sleep_waiter.h"
 
 #include <chrono>
 #include <iostream>
@@ -19,19 +20,8 @@ class ModbusMaster;
 
 namespace kve::cli {
 
-// The spacing between a device's transactions, slept through: there is no
-// window to keep alive. Only the pauses the device needs pass: after writes
-// and commands, and between attempts (the write channel). The pause before
-// each read is the window's own rhythm, not the device's, and is skipped.
-class SleepWaiter final : public Waiter
-{
-public:
-    void PumpWait(WaitChannel channel, uint16_t milliseconds) override
-    {
-        if (channel == WaitChannel::Write)
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-};
+// kvectl's commands sleep through the device's pauses as kvegate does.
+using kve::SleepWaiter;
 
 // What a command gets: the open link, the two output streams and the port
 // as the messages name it. `master` is the link itself, for what the

@@ -14,6 +14,7 @@
 #include "link/network_entry.h"
 #include "link/open_port.h"
 #include "view/link_bar.h"
+#include "view/named_write.h"
 #include "view/restore_plan.h"
 #include "view/setting_names.h"
 #include "view/text_tables.h"
@@ -27,11 +28,7 @@ namespace kve::cli {
 
 namespace {
 
-struct Assignment
-{
-    const SettingName* name = nullptr;
-    std::string value;
-};
+using Assignment = NamedAssignment;
 
 struct SetArgs
 {
@@ -80,31 +77,6 @@ std::string check(const std::vector<std::string>& args)
     return setArgs(args).error;
 }
 
-// The groups the names are written with, in the order the dump writes them,
-// the link last: the device moves when it is written.
-std::vector<std::string> writtenSections(const std::vector<Assignment>& assignments)
-{
-    std::vector<std::string> sections;
-    for (const DumpGroup& group : DumpGroups())
-        if (std::any_of(assignments.begin(), assignments.end(),
-                        [&](const Assignment& a) { return std::string_view(a.name->section) == group.section; }))
-            sections.emplace_back(group.section);
-    std::stable_partition(sections.begin(), sections.end(), [](const std::string& s) { return s != "EXCHANGE"; });
-    return sections;
-}
-
-// Reads the groups into image; the first failure's status, or 0.
-ExchangeStatus readSections(DeviceContext& device, DeviceImage& image, const std::vector<std::string>& sections,
-                            uint16_t& exception)
-{
-    for (const std::string& section : SectionsToRead(sections)) {
-        const ExchangeStatus status = FindDumpGroup(section)->read(device, image, exception);
-        if (!readSucceeded(status, exception))
-            return status != 0 ? status : kDeviceException;
-    }
-    return 0;
-}
-
 // A run that ends with a message and no exchange to report.
 int refuse(CommandContext& c, int exit, const std::string& message)
 {
@@ -131,113 +103,82 @@ bool followDevice(CommandContext& c, const DeviceImage& target, std::ostream& sa
     return FollowDevice(c, "set", to, said, devDatKept, moved);
 }
 
-struct Difference
-{
-    const SettingName* name;
-    std::string written;
-    std::string read;
-};
-
 int run(CommandContext& c, const std::vector<std::string>& args)
 {
     const SetArgs parsed = setArgs(args);
-    const std::vector<std::string> sections = writtenSections(parsed.assignments);
-
-    // The groups as the device holds them: their writes send every value of
-    // the group, not only the names given.
-    SleepWaiter waiter;
-    RestorePlan plan;
-    plan.sections = sections;
-    DeviceContext device{c.transport, waiter, plan.target.params};
-    uint16_t exception = 0;
-    if (const ExchangeStatus status = readSections(device, plan.target, sections, exception); status != 0)
-        return fail(c, "set", status, exception);
-
-    for (const Assignment& a : parsed.assignments)
-        if (const QString reason = PutSetting(*a.name, a.value, plan.target); !reason.isEmpty())
-            return refuse(c, kExitBadUsage, reason.toStdString() + " Nothing was written.");
-    for (const std::string& section : sections)
-        if (const QString reason = SectionWriteRefusal(section, plan.target); !reason.isEmpty())
-            return refuse(c, kExitBadUsage, reason.toStdString());
-
-    const ExchangeGroup& newLink = plan.target.params.exchangeToWrite;
-    const bool linkWritten = plan.writes("EXCHANGE");
+    GuardWords guard = kDefaultGuard;
+    if (const FileResult result = LoadGuardWords(guard); !result)
+        c.err << "kvectl: " << result.message.toStdString() << '\n';
     // Behind a raw TCP server kvectl cannot follow the device to another
     // rate or parity.
-    const bool outOfReach = linkWritten
-                            && LineChangeOutOfReach(*c.settings, portKindOf(c.devicePath), newLink.ser_spd_new,
-                                                    newLink.ser_parity_new);
-    if (outOfReach && !parsed.force)
+    NamedWriteHooks hooks;
+    hooks.outOfReach = [&c](const ExchangeGroup& newLink) {
+        return LineChangeOutOfReach(*c.settings, portKindOf(c.devicePath), newLink.ser_spd_new, newLink.ser_parity_new);
+    };
+    std::ostringstream said;
+    hooks.followDevice = [&](const DeviceImage& target) { return followDevice(c, target, said); };
+    SleepWaiter waiter;
+    const NamedWriteResult r = WriteNamedSettings(c.transport, waiter, guard, parsed.assignments, parsed.force, hooks);
+
+    switch (r.end) {
+    case NamedWriteEnd::ReadFailed:
+    case NamedWriteEnd::NoIdentity:
+    case NamedWriteEnd::ReadBackFailed:
+        return fail(c, "set", r.status, r.exception);
+    case NamedWriteEnd::Refused:
+        return refuse(c, kExitBadUsage, r.reason.toStdString() + " Nothing was written.");
+    case NamedWriteEnd::GroupRefused:
+        return refuse(c, kExitBadUsage, r.reason.toStdString());
+    case NamedWriteEnd::OutOfReach:
         return refuse(c, kExitFailed,
                       Printable(c.devicePath)
                           + " is a raw TCP server, which sets the line itself: kvectl could not follow the device to"
                             " its new rate or parity; nothing was written (--force writes anyway)");
-
-    GuardWords guard = kDefaultGuard;
-    if (const FileResult result = LoadGuardWords(guard); !result)
-        c.err << "kvectl: " << result.message.toStdString() << '\n';
-    device.guard = guard;
-    ExchangeStatus identityStatus = 0;
-    uint16_t identityException = 0;
-    const IdentityCheck identity = CheckIdentity(device, identityStatus, identityException);
-    if (identity == IdentityCheck::NoAnswer)
-        return fail(c, "set", identityStatus, identityException);
-    if (identity != IdentityCheck::Match && !parsed.force)
+    case NamedWriteEnd::NotConfirmed:
         return refuse(c, kExitFailed,
                       "the device did not confirm that it is a KVE 10/20 MB / Varnek100 (identity words); nothing "
                       "was written (--force writes anyway)");
-
-    std::ostringstream said;
-    const RestoreRun written = WriteRestorePlan(device, plan, [&] { return followDevice(c, plan.target, said); });
+    default:
+        break;
+    }
     if (!c.json) {
-        for (const std::string& section : written.written)
+        for (const std::string& section : r.written)
             c.out << "written [" << section << "]\n";
         c.out << said.str();
     }
-    if (written.lostDevice)
+    if (r.end == NamedWriteEnd::LostDevice)
         return refuse(c, kExitFailed, "the port cannot be opened at the device's new link");
-    if (!writeSucceeded(written.status, written.exception)) {
+    if (r.end == NamedWriteEnd::WriteFailed) {
         if (!c.json) {
-            c.err << "kvectl: set: [" << (written.failedSection.empty() ? "unlock" : written.failedSection)
+            c.err << "kvectl: set: [" << (r.failedSection.empty() ? "unlock" : r.failedSection)
                   << "] not written; the device is locked again\n";
-            return reportFailure(c.err, written.status, written.exception, c.port);
+            return reportFailure(c.err, r.status, r.exception, c.port);
         }
         QJsonObject d = json::document("set", kExitFailed);
-        d.insert(QStringLiteral("error"), json::exchangeError(written.status, written.exception, c.port));
+        d.insert(QStringLiteral("error"), json::exchangeError(r.status, r.exception, c.port));
         json::print(c.out, d);
         return kExitFailed;
     }
-    if (outOfReach) {
+    if (r.end == NamedWriteEnd::NotReadBack) {
         if (!c.json)
             c.out << "written, not read back: the server's line must be set by hand to the device's new one\n";
         return kExitOk;
     }
 
-    // Read back from the device, at its new link if it moved.
-    DeviceImage after;
-    DeviceContext again{c.transport, waiter, after.params, guard};
-    if (const ExchangeStatus status = readSections(again, after, sections, exception); status != 0)
-        return fail(c, "set", status, exception);
-    std::vector<Difference> differences;
     std::vector<const SettingName*> names;
-    for (const Assignment& a : parsed.assignments) {
+    for (const Assignment& a : parsed.assignments)
         names.push_back(a.name);
-        const std::string wanted = SettingValueLine(ReadSetting(*a.name, plan.target));
-        const std::string held = SettingValueLine(ReadSetting(*a.name, after));
-        if (wanted != held)
-            differences.push_back({a.name, wanted, held});
-    }
-    const int exit = differences.empty() ? kExitOk : kExitFailed;
+    const int exit = r.differences.empty() ? kExitOk : kExitFailed;
     if (c.json) {
         QJsonObject d = json::document("set", exit);
         d.insert(QStringLiteral("address"), int(c.settings ? c.settings->netAddress : c.address));
         QJsonArray groups;
-        for (const std::string& section : written.written)
+        for (const std::string& section : r.written)
             groups.append(QString::fromStdString(section));
         d.insert(QStringLiteral("written"), groups);
-        d.insert(QStringLiteral("values"), json::settingValues(names, after));
+        d.insert(QStringLiteral("values"), json::settingValues(names, r.after));
         QJsonArray differing;
-        for (const Difference& difference : differences)
+        for (const NamedDifference& difference : r.differences)
             differing.append(QJsonObject{{QStringLiteral("name"), QString::fromLatin1(difference.name->name)},
                                          {QStringLiteral("written"), QString::fromStdString(difference.written)},
                                          {QStringLiteral("read"), QString::fromStdString(difference.read)}});
@@ -248,14 +189,14 @@ int run(CommandContext& c, const std::vector<std::string>& args)
         json::print(c.out, d);
         return exit;
     }
-    if (!differences.empty()) {
+    if (!r.differences.empty()) {
         c.err << "kvectl: set: read back, the device holds other values:\n";
-        for (const Difference& d : differences)
+        for (const NamedDifference& d : r.differences)
             c.err << d.name->name << ": written=" << Printable(d.written) << " read=" << Printable(d.read) << '\n';
         return exit;
     }
     for (const SettingName* n : names)
-        c.out << n->name << '=' << Printable(SettingValueLine(ReadSetting(*n, after))) << '\n';
+        c.out << n->name << '=' << Printable(SettingValueLine(ReadSetting(*n, r.after))) << '\n';
     c.out << "written and read back\n";
     return exit;
 }

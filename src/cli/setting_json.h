@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The values of named settings as kvectl's JSON documents carry them.
+// kvectl's documents carry named values as view/setting_json.h writes them.
 
-#include "view/setting_names.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
-
-#include <vector>
+#include "view/setting_json.h"
 
 namespace kve::cli::json {
 
-// {"name", "kind", "value"} with "unit" where the value has one, "code" for
-// a choice, and "value": null with "valid": false for a float the device's
-// own check rejected. Numbers and flags are numbers, texts and entries strings.
-QJsonObject settingValue(const SettingName& name, const SettingValue& value);
-QJsonArray settingValues(const std::vector<const SettingName*>& names, const DeviceImage& image);
+using kve::json::settingValue;
+using kve::json::settingValues;
 
 } // namespace kve::cli::json

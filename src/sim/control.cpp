@@ -152,9 +152,10 @@ std::string Simulator::command(std::string_view line, Session& session)
         const DeviceStats& s = device.stats();
         return "ok received=" + std::to_string(s.received) + " answered=" + std::to_string(s.answered) + " read="
                + std::to_string(s.reads) + " write=" + std::to_string(s.writes) + " other=" + std::to_string(s.other)
-               + " exceptions=" + std::to_string(s.exceptions) + " blinks=" + std::to_string(s.blinks) + " refused="
-               + std::to_string(s.writesRefused) + " line_frames=" + std::to_string(m_lineStats.frames) + " bad_frames="
-               + std::to_string(m_lineStats.badFrames) + " ignored=" + std::to_string(m_lineStats.ignored);
+               + " exceptions=" + std::to_string(s.exceptions) + " blinks=" + std::to_string(s.blinks)
+               + " refused=" + std::to_string(s.writesRefused) + " line_frames=" + std::to_string(m_lineStats.frames)
+               + " bad_frames=" + std::to_string(m_lineStats.badFrames)
+               + " ignored=" + std::to_string(m_lineStats.ignored) + " unlocked=" + (device.unlocked() ? "1" : "0");
     }
 
     if (verb == "save" || verb == "load") {

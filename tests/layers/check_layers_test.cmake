@@ -20,7 +20,7 @@ set(expected
   "src/pages/page.cpp:4: #include \"app/form.h\": pages may not use app (only files, link, device, view, print, pages)"
   "src/app/form.cpp:4: #include \"cli/options.h\": app may not use cli (only files, link, device, view, print, pages, app)"
   "src/cli/main.cpp:3: #include \"pages/page.h\": cli may not use pages (only files, link, device, view, print, cli)"
-  "src/kvegate/gate.cpp:2: #include \"app/form.h\": kvegate may not use app (only files, link, device, view, kvegate)"
+  "src/gate/gate.cpp:2: #include \"app/form.h\": gate may not use app (only files, link, device, view, gate)"
   "src/sim/wire.cpp:4: #include \"link/port.h\": sim may not use link (only sim)")
 
 string(REPLACE "\n" ";" lines "${err}")

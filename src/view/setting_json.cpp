@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "cli/setting_json.h"
+#include "view/setting_json.h"
 
 #include <QJsonValue>
 
-namespace kve::cli::json {
+namespace kve::json {
 
 QJsonObject settingValue(const SettingName& name, const SettingValue& value)
 {
@@ -44,4 +44,4 @@ QJsonArray settingValues(const std::vector<const SettingName*>& names, const Dev
     return values;
 }
 
-} // namespace kve::cli::json
+} // namespace kve::json
