@@ -229,6 +229,14 @@ bool LineWorker::identify(Device& device)
     const uint32_t serial = uint32_t(ReadSetting(*FindSettingName("identity.serial"), image).number);
     if (device.known && serial != device.serial)
         setDeviceOnline(device, false);
+    for (const Device& other : m_devices)
+        if (&other != &device && other.known && other.serial == serial)
+            GateLog(QStringLiteral("линия %1: у приборов %2 и %3 один заводской номер %4; их показания идут под одну "
+                                   "тему, команды им не выполняются")
+                        .arg(QString::fromStdString(m_line.name))
+                        .arg(other.address)
+                        .arg(device.address)
+                        .arg(serial));
     device.serial = serial;
     m_publisher.publishState(m_topics.device(serial, "identity"),
                              SettingsPayload({m_line.name, device.address, serial}, QDateTime::currentDateTimeUtc(),
@@ -304,11 +312,19 @@ void LineWorker::runCommand(const DeviceCommand& command)
         return reply(false,
                      QStringLiteral("Команда должна быть объектом JSON: {\"id\": …, \"name\": …, \"value\": …}"));
     Device* device = nullptr;
+    int sharing = 0;
     for (Device& d : m_devices)
-        if (d.known && std::to_string(d.serial) == command.serial)
+        if (d.known && std::to_string(d.serial) == command.serial) {
             device = &d;
+            ++sharing;
+        }
     if (!device)
         return reply(false, QStringLiteral("Прибор с заводским номером %1 на линии %2 не найден")
+                                .arg(QString::fromStdString(command.serial), QString::fromStdString(m_line.name)));
+    // Two devices under one topic: which one a command means cannot be told,
+    // and a write must not go to a guess.
+    if (sharing > 1)
+        return reply(false, QStringLiteral("Заводской номер %1 на линии %2 у нескольких приборов; команда не выполнена")
                                 .arg(QString::fromStdString(command.serial), QString::fromStdString(m_line.name)));
     const QString name = request.value(QStringLiteral("name")).toString();
     const SettingName* setting = FindSettingName(name.toStdString());

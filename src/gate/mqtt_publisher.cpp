@@ -6,6 +6,7 @@
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kve::gate {
@@ -34,6 +35,7 @@ MqttPublisher::MqttPublisher(BrokerConfig broker, std::string password, size_t q
 
 MqttPublisher::~MqttPublisher()
 {
+    endFirstConnectionRetries();
     if (m_mosq) {
         mosquitto_loop_stop(m_mosq, true);
         mosquitto_destroy(m_mosq);
@@ -70,21 +72,51 @@ std::string MqttPublisher::start(std::function<void(const IncomingCommand&)> onC
     mosquitto_publish_v5_callback_set(m_mosq, &MqttPublisher::onPublish);
     mosquitto_message_v5_callback_set(m_mosq, &MqttPublisher::onMessage);
 
-    // A broker that is not there yet is no reason to stop: the network
-    // thread keeps trying, and readings wait in the queue meanwhile.
-    if (const int rc = mosquitto_connect_async(m_mosq, m_broker.host.c_str(), m_broker.port, kKeepAliveSeconds);
-        rc != MOSQ_ERR_SUCCESS)
+    // A broker that is not there yet is no reason to stop: the connection
+    // is tried again, and readings wait in the queue meanwhile.
+    const int connected = mosquitto_connect_async(m_mosq, m_broker.host.c_str(), m_broker.port, kKeepAliveSeconds);
+    if (connected != MOSQ_ERR_SUCCESS)
         GateLog(QStringLiteral("брокер %1:%2 пока недоступен (%3); подключение будет повторяться")
                     .arg(QString::fromStdString(m_broker.host))
                     .arg(m_broker.port)
-                    .arg(rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : mosquittoError(rc)));
+                    .arg(connected == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno))
+                                                     : mosquittoError(connected)));
     if (const int rc = mosquitto_loop_start(m_mosq); rc != MOSQ_ERR_SUCCESS)
         return failed("сетевой поток MQTT", rc);
+    if (connected != MOSQ_ERR_SUCCESS)
+        m_firstConnection = std::thread([this] { retryFirstConnection(); });
     return {};
+}
+
+void MqttPublisher::retryFirstConnection()
+{
+    unsigned pause = kReconnectFirstSeconds;
+    std::unique_lock lock(m_retryMutex);
+    while (!m_retryOver) {
+        if (m_retryWake.wait_for(lock, std::chrono::seconds(pause), [this] { return m_retryOver; }))
+            return;
+        // Once the socket is there, the network thread carries the
+        // connection on, and reconnects it from then on.
+        if (mosquitto_reconnect_async(m_mosq) == MOSQ_ERR_SUCCESS)
+            return;
+        pause = std::min(pause * 2, kReconnectMostSeconds);
+    }
+}
+
+void MqttPublisher::endFirstConnectionRetries()
+{
+    {
+        const std::lock_guard lock(m_retryMutex);
+        m_retryOver = true;
+    }
+    m_retryWake.notify_all();
+    if (m_firstConnection.joinable())
+        m_firstConnection.join();
 }
 
 void MqttPublisher::stop(int waitMs)
 {
+    endFirstConnectionRetries();
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -100,6 +101,16 @@ private:
     std::mutex m_sentMutex;
     std::condition_variable m_sentChanged;
     int64_t m_unacknowledged = 0;
+
+    // libmosquitto's network thread reconnects a link that broke, but not
+    // one that never came up: until the first connection is made, this
+    // thread tries again with the same growing pause.
+    void retryFirstConnection();
+    void endFirstConnectionRetries();
+    std::thread m_firstConnection;
+    std::mutex m_retryMutex;
+    std::condition_variable m_retryWake;
+    bool m_retryOver = false;
 };
 
 } // namespace kve::gate

@@ -271,6 +271,63 @@ TEST(Gateway, ReadingsOfABrokerOutageArriveInOrderAfterReconnection)
     EXPECT_GT(distinct, gapCycles + 2) << "the readings of the gap did not all arrive";
 }
 
+// At boot the broker may come up after the gateway: the gateway keeps
+// trying, and once it is in, the readings and the retained identity follow.
+TEST(Gateway, ABrokerThatComesAfterTheGatewayIsReached)
+{
+    if (!haveBroker())
+        GTEST_SKIP() << "mosquitto, mosquitto-clients missing (scripts/bootstrap installs them)";
+    GateRig rig(100);
+    ASSERT_TRUE(rig.ready());
+    ASSERT_TRUE(rig.broker->stop());
+    rig.startGateway();
+    // Polling already, with nobody to publish to.
+    const Deadline polling = secondsFromNow(30);
+    while (rig.stat("read") < 4 && std::chrono::steady_clock::now() < polling)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(rig.stat("read"), 4);
+    ASSERT_TRUE(rig.broker->start());
+    auto watcher = rig.subscribe({"kve/L/+/value", "kve/L/+/identity"});
+    const std::string identity = std::string("kve/L/") + kFirstSerial + "/identity ";
+    EXPECT_FALSE(
+        watcher->waitFor([&](const std::string& l) { return l.rfind(identity, 0) == 0; }, secondsFromNow(60)).empty())
+        << "no retained identity once the broker came";
+    EXPECT_FALSE(
+        watcher->waitFor([](const std::string& l) { return isValueOf(l, kFirstSerial); }, secondsFromNow(30)).empty())
+        << "no readings once the broker came";
+}
+
+// Two devices that give one serial number share its topics: a command to
+// it cannot tell them apart, so it writes to neither.
+TEST(Gateway, ACommandToASerialNumberTwoDevicesShareIsRefused)
+{
+    if (!haveBroker())
+        GTEST_SKIP() << "mosquitto, mosquitto-clients missing (scripts/bootstrap installs them)";
+    GateRig rig(200);
+    ASSERT_TRUE(rig.ready());
+    rig.sim->control("device 2");
+    rig.sim->control("set 1026 4464"); // 70000, as the first
+    auto watcher = rig.subscribe({"kve/L/+/value", "kve/L/+/reply"});
+    rig.startGateway();
+    ASSERT_FALSE(
+        watcher->waitFor([](const std::string& l) { return isValueOf(l, kFirstSerial); }, secondsFromNow(30)).empty());
+    const long writesBefore[] = {(rig.sim->control("device 1"), rig.stat("write")),
+                                 (rig.sim->control("device 2"), rig.stat("write"))};
+    rig.publish(kGatewayUser, kGatewayPassword, std::string("kve/L/") + kFirstSerial + "/cmd/set",
+                R"({"id":7,"name":"sensor.ns","value":"1.5"})");
+    const std::string replyTopic = std::string("kve/L/") + kFirstSerial + "/reply";
+    const auto answer = payloadOf(
+        watcher->waitFor([&](const std::string& l) { return l.rfind(replyTopic, 0) == 0; }, secondsFromNow(30)),
+        replyTopic);
+    ASSERT_TRUE(answer) << "no reply";
+    EXPECT_FALSE(answer->value("ok").toBool());
+    EXPECT_TRUE(answer->value("message").toString().contains(QStringLiteral("нескольких приборов")));
+    rig.sim->control("device 1");
+    EXPECT_EQ(rig.stat("write"), writesBefore[0]);
+    rig.sim->control("device 2");
+    EXPECT_EQ(rig.stat("write"), writesBefore[1]);
+}
+
 TEST(Gateway, ASilentDeviceGoesOfflineAndComesBackByItself)
 {
     if (!haveBroker())
