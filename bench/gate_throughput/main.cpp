@@ -34,11 +34,12 @@
 namespace {
 
 // The lines, 4 unless the first argument says otherwise (1 shows what the
-// machine's load adds).
+// machine's load adds); the seconds they run, 600 unless the second does.
 int kLines = 4;
 constexpr int kDevices = 8;
 constexpr int kBaud = 115200;
-constexpr int kRunSeconds = 10;
+// How long the lines are polled: ten minutes unless the second argument says.
+int g_runSeconds = 600;
 
 double answersFloorMs()
 {
@@ -115,7 +116,7 @@ void linesAgainstWire(const std::string& folder, kve::test::MosquittoProcess& br
     kve::test::ChildProcess gateway({KVEGATE_PATH, "--config", folder + "/kvegate.conf"});
     std::map<std::string, std::vector<Sample>> samples;
     std::map<std::string, long> readings;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kRunSeconds + 5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(g_runSeconds);
     std::string line;
     while (watcher.readLine(end, &line)) {
         const size_t blank = line.find(' ');
@@ -131,8 +132,7 @@ void linesAgainstWire(const std::string& folder, kve::test::MosquittoProcess& br
     const int exit = gateway.wait(kve::test::secondsFromNow(30));
 
     const double floorMs = answersFloorMs();
-    std::printf("kvegate, %d lines x %d devices at %d baud, period 0, %d s:\n", kLines, kDevices, kBaud,
-                kRunSeconds + 5);
+    std::printf("kvegate, %d lines x %d devices at %d baud, period 0, %d s:\n", kLines, kDevices, kBaud, g_runSeconds);
     bool allMet = true;
     for (const auto& [name, s] : samples) {
         // From the third cycle on: the first reads identity and configuration too.
@@ -150,7 +150,7 @@ void linesAgainstWire(const std::string& folder, kve::test::MosquittoProcess& br
                     name.c_str(), s.back().cycle, readings[name], cycleMs, floorMs, ratio);
     }
     std::printf("  gateway: CPU %.0f ms in %d s (%.1f %% of one core), peak resident %ld kB, exit %d\n", cpuMs,
-                kRunSeconds + 5, cpuMs / (10.0 * (kRunSeconds + 5)), peakKb, exit);
+                g_runSeconds, cpuMs / (10.0 * g_runSeconds), peakKb, exit);
     std::printf("  cycle goal: %s\n", allMet ? "met" : "NOT met");
 }
 
@@ -198,6 +198,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1)
         kLines = std::max(1, std::atoi(argv[1]));
+    if (argc > 2)
+        g_runSeconds = std::max(5, std::atoi(argv[2]));
     char folder[] = "/tmp/kve-bench-gate-XXXXXX";
     if (!::mkdtemp(folder))
         return 1;
