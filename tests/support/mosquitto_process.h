@@ -6,6 +6,7 @@
 // temporary folder. It never touches a broker the system may run.
 
 #include "support/child_process.h"
+#include "support/ser2net_process.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,19 +26,6 @@ inline constexpr const char* kGatewayPassword = "gate-secret";
 inline constexpr const char* kDashboardUser = "dashboard";
 inline constexpr const char* kDashboardPassword = "dash-secret";
 
-inline int freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 inline bool portAccepts(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -53,7 +41,7 @@ inline bool portAccepts(int port)
 class MosquittoProcess
 {
 public:
-    explicit MosquittoProcess(const std::string& folder) : m_folder(folder), m_port(freeLoopbackPort())
+    explicit MosquittoProcess(const std::string& folder) : m_folder(folder), m_port(Ser2netProcess::freePort())
     {
         const std::string passwords = m_folder + "/passwd";
         const std::string acl = m_folder + "/acl";
